@@ -1,0 +1,68 @@
+#include "workdb/work_database.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace tabulon::workdb {
+namespace {
+
+std::filesystem::path& run_directory_storage() {
+    static std::filesystem::path dir = std::filesystem::current_path();
+    return dir;
+}
+
+std::string lower_extension(std::string_view path) {
+    const auto dot = path.find_last_of('.');
+    const auto slash = path.find_last_of("/\\");
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return std::string();
+    std::string ext(path.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+}  // namespace
+
+EngineKind engine_for_file(std::string_view deciding_path) {
+    return lower_extension(deciding_path) == "xlsx" ? EngineKind::ace : EngineKind::jet;
+}
+
+void set_run_directory(const std::filesystem::path& dir) { run_directory_storage() = dir; }
+
+const std::filesystem::path& run_directory() { return run_directory_storage(); }
+
+std::string database_file_name(EngineKind engine, std::string_view base) {
+    return std::string(base) + (engine == EngineKind::ace ? ".accdb" : ".mdb");
+}
+
+std::string lock_file_name(EngineKind engine, std::string_view base) {
+    return std::string(base) + (engine == EngineKind::ace ? ".laccdb" : ".ldb");
+}
+
+std::filesystem::path database_path(EngineKind engine, std::string_view base) {
+    return run_directory() / database_file_name(engine, base);
+}
+
+std::string work_connection_string(EngineKind engine, std::string_view base) {
+    const char* provider =
+        engine == EngineKind::ace ? "Microsoft.ACE.OLEDB.12.0" : "Microsoft.Jet.OLEDB.4.0";
+    return std::string("Provider=") + provider + ";Data Source=" +
+           database_path(engine, base).string() + ";Persist Security Info=False";
+}
+
+void delete_work_files() {
+    const std::string names[] = {
+        database_file_name(EngineKind::jet, kWorkBase),   lock_file_name(EngineKind::jet, kWorkBase),
+        database_file_name(EngineKind::jet, kDedupeBase), lock_file_name(EngineKind::jet, kDedupeBase),
+        database_file_name(EngineKind::ace, kWorkBase),   lock_file_name(EngineKind::ace, kWorkBase),
+        database_file_name(EngineKind::ace, kDedupeBase), lock_file_name(EngineKind::ace, kDedupeBase),
+    };
+    for (const std::string& name : names) {
+        std::error_code ignored;
+        std::filesystem::remove(run_directory() / name, ignored);
+    }
+}
+
+}  // namespace tabulon::workdb
