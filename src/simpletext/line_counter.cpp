@@ -1,6 +1,9 @@
 #include "simpletext/line_counter.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
+#include <new>
 
 namespace tabulon::simpletext {
 namespace {
@@ -29,6 +32,23 @@ std::size_t capacity_for(std::size_t lines) {
   return capacity;
 }
 
+// Zeroed memory for a table. Large tables ask for huge pages: their slots are read at random,
+// and with 4 KiB pages nearly every probe would also miss the address-translation cache.
+void* allocate_zeroed(std::size_t bytes) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  void* memory = nullptr;
+  if (bytes >= huge_page) {
+    bytes = (bytes + huge_page - 1) / huge_page * huge_page;
+    memory = std::aligned_alloc(huge_page, bytes);
+    if (memory != nullptr) madvise(memory, bytes, MADV_HUGEPAGE);
+  } else {
+    memory = std::malloc(bytes);
+  }
+  if (memory == nullptr) throw std::bad_alloc();
+  std::memset(memory, 0, bytes);
+  return memory;
+}
+
 }  // namespace
 
 std::uint64_t hash_line(std::string_view line) {
@@ -44,45 +64,73 @@ std::uint64_t hash_line(std::string_view line) {
   return fold(h ^ k0, k1 ^ line.size());
 }
 
-LineCounter::LineCounter(std::size_t expected_lines)
-    : slots_(capacity_for(expected_lines)), mask_(slots_.size() - 1) {}
+namespace {
 
-std::size_t LineCounter::find(std::string_view line, std::uint64_t hash) const {
+// The first bytes of a line, zero-padded, as kept in a slot.
+inline void take_prefix(std::string_view line, std::uint64_t (&prefix)[2]) {
+  const std::size_t n = line.size();
+  prefix[0] = n >= 8 ? load(line.data(), 8) : n > 0 ? load(line.data(), n) : 0;
+  prefix[1] = n >= 16 ? load(line.data() + 8, 8) : n > 8 ? load(line.data() + 8, n - 8) : 0;
+}
+
+constexpr std::size_t prefix_bytes = 16;
+
+}  // namespace
+
+LineCounter::LineCounter(std::size_t expected_lines, Counting counting)
+    : counting_(counting == Counting::on) {
+  allocate(capacity_for(expected_lines));
+}
+
+void LineCounter::allocate(std::size_t capacity) {
+  slots_.reset(static_cast<Slot*>(allocate_zeroed(capacity * sizeof(Slot))));
+  capacity_ = capacity;
+  mask_ = capacity - 1;
+}
+
+std::size_t LineCounter::find(std::string_view line, std::uint64_t hash,
+                              const std::uint64_t (&prefix)[2]) const {
   std::size_t i = hash & mask_;
   for (;;) {
     const Slot& slot = slots_[i];
     if (slot.count == 0) return i;
-    if (slot.hash == hash && slot.length == line.size() &&
-        (line.empty() || std::memcmp(slot.data, line.data(), line.size()) == 0)) {
+    if (slot.length == line.size() && slot.prefix[0] == prefix[0] && slot.prefix[1] == prefix[1] &&
+        (line.size() <= prefix_bytes ||
+         std::memcmp(slot.data + prefix_bytes, line.data() + prefix_bytes, line.size() - prefix_bytes) == 0)) {
       return i;
     }
     i = (i + 1) & mask_;
   }
 }
 
-bool LineCounter::add(std::string_view line) {
-  if ((size_ + 1) * 10 > slots_.size() * 7) grow();
-  const std::uint64_t hash = hash_line(line);
-  Slot& slot = slots_[find(line, hash)];
-  if (slot.count++ != 0) return false;
-  slot.data = line.data();
-  slot.length = line.size();
-  slot.hash = hash;
+bool LineCounter::add(std::string_view line, std::uint64_t hash) {
+  if ((size_ + 1) * 10 > capacity_ * 7) grow();
+  std::uint64_t prefix[2];
+  take_prefix(line, prefix);
+  Slot& slot = slots_[find(line, hash, prefix)];
+  if (slot.count != 0) {
+    if (counting_) ++slot.count;
+    return false;
+  }
+  slot = Slot{line.data(), static_cast<std::uint32_t>(line.size()), 1, {prefix[0], prefix[1]}};
   ++size_;
   return true;
 }
 
-std::uint64_t LineCounter::count(std::string_view line) const {
-  return slots_[find(line, hash_line(line))].count;
+std::uint32_t LineCounter::count(std::string_view line, std::uint64_t hash) const {
+  std::uint64_t prefix[2];
+  take_prefix(line, prefix);
+  return slots_[find(line, hash, prefix)].count;
 }
 
 void LineCounter::grow() {
-  std::vector<Slot> old(slots_.size() * 2);
-  old.swap(slots_);
-  mask_ = slots_.size() - 1;
-  for (const Slot& slot : old) {
+  std::unique_ptr<Slot[], Free> old_slots = std::move(slots_);
+  const std::size_t old_capacity = capacity_;
+  allocate(capacity_ * 2);
+  for (std::size_t k = 0; k < old_capacity; ++k) {
+    const Slot& slot = old_slots[k];
     if (slot.count == 0) continue;
-    std::size_t i = slot.hash & mask_;
+    std::size_t i = hash_line(std::string_view(slot.data, slot.length)) & mask_;
     while (slots_[i].count != 0) i = (i + 1) & mask_;
     slots_[i] = slot;
   }

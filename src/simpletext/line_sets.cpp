@@ -1,6 +1,9 @@
 #include "simpletext/line_sets.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "simpletext/line_counter.h"
 #include "simpletext/lines.h"
@@ -12,79 +15,87 @@ namespace {
 // character's encoding, so a byte match is a character match.
 constexpr std::string_view ideographic_space = "\xE3\x80\x80";
 
-std::string remove_spaces(std::string_view text) {
-  std::string out;
-  out.resize(text.size());
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ' ') continue;
-    if (c == ideographic_space[0] && text.compare(i, 3, ideographic_space) == 0) {
-      i += 2;
-      continue;
-    }
-    out[n++] = c;
-  }
-  out.resize(n);
-  return out;
+// Position of the first byte that may start a space: an ASCII space or the lead byte 0xE3.
+std::size_t first_space_candidate(std::string_view text) {
+  const void* space = std::memchr(text.data(), ' ', text.size());
+  const void* lead = std::memchr(text.data(), ideographic_space[0], text.size());
+  std::size_t first = text.size();
+  if (space != nullptr) first = static_cast<const char*>(space) - text.data();
+  if (lead != nullptr) first = std::min<std::size_t>(first, static_cast<const char*>(lead) - text.data());
+  return first;
 }
 
-// The distinct non-empty lines of text with their counts.
-LineCounter count_non_empty_lines(std::string_view text) {
-  LineCounter counter(line_count_bound(text));
-  for_each_line(text, [&](std::string_view line) {
-    if (!line.empty()) counter.add(line);
+void remove_spaces(std::string& text) {
+  const std::string_view view = text;
+  std::size_t kept = first_space_candidate(view);
+  for (std::size_t i = kept; i < view.size(); ++i) {
+    const char c = view[i];
+    if (c == ' ') continue;
+    if (c == ideographic_space[0] && view.compare(i, ideographic_space.size(), ideographic_space) == 0) {
+      i += ideographic_space.size() - 1;
+      continue;
+    }
+    text[kept++] = c;
+  }
+  text.resize(kept);
+}
+
+// The distinct non-empty lines of text, with their counts when asked.
+LineCounter non_empty_lines(std::string_view text, LineCounter::Counting counting) {
+  LineCounter lines(line_count_bound(text), counting);
+  for_each_hashed_line(text, lines, [&](std::string_view line, std::uint64_t hash) {
+    if (!line.empty()) lines.add(line, hash);
   });
-  return counter;
+  return lines;
 }
 
 // Appends the non-empty lines of x that do not occur in other, in order.
 void append_lines_missing_from(std::string& out, std::string_view x, std::string_view other) {
-  const LineCounter in_other = count_non_empty_lines(other);
-  for_each_line(x, [&](std::string_view line) {
-    if (!line.empty() && !in_other.contains(line)) append_line(out, line);
+  const LineCounter in_other = non_empty_lines(other, LineCounter::Counting::off);
+  for_each_hashed_line(x, in_other, [&](std::string_view line, std::uint64_t hash) {
+    if (!line.empty() && !in_other.contains(line, hash)) append_line(out, line);
   });
 }
 
-BoxTexts prepared(std::string_view a, std::string_view b) {
-  return BoxTexts{prepare_box(a), prepare_box(b), std::string()};
+BoxTexts prepared(std::string a, std::string b) {
+  return BoxTexts{prepare_box(std::move(a)), prepare_box(std::move(b)), std::string()};
 }
 
 }  // namespace
 
-std::string prepare_box(std::string_view text) {
-  std::string out = remove_spaces(text);
-  if (!out.ends_with(crlf)) out.append(crlf);
-  return out;
+std::string prepare_box(std::string text) {
+  remove_spaces(text);
+  if (!text.ends_with(crlf)) text.append(crlf);
+  return text;
 }
 
-BoxTexts common_lines(std::string_view a, std::string_view b) {
-  BoxTexts boxes = prepared(a, b);
-  const LineCounter in_b = count_non_empty_lines(boxes.b);
+BoxTexts common_lines(std::string a, std::string b) {
+  BoxTexts boxes = prepared(std::move(a), std::move(b));
+  const LineCounter in_b = non_empty_lines(boxes.b, LineCounter::Counting::on);
   boxes.result.reserve(boxes.a.size());
-  for_each_line(boxes.a, [&](std::string_view line) {
+  for_each_hashed_line(boxes.a, in_b, [&](std::string_view line, std::uint64_t hash) {
     if (line.empty()) return;
-    for (std::uint64_t n = in_b.count(line); n > 0; --n) append_line(boxes.result, line);
+    for (std::uint32_t n = in_b.count(line, hash); n > 0; --n) append_line(boxes.result, line);
   });
   return boxes;
 }
 
-BoxTexts a_without_b(std::string_view a, std::string_view b) {
-  BoxTexts boxes = prepared(a, b);
+BoxTexts a_without_b(std::string a, std::string b) {
+  BoxTexts boxes = prepared(std::move(a), std::move(b));
   boxes.result.reserve(boxes.a.size());
   append_lines_missing_from(boxes.result, boxes.a, boxes.b);
   return boxes;
 }
 
-BoxTexts b_without_a(std::string_view a, std::string_view b) {
-  BoxTexts boxes = prepared(a, b);
+BoxTexts b_without_a(std::string a, std::string b) {
+  BoxTexts boxes = prepared(std::move(a), std::move(b));
   boxes.result.reserve(boxes.b.size());
   append_lines_missing_from(boxes.result, boxes.b, boxes.a);
   return boxes;
 }
 
-BoxTexts merge_lines(std::string_view a, std::string_view b) {
-  BoxTexts boxes = prepared(a, b);
+BoxTexts merge_lines(std::string a, std::string b) {
+  BoxTexts boxes = prepared(std::move(a), std::move(b));
   boxes.result.reserve(boxes.a.size() + boxes.b.size());
   append_lines_missing_from(boxes.result, boxes.b, boxes.a);
   boxes.result.append(boxes.a);
@@ -95,8 +106,8 @@ std::string remove_repeated_lines(std::string_view text) {
   std::string out;
   out.reserve(text.size() + crlf.size());
   LineCounter seen(line_count_bound(text));
-  for_each_line(text, [&](std::string_view line) {
-    if (seen.add(line)) append_line(out, line);
+  for_each_hashed_line(text, seen, [&](std::string_view line, std::uint64_t hash) {
+    if (seen.add(line, hash)) append_line(out, line);
   });
   return out;
 }

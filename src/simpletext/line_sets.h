@@ -10,7 +10,9 @@
 // is removed (the ASCII space and the ideographic space U+3000; tabs, no-break spaces and all
 // other characters stay) and CR LF is appended to a box whose text does not end with one. They
 // return the prepared texts of boxes A and B, which the page writes back into those boxes, and
-// the result box's new text. Empty lines of A and B take part in no comparison.
+// the result box's new text. They take the boxes' texts by value and prepare them in place: a
+// handler passes the texts it has just read with std::move (or as temporaries), and no copy of a
+// large box is made. Empty lines of A and B take part in no comparison.
 //
 // Results are found by hashing the lines of one box, not by comparing every line with every
 // other, but they are exactly those of the line-by-line scans: same lines, same order, same
@@ -31,23 +33,23 @@ struct BoxTexts {
 
 // A box's text after the line-set preparation: spaces removed, CR LF appended when missing
 // (so an empty box becomes a single CR LF).
-std::string prepare_box(std::string_view text);
+std::string prepare_box(std::string text);
 
 // "取AB共有数": every non-empty line of A that also occurs in B, in the order of A; a line that
 // occurs m times in A and n times in B is listed m × n times.
-BoxTexts common_lines(std::string_view a, std::string_view b);
+BoxTexts common_lines(std::string a, std::string b);
 
 // "取A中不含B数": every non-empty line of A that does not occur in B, in the order of A and as
 // often as it occurs in A.
-BoxTexts a_without_b(std::string_view a, std::string_view b);
+BoxTexts a_without_b(std::string a, std::string b);
 
 // "取B中不含A数": every non-empty line of B that does not occur in A, in the order of B and as
 // often as it occurs in B.
-BoxTexts b_without_a(std::string_view a, std::string_view b);
+BoxTexts b_without_a(std::string a, std::string b);
 
 // "合并AB": the lines of B without A, then the whole prepared text of A unchanged (its repeats
 // and empty lines included). Two empty boxes give a single CR LF.
-BoxTexts merge_lines(std::string_view a, std::string_view b);
+BoxTexts merge_lines(std::string a, std::string b);
 
 // "剔除表A重复行", "剔除表B重复行", "剔除结果表重复行": the box's lines with every repeat after
 // the first occurrence dropped, each followed by CR LF. Spaces are not touched and an empty line

@@ -159,7 +159,7 @@ TEST(SetOperationsProperty, MatchLineByLineDefinitions) {
     SCOPED_TRACE("A=\"" + show(a) + "\" B=\"" + show(b) + "\"");
     const struct {
       const char* button;
-      BoxTexts (*operation)(std::string_view, std::string_view);
+      BoxTexts (*operation)(std::string, std::string);
       void (*reference)(Page&);
     } operations[] = {
         {"取AB共有数", common_lines, common},

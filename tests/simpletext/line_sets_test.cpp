@@ -55,7 +55,7 @@ TEST_P(SetOperations, GiveTheDefinedBoxes) {
   const SetCase& c = GetParam();
   const struct {
     const char* button;
-    BoxTexts (*operation)(std::string_view, std::string_view);
+    BoxTexts (*operation)(std::string, std::string);
     const std::string& result;
   } operations[] = {
       {"取AB共有数", common_lines, c.common},
