@@ -4,17 +4,19 @@
 //   simpletext_bench generate DIR LINES   writes DIR/a.txt and DIR/b.txt, LINES lines each (LF)
 //   simpletext_bench OPERATION DIR OUT    runs OPERATION on DIR/a.txt and DIR/b.txt as the page
 //                                         would (CR LF line ends) and writes its result to OUT
-//                                         with LF line ends; prints the routine's own time
+//                                         with LF line ends; prints the routine's own wall
+//                                         and CPU seconds
 //
 // OPERATION: common, a_without_b, b_without_a, merge, unique_a, read_box (to_windows_box_text
 // on box A as a Qt box's raw text).
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -67,11 +69,29 @@ int generate(const std::string& dir, std::size_t lines) {
   return 0;
 }
 
+double cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string text;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    std::fseek(file, 0, SEEK_END);
+    text.resize(static_cast<std::size_t>(std::ftell(file)));
+    std::fseek(file, 0, SEEK_SET);
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+  }
+  return text;
+}
+
+void write_file(const std::string& path, std::string_view text) {
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
 }
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
@@ -89,11 +109,13 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 
 int run(const std::string& operation, const std::string& dir, const std::string& out_path) {
   std::string a = replace_all(read_file(dir + "/a.txt"), "\n", "\r\n");
-  std::string b = replace_all(read_file(dir + "/b.txt"), "\n", "\r\n");
+  const bool two_boxes = operation != "unique_a" && operation != "read_box";
+  std::string b = two_boxes ? replace_all(read_file(dir + "/b.txt"), "\n", "\r\n") : std::string();
   std::string qt_a;
   if (operation == "read_box") qt_a = replace_all(a, "\r\n", "\xE2\x80\xA9");
 
   const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = cpu_seconds();
   std::string result;
   if (operation == "common") result = common_lines(std::move(a), std::move(b)).result;
   else if (operation == "a_without_b") result = a_without_b(std::move(a), std::move(b)).result;
@@ -106,9 +128,10 @@ int run(const std::string& operation, const std::string& dir, const std::string&
     return 2;
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
+  const double cpu = cpu_seconds() - cpu_start;
 
-  std::ofstream(out_path, std::ios::binary) << replace_all(result, "\r\n", "\n");
-  std::printf("%.1f\n", std::chrono::duration<double, std::milli>(elapsed).count());
+  write_file(out_path, replace_all(result, "\r\n", "\n"));
+  std::printf("%.4f %.4f\n", std::chrono::duration<double>(elapsed).count(), cpu);
   return 0;
 }
 

@@ -14,46 +14,55 @@ bool at(std::string_view text, std::size_t i, std::string_view what) {
 
 }  // namespace
 
+// Appends text[i, j) where j is the next byte that may need converting, and returns j.
+template <typename Special>
+std::size_t copy_plain(std::string& out, std::string_view text, std::size_t i, Special special) {
+  std::size_t j = i;
+  while (j < text.size() && !special(text[j])) ++j;
+  out.append(text, i, j - i);
+  return j;
+}
+
 std::string to_windows_box_text(std::string_view qt_box_text) {
+  const std::string_view text = qt_box_text;
   std::string out;
-  out.reserve(qt_box_text.size() + qt_box_text.size() / 8);
-  for (std::size_t i = 0; i < qt_box_text.size(); ++i) {
-    const char c = qt_box_text[i];
-    if (c == '\r') {
-      if (i + 1 < qt_box_text.size() && qt_box_text[i + 1] == '\n') ++i;
+  out.reserve(text.size() + text.size() / 8);
+  const auto special = [](char c) { return c == '\r' || c == '\n' || c == '\xE2'; };
+  for (std::size_t i = copy_plain(out, text, 0, special); i < text.size(); i = copy_plain(out, text, i, special)) {
+    if (text[i] == '\r') {
+      i += at(text, i, "\r\n") ? 2 : 1;
       out.append("\r\n");
-    } else if (c == '\n') {
+    } else if (text[i] == '\n') {
+      ++i;
       out.append("\r\n");
-    } else if (c == '\xE2' && (at(qt_box_text, i, paragraph_separator) || at(qt_box_text, i, line_separator))) {
+    } else if (at(text, i, paragraph_separator) || at(text, i, line_separator)) {
+      i += 3;
       out.append("\r\n");
-      i += 2;
-    } else if (c == '\xE2' && at(qt_box_text, i, lf_mark)) {
+    } else if (at(text, i, lf_mark)) {
+      i += 3;
       out.push_back('\n');
-      i += 2;
-    } else if (c == '\xE2' && at(qt_box_text, i, cr_mark)) {
+    } else if (at(text, i, cr_mark)) {
+      i += 3;
       out.push_back('\r');
-      i += 2;
     } else {
-      out.push_back(c);
+      out.push_back(text[i++]);
     }
   }
   return out;
 }
 
 std::string from_windows_box_text(std::string_view windows_text) {
+  const std::string_view text = windows_text;
   std::string out;
-  out.reserve(windows_text.size() + windows_text.size() / 8);
-  for (std::size_t i = 0; i < windows_text.size(); ++i) {
-    const char c = windows_text[i];
-    if (c == '\r' && i + 1 < windows_text.size() && windows_text[i + 1] == '\n') {
+  out.reserve(text.size() + text.size() / 8);
+  const auto special = [](char c) { return c == '\r' || c == '\n'; };
+  for (std::size_t i = copy_plain(out, text, 0, special); i < text.size(); i = copy_plain(out, text, i, special)) {
+    if (at(text, i, "\r\n")) {
+      i += 2;
       out.push_back('\n');
-      ++i;
-    } else if (c == '\r') {
-      out.append(cr_mark);
-    } else if (c == '\n') {
-      out.append(lf_mark);
     } else {
-      out.push_back(c);
+      out.append(text[i] == '\r' ? cr_mark : lf_mark);
+      ++i;
     }
   }
   return out;

@@ -32,10 +32,11 @@ std::size_t capacity_for(std::size_t lines) {
   return capacity;
 }
 
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+
 // Zeroed memory for a table. Large tables ask for huge pages: their slots are read at random,
 // and with 4 KiB pages nearly every probe would also miss the address-translation cache.
 void* allocate_zeroed(std::size_t bytes) {
-  constexpr std::size_t huge_page = std::size_t{2} << 20;
   void* memory = nullptr;
   if (bytes >= huge_page) {
     bytes = (bytes + huge_page - 1) / huge_page * huge_page;
@@ -76,6 +77,15 @@ inline void take_prefix(std::string_view line, std::uint64_t (&prefix)[2]) {
 constexpr std::size_t prefix_bytes = 16;
 
 }  // namespace
+
+void reserve_text(std::string& text, std::size_t bytes) {
+  text.reserve(bytes);
+  if (bytes < 2 * huge_page) return;
+  constexpr std::uintptr_t page = 4096;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(text.data()) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity()) & ~(page - 1);
+  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 LineCounter::LineCounter(std::size_t expected_lines, Counting counting)
     : counting_(counting == Counting::on) {

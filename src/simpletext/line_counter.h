@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "simpletext/lines.h"
@@ -15,6 +16,11 @@
 namespace tabulon::simpletext {
 
 std::uint64_t hash_line(std::string_view line);
+
+// Reserves room for a result text of about bytes bytes. A large one is backed by huge pages
+// where the system offers them: filling a fresh buffer page by page costs more than the
+// operations themselves on a million lines.
+void reserve_text(std::string& text, std::size_t bytes);
 
 class LineCounter {
  public:

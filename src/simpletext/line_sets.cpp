@@ -72,7 +72,7 @@ std::string prepare_box(std::string text) {
 BoxTexts common_lines(std::string a, std::string b) {
   BoxTexts boxes = prepared(std::move(a), std::move(b));
   const LineCounter in_b = non_empty_lines(boxes.b, LineCounter::Counting::on);
-  boxes.result.reserve(boxes.a.size());
+  reserve_text(boxes.result, boxes.a.size());
   for_each_hashed_line(boxes.a, in_b, [&](std::string_view line, std::uint64_t hash) {
     if (line.empty()) return;
     for (std::uint32_t n = in_b.count(line, hash); n > 0; --n) append_line(boxes.result, line);
@@ -82,21 +82,21 @@ BoxTexts common_lines(std::string a, std::string b) {
 
 BoxTexts a_without_b(std::string a, std::string b) {
   BoxTexts boxes = prepared(std::move(a), std::move(b));
-  boxes.result.reserve(boxes.a.size());
+  reserve_text(boxes.result, boxes.a.size());
   append_lines_missing_from(boxes.result, boxes.a, boxes.b);
   return boxes;
 }
 
 BoxTexts b_without_a(std::string a, std::string b) {
   BoxTexts boxes = prepared(std::move(a), std::move(b));
-  boxes.result.reserve(boxes.b.size());
+  reserve_text(boxes.result, boxes.b.size());
   append_lines_missing_from(boxes.result, boxes.b, boxes.a);
   return boxes;
 }
 
 BoxTexts merge_lines(std::string a, std::string b) {
   BoxTexts boxes = prepared(std::move(a), std::move(b));
-  boxes.result.reserve(boxes.a.size() + boxes.b.size());
+  reserve_text(boxes.result, boxes.a.size() + boxes.b.size());
   append_lines_missing_from(boxes.result, boxes.b, boxes.a);
   boxes.result.append(boxes.a);
   return boxes;
@@ -104,7 +104,7 @@ BoxTexts merge_lines(std::string a, std::string b) {
 
 std::string remove_repeated_lines(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + crlf.size());
+  reserve_text(out, text.size() + crlf.size());
   LineCounter seen(line_count_bound(text));
   for_each_hashed_line(text, seen, [&](std::string_view line, std::uint64_t hash) {
     if (seen.add(line, hash)) append_line(out, line);
