@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "simpletext/line_counter.h"
 #include "simpletext/lines.h"
@@ -72,10 +73,24 @@ std::string prepare_box(std::string text) {
 BoxTexts common_lines(std::string a, std::string b) {
   BoxTexts boxes = prepared(std::move(a), std::move(b));
   const LineCounter in_b = non_empty_lines(boxes.b, LineCounter::Counting::on);
-  reserve_text(boxes.result, boxes.a.size());
+  // First the number of copies of every line of A and the result's size, then the result: a
+  // result too large to build is refused before any of it is built.
+  std::vector<std::uint32_t> copies;
+  copies.reserve(line_count_bound(boxes.a));
+  std::uint64_t result_bytes = 0;
   for_each_hashed_line(boxes.a, in_b, [&](std::string_view line, std::uint64_t hash) {
-    if (line.empty()) return;
-    for (std::uint32_t n = in_b.count(line, hash); n > 0; --n) append_line(boxes.result, line);
+    const std::uint32_t n = line.empty() ? 0 : in_b.count(line, hash);
+    copies.push_back(n);
+    result_bytes += std::uint64_t{n} * (line.size() + crlf.size());
+  });
+  if (result_bytes > max_result_bytes) {
+    boxes.result_too_large = true;
+    return boxes;
+  }
+  reserve_text(boxes.result, static_cast<std::size_t>(result_bytes));
+  std::size_t index = 0;
+  for_each_line(boxes.a, [&](std::string_view line) {
+    for (std::uint32_t k = copies[index++]; k > 0; --k) append_line(boxes.result, line);
   });
   return boxes;
 }

@@ -19,6 +19,7 @@
 // repeats.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,14 +30,21 @@ struct BoxTexts {
   std::string a;
   std::string b;
   std::string result;
+  // Set by common_lines when its result would exceed max_result_bytes (a line repeated m times
+  // in A and n times in B is listed m × n times, which can outgrow any memory); result is then
+  // empty, and the page should say that the result is too large instead of showing nothing.
+  bool result_too_large = false;
 };
+
+// The largest result text an operation builds: 1 GiB, more than an edit box can show.
+inline constexpr std::size_t max_result_bytes = std::size_t{1} << 30;
 
 // A box's text after the line-set preparation: spaces removed, CR LF appended when missing
 // (so an empty box becomes a single CR LF).
 std::string prepare_box(std::string text);
 
 // "取AB共有数": every non-empty line of A that also occurs in B, in the order of A; a line that
-// occurs m times in A and n times in B is listed m × n times.
+// occurs m times in A and n times in B is listed m × n times (see result_too_large).
 BoxTexts common_lines(std::string a, std::string b);
 
 // "取A中不含B数": every non-empty line of A that does not occur in B, in the order of A and as

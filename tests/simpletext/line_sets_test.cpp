@@ -112,6 +112,17 @@ TEST_P(RepeatedLines, KeepFirstOccurrences) {
 INSTANTIATE_TEST_SUITE_P(Cases, RepeatedLines, testing::ValuesIn(repeat_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CommonLines, RefusesAResultLargerThanAnyBoxInsteadOfRunningOutOfMemory) {
+  // 40,000 × 40,000 copies of a 30-byte line would be 48 GB.
+  std::string lines;
+  for (int i = 0; i < 40000; ++i) lines += "a_line_repeated_over_and_over\r\n";
+  const BoxTexts boxes = common_lines(lines, lines);
+  EXPECT_TRUE(boxes.result_too_large);
+  EXPECT_EQ(boxes.result, "");
+  EXPECT_TRUE(boxes.a == lines && boxes.b == lines);
+  EXPECT_FALSE(common_lines("x\r\n", "x\r\n").result_too_large);
+}
+
 TEST(ClearAAndB, KeepsTheResultBox) {
   const BoxTexts boxes = clear_a_and_b({"a\r\n", "b\r\n", "r\r\n"});
   EXPECT_EQ(boxes.a, "");
