@@ -24,7 +24,8 @@
 // - Copying out of a box (optional): createMimeDataFromSelection() may hand other programs
 //   to_windows_box_text() of the selection, so the marks leave as the characters they stand for.
 //
-// Known limit: a "␊" or "␍" character that is really part of pasted text is read back as LF or CR.
+// Known limits: a "␊" or "␍" character that is really part of pasted text is read back as LF or
+// CR, and a pasted U+2028 or U+2029 as a line end (CR LF).
 #pragma once
 
 #include <string>

@@ -14,6 +14,17 @@
 // handler passes the texts it has just read with std::move (or as temporaries), and no copy of a
 // large box is made. Empty lines of A and B take part in no comparison.
 //
+// A handler, with read_box / write_box the conversions of box_text.h:
+//
+//   std::string a = read_box(box_a), b = read_box(box_b);   // to_windows_box_text(toRawText())
+//   BoxTexts boxes = common_lines(a, b);                     // copies; std::move(a) when not kept
+//   if (boxes.a != a) write_box(box_a, boxes.a);             // setPlainText(from_windows_box_text())
+//   if (boxes.b != b) write_box(box_b, boxes.b);
+//   write_box(box_result, boxes.result);
+//
+// Skipping the write-back of a box the preparation left unchanged shows the same content and
+// spares a large box's relayout.
+//
 // Results are found by hashing the lines of one box, not by comparing every line with every
 // other, but they are exactly those of the line-by-line scans: same lines, same order, same
 // repeats.
