@@ -164,8 +164,8 @@ QString page_key(AdvancedKind kind) {
 AdvancedPage::AdvancedPage(AdvancedKind kind, QTabWidget* host) : kind_(kind) {
     const int page = static_cast<int>(kind);
     setObjectName(QStringLiteral("选择夹1:%1").arg(page + 2));
-    const QPoint origin = add_design_page(host, this, page_key(kind));
-    build_controls(this, page_controls(page), origin);
+    add_design_page(host, this, page_key(kind));
+    build_controls(this, page_controls(page));
 }
 
 }  // namespace tabulon::advanced

@@ -38,7 +38,7 @@ const NavigationButton kNavigation[] = {
 QLabel* add_label(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromUtf8(name));
-    label->setGeometry(geometry);
+    ui::place_on_page(label, geometry);
     return label;
 }
 
@@ -100,6 +100,7 @@ void MainWindow::build_frame() {
     set_text_colour(title, Qt::white);
     QFont bold = title->font();
     bold.setBold(true);
+    bold.setPixelSize(11);
     title->setFont(bold);
 
     auto* close = new PictureButton(close_cross_picture({32, 24}), QPixmap(), this);
@@ -150,10 +151,10 @@ void MainWindow::build_pages() {
 
     auto* quick = new QWidget;
     quick->setObjectName("选择夹1:1");
-    const QPoint quick_origin = ui::add_design_page(container, quick, QStringLiteral("快捷操作"));
+    ui::add_design_page(container, quick, QStringLiteral("快捷操作"));
     auto* inner = new ui::DesignTab(quick);
     inner->setObjectName("高级选择夹1");
-    inner->setGeometry(QRect(quick_origin, QSize(755, 449)));
+    ui::place_on_page(inner, {0, 0, 755, 449});
     高级选择夹1 = inner;
     new simpletext::SimpleTextPage(inner);
     new compare::CustomTextPage(inner);
@@ -175,8 +176,7 @@ void MainWindow::build_pages() {
 }
 
 void MainWindow::build_introduction_page(QWidget* page) {
-    const QPoint o = ui::design_origin(选择夹1);
-    QLabel* heading = add_label(page, "标签12", QStringLiteral("Tabulon情况介绍"), {o.x() + 257, o.y() + 8, 179, 32});
+    QLabel* heading = add_label(page, "标签12", QStringLiteral("Tabulon情况介绍"), {257, 8, 179, 32});
     QFont big = heading->font();
     big.setPixelSize(18);
     big.setBold(true);
@@ -185,7 +185,7 @@ void MainWindow::build_introduction_page(QWidget* page) {
 
     auto* text = new QPlainTextEdit(introduction_text(), page);
     text->setObjectName("编辑框1");
-    text->setGeometry(o.x() + 79, o.y() + 59, 552, 272);
+    ui::place_on_page(text, {79, 59, 552, 272});
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette p = text->palette();
@@ -195,16 +195,15 @@ void MainWindow::build_introduction_page(QWidget* page) {
 
     auto* link = new ui::HyperlinkLabel(QStringLiteral("进入官方网站"), QString::fromUtf8(kWebAddress), page);
     link->setObjectName("超级链接框1");
-    link->setGeometry(o.x() + 95, o.y() + 363, 104, 24);
-    add_label(page, "标签21", QStringLiteral("请在浏览完本软件介绍后再开始使用"), {o.x() + 295, o.y() + 363, 272, 24});
+    ui::place_on_page(link, {95, 363, 104, 24});
+    add_label(page, "标签21", QStringLiteral("请在浏览完本软件介绍后再开始使用"), {295, 363, 272, 24});
 }
 
 void MainWindow::build_about_page(QWidget* page) {
-    const QPoint o = ui::design_origin(选择夹1);
     auto* link = new ui::HyperlinkLabel(QStringLiteral("进入官方网站"), QString::fromUtf8(kWebAddress), page);
     link->setObjectName("超级链接框2");
-    link->setGeometry(o.x() + 293, o.y() + 96, 104, 24);
-    QLabel* about = add_label(page, "标签13", about_text(), {o.x() + 148, o.y() + 157, 400, 188});
+    ui::place_on_page(link, {293, 96, 104, 24});
+    QLabel* about = add_label(page, "标签13", about_text(), {148, 157, 400, 188});
     about->setWordWrap(true);
     about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     about->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -63,8 +63,8 @@ const ControlSpec kControls[] = {
 
 CustomTextPage::CustomTextPage(QTabWidget* host) {
     setObjectName("高级选择夹1:1");
-    const QPoint origin = add_design_page(host, this, QStringLiteral("自定义文本对比"));
-    build_controls(this, kControls, origin);
+    add_design_page(host, this, QStringLiteral("自定义文本对比"));
+    build_controls(this, kControls);
 }
 
 }  // namespace tabulon::compare

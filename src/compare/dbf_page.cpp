@@ -52,8 +52,8 @@ const ControlSpec kControls[] = {
 
 DbfPage::DbfPage(QTabWidget* host) {
     setObjectName("高级选择夹1:4");
-    const QPoint origin = add_design_page(host, this, QStringLiteral("dbf对比"));
-    build_controls(this, kControls, origin);
+    add_design_page(host, this, QStringLiteral("dbf对比"));
+    build_controls(this, kControls);
 }
 
 }  // namespace tabulon::compare

@@ -57,8 +57,8 @@ const ControlSpec kControls[] = {
 
 ExcelMdbPage::ExcelMdbPage(QTabWidget* host) {
     setObjectName("高级选择夹1:2");
-    const QPoint origin = add_design_page(host, this, QStringLiteral("excel、mdb对比"));
-    build_controls(this, kControls, origin);
+    add_design_page(host, this, QStringLiteral("excel、mdb对比"));
+    build_controls(this, kControls);
 }
 
 }  // namespace tabulon::compare

@@ -34,8 +34,8 @@ const ControlSpec kControls[] = {
 
 DedupePage::DedupePage(QTabWidget* host) {
     setObjectName("高级选择夹1:3");
-    const QPoint origin = add_design_page(host, this, QStringLiteral("excel、mdb去重复"));
-    build_controls(this, kControls, origin);
+    add_design_page(host, this, QStringLiteral("excel、mdb去重复"));
+    build_controls(this, kControls);
 }
 
 }  // namespace tabulon::dedupe

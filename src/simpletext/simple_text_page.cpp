@@ -35,8 +35,8 @@ const ControlSpec kControls[] = {
 
 SimpleTextPage::SimpleTextPage(QTabWidget* host) {
     setObjectName("高级选择夹1:0");
-    const QPoint origin = add_design_page(host, this, QStringLiteral("简单文本对比"));
-    build_controls(this, kControls, origin);
+    add_design_page(host, this, QStringLiteral("简单文本对比"));
+    build_controls(this, kControls);
 }
 
 }  // namespace tabulon::simpletext

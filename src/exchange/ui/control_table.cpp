@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStyle>
 
+#include "exchange/ui/caption_text.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/small_widgets.h"
@@ -17,22 +19,16 @@ namespace {
 
 struct Container {
     QWidget* widget = nullptr;
-    QPoint origin;  // where the design's (0, 0) of this container lies in widget coordinates
 };
 
 QLabel* make_label(const ControlSpec& spec, QWidget* parent) {
     const QString caption = QString::fromUtf8(spec.caption);
-    auto* label = new QLabel(caption, parent);
+    auto* label = new CaptionLabel(caption, parent);
     const bool wrap = !(spec.flags & no_wrap);
     label->setWordWrap(wrap);
     label->setAlignment(Qt::AlignLeft | (spec.h >= 40 ? Qt::AlignTop : Qt::AlignVCenter));
     // A caption longer than its designed box gets a smaller font rather than being cut.
-    const int fit = fitting_pixel_size(label->font(), caption, QSize(spec.w, spec.h));
-    if (wrap && fit < QFontInfo(label->font()).pixelSize()) {
-        QFont smaller = label->font();
-        smaller.setPixelSize(fit);
-        label->setFont(smaller);
-    }
+    if (wrap) label->setFont(fitted_font(label->font(), caption, QSize(spec.w, spec.h)));
     return label;
 }
 
@@ -89,7 +85,8 @@ QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
 // Grid columns share the designed width until a page sets widths of its own.
 void spread_columns(FlexGrid* grid, int width) {
     if (grid->cols() == 0) return;
-    const int each = (width - 4) / grid->cols();
+    const int scroll_bar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    const int each = (width - 4 - scroll_bar) / grid->cols();
     for (int c = 0; c < grid->cols(); ++c) grid->setColumnWidth(c, each);
 }
 
@@ -101,18 +98,16 @@ void add_tab_pages(DesignTab* tab, const ControlSpec& spec, QHash<QString, Conta
         page->setObjectName(key);
         tab->addTab(page, captions[i]);
     }
-    const QPoint origin = -tab->page_offset();
     for (int i = 0; i < captions.size(); ++i)
-        containers.insert(QString::fromUtf8(spec.name) + ":" + QString::number(i),
-                          {tab->widget(i), origin});
+        containers.insert(QString::fromUtf8(spec.name) + ":" + QString::number(i), {tab->widget(i)});
 }
 
 }  // namespace
 
-void build_controls(QWidget* page, std::span<const ControlSpec> table, QPoint origin) {
+void build_controls(QWidget* page, std::span<const ControlSpec> table) {
     QHash<QString, Container> containers;
     for (const ControlSpec& spec : table) {
-        Container holder{page, origin};
+        Container holder{page};
         if (spec.parent) {
             holder = containers.value(QString::fromUtf8(spec.parent));
             Q_ASSERT_X(holder.widget, spec.name, "container must come earlier in the table");
@@ -127,24 +122,17 @@ void build_controls(QWidget* page, std::span<const ControlSpec> table, QPoint or
         }
         QWidget* widget = make_widget(spec, holder.widget);
         widget->setObjectName(name);
-        widget->setGeometry(QRect(holder.origin + QPoint(spec.x, spec.y), QSize(spec.w, spec.h)));
+        place_on_page(widget, QRect(spec.x, spec.y, spec.w, spec.h));
         if (spec.flags & start_hidden) widget->setVisible(false);
         if (spec.flags & start_disabled) widget->setEnabled(false);
         if (auto* grid = qobject_cast<FlexGrid*>(widget)) spread_columns(grid, spec.w);
         if (auto* tab = qobject_cast<DesignTab*>(widget)) add_tab_pages(tab, spec, containers);
-        if (spec.kind == ControlKind::group) containers.insert(name, {widget, QPoint()});
+        if (spec.kind == ControlKind::group) containers.insert(name, {widget});
     }
 }
 
-QPoint design_origin(QTabWidget* tab) {
-    auto* design = qobject_cast<DesignTab*>(tab);
-    return design ? -design->page_offset() : QPoint();
-}
-
-QPoint add_design_page(QTabWidget* host, QWidget* page, const QString& caption) {
-    if (!host) return QPoint();
-    host->addTab(page, caption);
-    return design_origin(host);
+void add_design_page(QTabWidget* host, QWidget* page, const QString& caption) {
+    if (host) host->addTab(page, caption);
 }
 
 }  // namespace tabulon::ui

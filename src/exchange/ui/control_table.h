@@ -56,16 +56,12 @@ struct ControlSpec {
 };
 
 // Creates the controls of the table as children of page (or of the containers the rows name).
-// origin is where the design's (0, 0) lies in page coordinates: for a page of a tab control,
-// minus the page's offset inside that tab control (see design_origin).
-void build_controls(QWidget* page, std::span<const ControlSpec> table, QPoint origin = {});
+// When page is a page of a tab control, add it to the tab control first (add_design_page), so
+// that positions are measured from the tab control's corner.
+void build_controls(QWidget* page, std::span<const ControlSpec> table);
 
-// The design origin of the pages of a tab control: the position, in page coordinates, of the tab
-// control's own top left corner. Lays the tab control out first, so it is valid before showing.
-QPoint design_origin(QTabWidget* tab);
-
-// Adds page to host under caption and returns the design origin for the page's controls.
-QPoint add_design_page(QTabWidget* host, QWidget* page, const QString& caption);
+// Adds page to host (when there is one) under caption.
+void add_design_page(QTabWidget* host, QWidget* page, const QString& caption);
 
 }  // namespace tabulon::ui
 

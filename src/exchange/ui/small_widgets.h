@@ -13,9 +13,6 @@
 
 namespace tabulon::ui {
 
-// The largest pixel size, from the font's own size down to 9, at which text wraps into size.
-int fitting_pixel_size(const QFont& font, const QString& text, QSize size);
-
 class WrapButton : public QPushButton {
     Q_OBJECT
 public:
@@ -66,15 +63,28 @@ private:
     bool selected_ = false;
 };
 
-// A tab control whose page area can be told before it is first shown, so that controls can be
+// A tab control with compact page headers (20 pixels) whose page area can be told before it is first shown, so that controls can be
 // placed on its pages by positions measured from the tab control's own corner.
 class DesignTab : public QTabWidget {
     Q_OBJECT
 public:
-    using QTabWidget::QTabWidget;
+    explicit DesignTab(QWidget* parent = nullptr);
     // The top left corner of the page area, in the tab control's coordinates, at its current size.
+    // Before the first showing this is the style's estimate; controls placed with
+    // place_on_page() are moved to their designed place again once the pages are laid out.
     QPoint page_offset() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place_page_controls();
 };
+
+// Puts control, a child of a page of a DesignTab or of any other widget, at its designed
+// geometry: measured from the tab control's corner for a tab page, else from the parent.
+void place_on_page(QWidget* control, QRect design_geometry);
 
 // A label that looks like a web link and opens its address through the platform services.
 class HyperlinkLabel : public QLabel {
