@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
 
 namespace tabulon::ui {
 namespace {
@@ -52,6 +53,47 @@ private:
     QLabel* progress_ = nullptr;
 };
 
+// Swallows the user's input to every window but the notice while the notice is up. Window
+// modality does the same on most platforms; this also holds where modality is not enforced.
+class InputBlocker final : public QObject {
+public:
+    explicit InputBlocker(QWidget* notice) : notice_(notice) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!is_user_input(event->type())) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        return !notice_ || widget->window() != notice_;
+    }
+
+private:
+    static bool is_user_input(QEvent::Type type) {
+        switch (type) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::ContextMenu: return true;
+            default: return false;
+        }
+    }
+
+    QPointer<QWidget> notice_;
+};
+
+std::unique_ptr<InputBlocker>& blocker() {
+    static std::unique_ptr<InputBlocker> filter;
+    return filter;
+}
+
 QPointer<BusyWindow>& current() {
     static QPointer<BusyWindow> window;
     return window;
@@ -84,9 +126,11 @@ void show_busy_window() {
     if (current()) return;
     auto* window = new BusyWindow;
     current() = window;
+    blocker() = std::make_unique<InputBlocker>(window);
+    qApp->installEventFilter(blocker().get());
     place(window);
     window->show();
-    window->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
     flush_paint(window, 300);
 }
 
@@ -94,6 +138,8 @@ void close_busy_window() {
     BusyWindow* window = current();
     if (!window) return;
     current() = nullptr;
+    if (blocker()) qApp->removeEventFilter(blocker().get());
+    blocker().reset();
     window->hide();
     delete window;
 }

@@ -9,8 +9,8 @@
 //    "|a|b|c" (a leading bar) also lets the user type other text, "" means a plain text cell;
 //  - column widths in twips, 15 twips to the pixel;
 //  - clear(): every data cell emptied, the header captions, rows and columns kept;
-//  - before_edit(row, col, cancel): emitted just before a cell enters edit mode (a click on the
-//    cell, a key, a double click); a handler that sets cancel refuses the edit.
+//  - before_edit(row, col, cancel): emitted just before a cell enters edit mode (a double click,
+//    a click on the current cell, a key typed into it); a handler that sets cancel refuses it.
 // Typed text is committed when the user presses Enter or leaves the cell.
 
 #include <QTableWidget>
