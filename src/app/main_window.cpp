@@ -11,6 +11,7 @@
 #include "compare/dbf_page.h"
 #include "compare/excel_mdb_page.h"
 #include "dedupe/dedupe_page.h"
+#include "exchange/ui/caption_text.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/work_files.h"
@@ -203,10 +204,11 @@ void MainWindow::build_about_page(QWidget* page) {
     auto* link = new ui::HyperlinkLabel(QStringLiteral("进入官方网站"), QString::fromUtf8(kWebAddress), page);
     link->setObjectName("超级链接框2");
     ui::place_on_page(link, {293, 96, 104, 24});
-    QLabel* about = add_label(page, "标签13", about_text(), {148, 157, 400, 188});
+    auto* about = new ui::CaptionLabel(about_text(), page);
+    about->setObjectName("标签13");
     about->setWordWrap(true);
     about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    about->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui::place_on_page(about, {148, 157, 400, 188});
 }
 
 void MainWindow::navigate(PictureButton* button, int page) {

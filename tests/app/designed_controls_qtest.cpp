@@ -183,6 +183,20 @@ private slots:
         }
     }
 
+    // Every button's and check box's caption fits inside it at no less than 9 pixels.
+    void button_captions_fit() {
+        for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {
+            QSize area;
+            if (qobject_cast<tabulon::ui::WrapButton*>(button)) area = button->size() - QSize(6, 4);
+            else if (qobject_cast<tabulon::ui::WrapCheckBox*>(button)) area = button->size() - QSize(16, 0);
+            else continue;
+            const QFont font = tabulon::ui::fitted_font(button->font(), button->text(), area);
+            const QSize need = tabulon::ui::caption_size(font, button->text(), area.width());
+            QVERIFY2(need.width() <= area.width() && need.height() <= area.height(),
+                     qPrintable(button->objectName() + QStringLiteral(" needs %1x%2").arg(need.width()).arg(need.height())));
+        }
+    }
+
     // Every label's caption fits its box at the font the label shows it in.
     void label_captions_fit() {
         for (QLabel* label : window_->findChildren<QLabel*>()) {

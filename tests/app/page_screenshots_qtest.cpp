@@ -3,6 +3,7 @@
 // ctest they are made on the offscreen platform. The test itself checks only that each picture
 // was written and that no caption was shrunk below a readable size.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -61,7 +62,11 @@ private slots:
         };
         take(QStringLiteral("介绍"));
         for (int page = 1; page < pages->count(); ++page) {
-            pages->setCurrentIndex(page);
+            // Through the navigation bar, so the pictures show the selected button.
+            auto* nav = window.findChild<QAbstractButton*>(QStringLiteral("图形按钮%1").arg(page + 1));
+            QVERIFY(nav);
+            QTest::mouseClick(nav, Qt::LeftButton);
+            QCOMPARE(pages->currentIndex(), page);
             if (page == 1) {
                 for (int tab = 0; tab < quick->count(); ++tab) {
                     quick->setCurrentIndex(tab);

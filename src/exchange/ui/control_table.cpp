@@ -1,6 +1,7 @@
 #include "exchange/ui/control_table.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,11 +83,17 @@ QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
     return nullptr;
 }
 
-// Grid columns share the designed width until a page sets widths of its own.
-void spread_columns(FlexGrid* grid, int width) {
+// Grid columns share the designed width (less a vertical scroll bar when the rows will not fit)
+// until a page sets widths of its own.
+void spread_columns(FlexGrid* grid, QSize size) {
     if (grid->cols() == 0) return;
-    const int scroll_bar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-    const int each = (width - 4 - scroll_bar) / grid->cols();
+    const int frame = 2 * grid->frameWidth();
+    const int rows_height = grid->horizontalHeader()->height() +
+                            (grid->rows() - 1) * grid->verticalHeader()->defaultSectionSize();
+    const int scroll_bar = rows_height > size.height() - frame
+                               ? grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid)
+                               : 0;
+    const int each = (size.width() - frame - scroll_bar) / grid->cols();
     for (int c = 0; c < grid->cols(); ++c) grid->setColumnWidth(c, each);
 }
 
@@ -125,7 +132,7 @@ void build_controls(QWidget* page, std::span<const ControlSpec> table) {
         place_on_page(widget, QRect(spec.x, spec.y, spec.w, spec.h));
         if (spec.flags & start_hidden) widget->setVisible(false);
         if (spec.flags & start_disabled) widget->setEnabled(false);
-        if (auto* grid = qobject_cast<FlexGrid*>(widget)) spread_columns(grid, spec.w);
+        if (auto* grid = qobject_cast<FlexGrid*>(widget)) spread_columns(grid, QSize(spec.w, spec.h));
         if (auto* tab = qobject_cast<DesignTab*>(widget)) add_tab_pages(tab, spec, containers);
         if (spec.kind == ControlKind::group) containers.insert(name, {widget});
     }

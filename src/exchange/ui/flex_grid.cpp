@@ -70,7 +70,12 @@ QFont grid_font() {
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     setFont(grid_font());
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Rows as high as the grid control's own (about 1.2 times the character size): the CJK fonts'
+    // own line height would leave room for one row fewer than the pages were drawn for.
+    const int pitch = qRound(QFontInfo(font()).pixelSize() * 1.2);
+    verticalHeader()->setMinimumSectionSize(pitch);
+    verticalHeader()->setDefaultSectionSize(pitch);
+    horizontalHeader()->setFixedHeight(pitch);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setStretchLastSection(false);
