@@ -1,0 +1,19 @@
+#pragma once
+// The pictures of the main window, drawn at run time: the caption strip, the program icon, the
+// close cross, the line under the caption and the navigation buttons in their two states.
+
+#include <QPixmap>
+#include <QString>
+
+namespace tabulon::app {
+
+enum class NavIcon { quick, query, update, remove, about };
+
+QPixmap caption_strip_picture(QSize size);
+QPixmap program_icon_picture(int side);
+QPixmap close_cross_picture(QSize size);
+QPixmap caption_line_picture(QSize size);
+// 80 x 80: the icon above the caption; the selected picture is the lighter one.
+QPixmap navigation_picture(NavIcon icon, const QString& caption, bool selected);
+
+}  // namespace tabulon::app

@@ -1,0 +1,83 @@
+#include "compare/dbf_page.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "exchange/ui/captions.h"
+#include "exchange/ui/control_table.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/small_widgets.h"
+
+namespace tabulon::compare {
+namespace {
+
+using namespace tabulon::ui;
+using K = ControlKind;
+namespace cap = tabulon::ui::caption;
+
+const ControlSpec kControls[] = {
+    {K::button, "按钮6", "导入dbf表一", 218, 45, 80, 32},
+    {K::button, "按钮7", "导入dbf表二", 642, 45, 80, 32},
+    {K::button, "_t_去所选重复1", cap::kDedupeTableOne, 312, 80, 88, 32},
+    {K::label, "标签26",
+     "\r\n    DBF格式支持说明：\r\n\r\n"
+     "    1.支持Dbase/foxbase的dbf文件\r\n\r\n"
+     "    2.对于 foxpro/VFP 的dbf文件，可以用VFP打开，使用“文件-导出”功能，导出为dBASE IV 或 dBASE III "
+     "类型即可。\r\n\r\n"
+     "    3.打开文件名不能为数字和字母的混合",
+     11, 94, 168, 203},
+    {K::label, "标签7", "表一", 216, 96, 80, 24},
+    {K::list, "列表框5", "", 195, 121, 100, 153},
+    {K::button, "按钮8", "》", 316, 124, 80, 32},
+    {K::button, "按钮9", "》》", 315, 168, 80, 32},
+    {K::label, "标签16", cap::kDoubleClickHint, 307, 210, 88, 61},
+    {K::label, "标签22", "结果表", 416, 96, 80, 24},
+    {K::list, "列表框6", "", 408, 121, 100, 153},
+    {K::button, "按钮10", "《", 528, 124, 80, 32},
+    {K::button, "按钮11", "《《", 528, 168, 80, 32},
+    {K::button, "按钮12", cap::kClearResult, 529, 229, 80, 32},
+    {K::label, "标签23", "表二", 640, 96, 80, 24},
+    {K::list, "列表框7", "", 632, 121, 100, 153},
+    {K::label, "标签25", cap::kKeyColumnOne, 224, 288, 160, 24},
+    {K::combo, "组合框7", "", 224, 319, 160, 20},
+    {K::label, "标签24", cap::kKeyColumnTwo, 464, 284, 160, 24},
+    {K::combo, "组合框6", "", 464, 319, 160, 20},
+    {K::button, "取交集1", cap::kCommonRows, 36, 359, 107, 32},
+    {K::button, "取表一不含表二1", cap::kOneWithoutTwo, 188, 359, 123, 32},
+    {K::button, "取表二不含表一1", cap::kTwoWithoutOne, 352, 359, 123, 32},
+    {K::venn_overlap, "标签33", "", 64, 402, 52, 30},
+    {K::venn_a_only, "标签34", "", 224, 402, 52, 30},
+    {K::venn_b_only, "标签35", "", 388, 402, 52, 30},
+    {K::button, "清空全部1", cap::kClearAll, 535, 386, 176, 48},
+    {K::dialog, "通用对话框5", cap::kDbfFilter, 0, 0, 0, 0},
+    {K::dialog, "通用对话框6", "", 0, 0, 0, 0},
+};
+
+}  // namespace
+
+DbfPage::DbfPage(QTabWidget* host) {
+    setObjectName("高级选择夹1:4");
+    add_design_page(host, this, QStringLiteral("dbf对比"));
+    build_controls(this, kControls);
+    bind_control(this, 按钮6, "按钮6");
+    bind_control(this, 按钮7, "按钮7");
+    bind_control(this, _t_去所选重复1, "_t_去所选重复1");
+    bind_control(this, 列表框5, "列表框5");
+    bind_control(this, 列表框6, "列表框6");
+    bind_control(this, 列表框7, "列表框7");
+    bind_control(this, 按钮8, "按钮8");
+    bind_control(this, 按钮9, "按钮9");
+    bind_control(this, 按钮10, "按钮10");
+    bind_control(this, 按钮11, "按钮11");
+    bind_control(this, 按钮12, "按钮12");
+    bind_control(this, 组合框7, "组合框7");
+    bind_control(this, 组合框6, "组合框6");
+    bind_control(this, 取交集1, "取交集1");
+    bind_control(this, 取表一不含表二1, "取表一不含表二1");
+    bind_control(this, 取表二不含表一1, "取表二不含表一1");
+    bind_control(this, 清空全部1, "清空全部1");
+    bind_control(this, 通用对话框5, "通用对话框5");
+    bind_control(this, 通用对话框6, "通用对话框6");
+}
+
+}  // namespace tabulon::compare

@@ -1,0 +1,95 @@
+#include "compare/excel_mdb_page.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "exchange/ui/captions.h"
+#include "exchange/ui/control_table.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/small_widgets.h"
+
+namespace tabulon::compare {
+namespace {
+
+using namespace tabulon::ui;
+using K = ControlKind;
+namespace cap = tabulon::ui::caption;
+
+constexpr const char* kStepOne = "高级选择夹2:0";
+constexpr const char* kStepTwo = "高级选择夹2:1";
+
+const ControlSpec kControls[] = {
+    {K::tab_south, "高级选择夹2", "第一步|第二步", 11, 33, 712, 410},
+    // Step one: status, loading, the selection panel.
+    {K::label, "状态标签", cap::kStatusStart, 8, 13, 696, 26, 0, kStepOne},
+    {K::label, "标签17", "    小提示：尽量用具有唯一值的列作为对比列，否则最好先去掉列中重复值，以免影响效率",
+     17, 57, 271, 61, 0, kStepOne},
+    {K::button, "打开表一", "打开表一", 315, 52, 96, 32, 0, kStepOne},
+    {K::button, "打开表二", "打开表二", 315, 90, 96, 32, start_disabled, kStepOne},
+    {K::combo, "组合框1", "", 439, 60, 80, 20, 0, kStepOne},
+    {K::combo, "组合框2", "", 439, 98, 80, 20, 0, kStepOne},
+    {K::check_box, "选择框1", cap::kHeaderRow, 532, 60, 60, 52, start_hidden, kStepOne},
+    {K::button, "读入表一", "读入表一", 600, 52, 80, 32, start_disabled, kStepOne},
+    {K::button, "读入表二", "读入表二", 600, 90, 80, 32, start_disabled, kStepOne},
+    {K::label, "标签1", "表一", 104, 141, 80, 24, 0, kStepOne},
+    {K::list, "列表框1", "", 83, 166, 100, 153, 0, kStepOne},
+    {K::button, "按钮3", "》》", 203, 213, 80, 32, 0, kStepOne},
+    {K::label, "标签19", cap::kDoubleClickHint, 195, 255, 88, 61, 0, kStepOne},
+    {K::label, "标签3", "结果表", 304, 141, 80, 24, 0, kStepOne},
+    {K::list, "列表框3", "", 296, 166, 100, 153, 0, kStepOne},
+    {K::button, "按钮4", "《《", 416, 213, 80, 32, 0, kStepOne},
+    {K::button, "按钮5", cap::kClearResult, 417, 274, 80, 32, 0, kStepOne},
+    {K::label, "标签2", "表二", 528, 141, 80, 24, 0, kStepOne},
+    {K::list, "列表框2", "", 520, 166, 100, 153, 0, kStepOne},
+    {K::label, "标签14", cap::kKeyColumnOne, 112, 333, 160, 24, 0, kStepOne},
+    {K::combo, "组合框3", "", 112, 364, 160, 20, 0, kStepOne},
+    {K::label, "标签15", cap::kKeyColumnTwo, 352, 329, 160, 24, 0, kStepOne},
+    {K::combo, "组合框4", "", 352, 364, 160, 20, 0, kStepOne},
+    // Step two: the comparisons, their pictures and the reset.
+    {K::button, "取交集", cap::kCommonRows, 16, 24, 123, 32, 0, kStepTwo},
+    {K::button, "取表一不含表二", cap::kOneWithoutTwo, 168, 24, 123, 32, 0, kStepTwo},
+    {K::button, "取表二不含表一", cap::kTwoWithoutOne, 332, 24, 123, 32, 0, kStepTwo},
+    {K::venn_overlap, "标签30", "", 52, 70, 52, 30, 0, kStepTwo},
+    {K::venn_a_only, "标签31", "", 216, 70, 52, 30, 0, kStepTwo},
+    {K::venn_b_only, "标签32", "", 376, 70, 52, 30, 0, kStepTwo},
+    {K::button, "清空全部", cap::kClearAll, 512, 29, 176, 48, 0, kStepTwo},
+    // Components without a window.
+    {K::dialog, "通用对话框1", cap::kSourceFilter, 0, 0, 0, 0},
+    {K::dialog, "通用对话框2", "", 0, 0, 0, 0},
+};
+
+}  // namespace
+
+ExcelMdbPage::ExcelMdbPage(QTabWidget* host) {
+    setObjectName("高级选择夹1:2");
+    add_design_page(host, this, QStringLiteral("excel、mdb对比"));
+    build_controls(this, kControls);
+    bind_control(this, 高级选择夹2, "高级选择夹2");
+    bind_control(this, 状态标签, "状态标签");
+    bind_control(this, 打开表一, "打开表一");
+    bind_control(this, 打开表二, "打开表二");
+    bind_control(this, 组合框1, "组合框1");
+    bind_control(this, 组合框2, "组合框2");
+    bind_control(this, 选择框1, "选择框1");
+    bind_control(this, 读入表一, "读入表一");
+    bind_control(this, 读入表二, "读入表二");
+    bind_control(this, 列表框1, "列表框1");
+    bind_control(this, 列表框2, "列表框2");
+    bind_control(this, 列表框3, "列表框3");
+    bind_control(this, 按钮3, "按钮3");
+    bind_control(this, 按钮4, "按钮4");
+    bind_control(this, 按钮5, "按钮5");
+    bind_control(this, 组合框3, "组合框3");
+    bind_control(this, 组合框4, "组合框4");
+    bind_control(this, 取交集, "取交集");
+    bind_control(this, 取表一不含表二, "取表一不含表二");
+    bind_control(this, 取表二不含表一, "取表二不含表一");
+    bind_control(this, 清空全部, "清空全部");
+    bind_control(this, 通用对话框1, "通用对话框1");
+    bind_control(this, 通用对话框2, "通用对话框2");
+}
+
+}  // namespace tabulon::compare

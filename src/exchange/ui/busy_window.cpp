@@ -1,0 +1,168 @@
+#include "exchange/ui/busy_window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <memory>
+
+namespace tabulon::ui {
+namespace {
+
+class BusyWindow final : public QWidget {
+public:
+    BusyWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+        setObjectName("繁忙窗口");
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setFixedSize(269, 123);
+        setWindowModality(Qt::ApplicationModal);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0xF4, 0xF8, 0xFD));
+        setPalette(p);
+        add_label("标签1", QStringLiteral("系统正在处理中……"), {42, 38, 193, 24});
+        add_label("标签2", QStringLiteral("请耐心等待，时间长短取决于数据量"), {41, 87, 200, 24});
+        progress_ = add_label("进度标签", QString(), {42, 62, 193, 20});
+        QPalette grey = progress_->palette();
+        grey.setColor(QPalette::WindowText, QColor(0x40, 0x50, 0x70));
+        progress_->setPalette(grey);
+    }
+
+    void set_progress(const QString& text) { progress_->setText(text); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(QColor(0x1D, 0x4E, 0x89));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QLabel* add_label(const char* name, const QString& caption, QRect geometry) {
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(QString::fromUtf8(name));
+        label->setGeometry(geometry);
+        return label;
+    }
+
+    QLabel* progress_ = nullptr;
+};
+
+// Swallows the user's input to every window but the notice while the notice is up. Window
+// modality does the same on most platforms; this also holds where modality is not enforced.
+class InputBlocker final : public QObject {
+public:
+    explicit InputBlocker(QWidget* notice) : notice_(notice) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!is_user_input(event->type())) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        return !notice_ || widget->window() != notice_;
+    }
+
+private:
+    static bool is_user_input(QEvent::Type type) {
+        switch (type) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::ContextMenu: return true;
+            default: return false;
+        }
+    }
+
+    QPointer<QWidget> notice_;
+};
+
+std::unique_ptr<InputBlocker>& blocker() {
+    static std::unique_ptr<InputBlocker> filter;
+    return filter;
+}
+
+QPointer<BusyWindow>& current() {
+    static QPointer<BusyWindow> window;
+    return window;
+}
+
+// Lets the window system map and paint the notice without handling any user input.
+void flush_paint(QWidget* window, int wait_ms) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QWindow* handle = window->windowHandle();
+        if (handle && handle->isExposed()) break;
+    } while (timer.elapsed() < wait_ms);
+    window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void place(QWidget* window) {
+    const QWidget* over = QApplication::activeWindow();
+    QRect area = over ? over->frameGeometry()
+                      : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 800, 600));
+    window->move(area.center() - window->rect().center());
+}
+
+}  // namespace
+
+void show_busy_window() {
+    if (current()) return;
+    auto* window = new BusyWindow;
+    current() = window;
+    blocker() = std::make_unique<InputBlocker>(window);
+    qApp->installEventFilter(blocker().get());
+    place(window);
+    window->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
+    flush_paint(window, 300);
+}
+
+void close_busy_window() {
+    BusyWindow* window = current();
+    if (!window) return;
+    current() = nullptr;
+    if (blocker()) qApp->removeEventFilter(blocker().get());
+    blocker().reset();
+    window->hide();
+    delete window;
+}
+
+bool busy_window_shown() { return !current().isNull(); }
+
+void report_busy_progress(const QString& text) {
+    BusyWindow* window = current();
+    if (!window) return;
+    window->set_progress(text);
+    keep_busy_window_painted();
+}
+
+void keep_busy_window_painted() {
+    BusyWindow* window = current();
+    if (!window) return;
+    // Repainting on every call would slow a driver that reports each row; a few times a second
+    // is enough for the eye.
+    static QElapsedTimer since_paint;
+    if (since_paint.isValid() && since_paint.elapsed() < 40) return;
+    since_paint.restart();
+    window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace tabulon::ui

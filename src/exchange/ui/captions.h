@@ -1,0 +1,25 @@
+#pragma once
+// Captions that several pages share, written once.
+
+namespace tabulon::ui::caption {
+
+inline constexpr const char* kClearAll = "清除读入的数据，进行新的操作";
+inline constexpr const char* kHeaderRow = "第一行作表头";
+inline constexpr const char* kStatusStart =
+    "这是工作状态反映条，操作结果都会在这里反映。本软件任何操作不会对原文件有任何影响。";
+inline constexpr const char* kDoubleClickHint =
+    "鼠标双击选项可以实现加入和移除效果，F1、F2分别对应第一列、第二列……";
+inline constexpr const char* kKeyColumnOne = "选择要进行对比的列（表一）";
+inline constexpr const char* kKeyColumnTwo = "选择要进行对比的列（表二）";
+inline constexpr const char* kCommonRows = "取表一表二共有数";
+inline constexpr const char* kOneWithoutTwo = "取表一中不含表二数";
+inline constexpr const char* kTwoWithoutOne = "取表二中不含表一数";
+inline constexpr const char* kDedupeTableOne = "去除表一中所选字段重复项";
+inline constexpr const char* kClearResult = "清空结果表";
+inline constexpr const char* kSourceFilter =
+    "Excel2003及以下(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb";
+inline constexpr const char* kTextFilter =
+    "csv文件(逗号分隔符)(*.csv)|*.csv|文本文档(自定义分隔符)(*.txt)|*.txt";
+inline constexpr const char* kDbfFilter = "Dbf文档(*.dbf)|*.dbf|";
+
+}  // namespace tabulon::ui::caption

@@ -1,0 +1,162 @@
+#include "exchange/ui/flex_grid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace tabulon::ui {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// Cell editors by the column's combo list: a plain line edit, an editable drop-down or a
+// pick-only drop-down.
+class ComboListDelegate final : public QStyledItemDelegate {
+public:
+    explicit ComboListDelegate(FlexGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const QString list = grid_->col_combo_list(index.column());
+        if (list.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        const bool editable = list.startsWith('|');
+        combo->setEditable(editable);
+        combo->addItems((editable ? list.mid(1) : list).split('|'));
+        combo->setFont(grid_->font());
+        return combo;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if (!combo) return QStyledItemDelegate::setEditorData(editor, index);
+        const QString text = index.data(Qt::EditRole).toString();
+        const int at = combo->findText(text, Qt::MatchExactly);
+        if (combo->isEditable()) combo->setEditText(text);
+        if (at >= 0) combo->setCurrentIndex(at);
+        else if (!combo->isEditable()) combo->setCurrentIndex(-1);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if (!combo) return QStyledItemDelegate::setModelData(editor, model, index);
+        // A pick-only list with nothing picked leaves the cell as it was.
+        if (!combo->isEditable() && combo->currentIndex() < 0) return;
+        model->setData(index, combo->currentText(), Qt::EditRole);
+    }
+
+private:
+    FlexGrid* grid_;
+};
+
+}  // namespace
+
+QFont grid_font() {
+    // 宋体 is not installed on Linux desktops; the CJK fonts Debian carries stand in for it.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("宋体"),
+                                   {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("AR PL UMing CN")});
+        return true;
+    }();
+    (void)substituted;
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(12);
+    return font;
+}
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
+    setFont(grid_font());
+    verticalHeader()->hide();
+    // Rows as high as the grid control's own (about 1.2 times the character size): the CJK fonts'
+    // own line height would leave room for one row fewer than the pages were drawn for.
+    const int pitch = qRound(QFontInfo(font()).pixelSize() * 1.2);
+    verticalHeader()->setMinimumSectionSize(pitch);
+    verticalHeader()->setDefaultSectionSize(pitch);
+    horizontalHeader()->setFixedHeight(pitch);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setStretchLastSection(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Moving onto a cell (by mouse, keys or the grid's own start-up) is not an edit: a handler of
+    // before_edit may act on the cell it is told about.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setItemDelegate(new ComboListDelegate(this));
+}
+
+void FlexGrid::set_rows(int rows) { setRowCount(qMax(0, rows - 1)); }
+
+void FlexGrid::set_cols(int cols) {
+    setColumnCount(qMax(0, cols));
+    combo_lists_.resize(columnCount());
+    for (int c = 0; c < columnCount(); ++c)
+        if (!horizontalHeaderItem(c)) setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+}
+
+QString FlexGrid::text_matrix(int row, int col) const {
+    if (col < 0 || col >= columnCount() || row < 0 || row > rowCount()) return QString();
+    const QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
+    return cell ? cell->text() : QString();
+}
+
+void FlexGrid::set_text_matrix(int row, int col, const QString& text) {
+    if (col < 0 || col >= columnCount() || row < 0 || row > rowCount()) return;
+    if (row == 0) {
+        setHorizontalHeaderItem(col, new QTableWidgetItem(text));
+        return;
+    }
+    if (QTableWidgetItem* cell = item(row - 1, col)) cell->setText(text);
+    else setItem(row - 1, col, new QTableWidgetItem(text));
+}
+
+void FlexGrid::set_current_cell(int row, int col) {
+    const EditTriggers triggers = editTriggers();
+    setEditTriggers(triggers & ~CurrentChanged);  // moving the cursor is not an edit
+    setCurrentCell(row - 1, col);
+    setEditTriggers(triggers);
+}
+
+QString FlexGrid::col_combo_list(int col) const {
+    return col >= 0 && col < combo_lists_.size() ? combo_lists_[col] : QString();
+}
+
+void FlexGrid::set_col_combo_list(int col, const QString& list) {
+    if (col < 0 || col >= columnCount()) return;
+    combo_lists_.resize(columnCount());
+    combo_lists_[col] = list;
+}
+
+int FlexGrid::col_width(int col) const { return columnWidth(col) * kTwipsPerPixel; }
+
+void FlexGrid::set_col_width(int col, int twips) {
+    setColumnWidth(col, (twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+}
+
+void FlexGrid::set_format_string(const QString& captions) {
+    const QStringList parts = captions.split('|');
+    set_cols(int(parts.size()));
+    for (int c = 0; c < parts.size(); ++c) set_text_matrix(0, c, parts[c]);
+}
+
+void FlexGrid::clear_cells() {
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem* cell = item(r, c)) cell->setText(QString());
+}
+
+bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!index.isValid() || trigger == NoEditTriggers || state() == EditingState)
+        return QTableWidget::edit(index, trigger, event);
+    if (!(editTriggers() & trigger) && trigger != AllEditTriggers)
+        return QTableWidget::edit(index, trigger, event);
+    bool cancel = false;
+    emit before_edit(index.row() + 1, index.column(), cancel);
+    if (cancel) return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
+}  // namespace tabulon::ui

@@ -1,0 +1,140 @@
+#include "exchange/ui/platform_services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "exchange/ui/busy_window.h"
+
+namespace tabulon::ui {
+namespace {
+
+// Qt lists a filter as "description (patterns)"; a description that already ends with its
+// patterns in brackets ("Excel2007(*.xlsx)") is shown as it is.
+QString qt_filter_text(const FileFilter& filter) {
+    const QString patterns = QString(filter.pattern).replace(';', ' ');
+    if (filter.description.endsWith("(" + filter.pattern + ")")) return filter.description;
+    return filter.description + " (" + patterns + ")";
+}
+
+QStringList qt_filter_texts(const QList<FileFilter>& filters) {
+    QStringList texts;
+    for (const FileFilter& f : filters) texts << qt_filter_text(f);
+    return texts;
+}
+
+class QtPlatform final : public PlatformServices {
+public:
+    bool open_file(const QString& filter, const QString& current, QString& chosen) override {
+        close_busy_window();
+        const QList<FileFilter> filters = parse_file_filter(filter);
+        QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("打开"));
+        prepare(dialog, filters, current);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        chosen = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+        return true;
+    }
+
+    bool save_file(const QString& filter, const QString& current, QString& chosen) override {
+        close_busy_window();
+        const QList<FileFilter> filters = parse_file_filter(filter);
+        const QStringList texts = qt_filter_texts(filters);
+        QString start = current;
+        for (;;) {
+            QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("另存为"));
+            prepare(dialog, filters, start);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            // The overwrite question is asked below, about the name with its extension added.
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+            const qsizetype index = texts.indexOf(dialog.selectedNameFilter());
+            QString path = dialog.selectedFiles().constFirst();
+            if (index >= 0) path = with_filter_extension(path, filters[index]);
+            path = QDir::toNativeSeparators(path);
+            if (QFileInfo::exists(path) && !agree_to_overwrite(path)) {
+                start = path;
+                continue;
+            }
+            chosen = path;
+            return true;
+        }
+    }
+
+    void message(const QString& text) override {
+        close_busy_window();
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tabulon"), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
+
+    void open_web_address(const QString& address) override {
+        QDesktopServices::openUrl(QUrl(address));
+    }
+
+private:
+    static void prepare(QFileDialog& dialog, const QList<FileFilter>& filters,
+                        const QString& current) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (!filters.isEmpty()) dialog.setNameFilters(qt_filter_texts(filters));
+        if (!current.isEmpty()) {
+            const QFileInfo info(QDir::fromNativeSeparators(current));
+            dialog.setDirectory(info.absolutePath());
+            dialog.selectFile(info.fileName());
+        }
+    }
+
+    static bool agree_to_overwrite(const QString& path) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("确认另存为"),
+                        QFileInfo(path).fileName() + QStringLiteral(" 已存在。\n要替换它吗？"),
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+};
+
+PlatformServices*& installed() {
+    static PlatformServices* services = nullptr;
+    return services;
+}
+
+}  // namespace
+
+QList<FileFilter> parse_file_filter(const QString& filter) {
+    QStringList parts = filter.split('|');
+    if (!parts.isEmpty() && parts.constLast().isEmpty()) parts.removeLast();
+    QList<FileFilter> filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters.append({parts[i], parts[i + 1]});
+    return filters;
+}
+
+QString filter_extension(const FileFilter& filter) {
+    const QString first = filter.pattern.section(';', 0, 0).trimmed();
+    if (!first.startsWith("*.")) return QString();
+    const QString ext = first.mid(2);
+    if (ext.isEmpty() || ext.contains('*') || ext.contains('?')) return QString();
+    return "." + ext;
+}
+
+QString with_filter_extension(const QString& path, const FileFilter& filter) {
+    const QString ext = filter_extension(filter);
+    if (ext.isEmpty()) return path;
+    const QString name = QFileInfo(QDir::fromNativeSeparators(path)).fileName();
+    if (name.contains('.')) return path;
+    return path + ext;
+}
+
+PlatformServices& platform_services() {
+    static QtPlatform qt_platform;
+    return installed() ? *installed() : qt_platform;
+}
+
+void set_platform_services(PlatformServices* services) { installed() = services; }
+
+}  // namespace tabulon::ui

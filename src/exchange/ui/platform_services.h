@@ -1,0 +1,50 @@
+#pragma once
+// The services the pages ask of the desktop: open and save dialogs, message boxes, opening a web
+// address. Pages call platform_services(); the program uses the Qt implementation, tests install
+// a ScriptedPlatform (scripted_platform.h) that answers from a script and records what was asked.
+
+#include <QString>
+#include <QStringList>
+
+namespace tabulon::ui {
+
+// A filter as the pages write it: description and pattern alternating, separated by "|", with or
+// without a trailing "|": "Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb".
+struct FileFilter {
+    QString description;
+    QString pattern;  // "*.xlsx", or several joined by ";"
+};
+QList<FileFilter> parse_file_filter(const QString& filter);
+
+// ".xlsx" for the pattern "*.xlsx" (the first of several); empty when the pattern names no
+// single extension ("*.*", "*").
+QString filter_extension(const FileFilter& filter);
+
+// The name the user typed, with the chosen filter's extension appended when the file name has
+// no extension of its own.
+QString with_filter_extension(const QString& path, const FileFilter& filter);
+
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+
+    // Both dialogs start from current (a full path or empty) and return false when the user
+    // cancels; otherwise chosen holds the full path. The save dialog appends the chosen filter's
+    // extension to a name typed without one and asks before an existing file is overwritten.
+    virtual bool open_file(const QString& filter, const QString& current, QString& chosen) = 0;
+    virtual bool save_file(const QString& filter, const QString& current, QString& chosen) = 0;
+
+    // A message box with the text and one OK button; returns when the user has closed it.
+    virtual void message(const QString& text) = 0;
+
+    virtual void open_web_address(const QString& address) = 0;
+};
+
+// The services in use: the Qt implementation unless a test has installed its own.
+PlatformServices& platform_services();
+
+// Installs services (not owned) for the rest of the run or until the next call; nullptr goes
+// back to the Qt implementation.
+void set_platform_services(PlatformServices* services);
+
+}  // namespace tabulon::ui

@@ -1,0 +1,57 @@
+#pragma once
+// Platform services for tests: dialogs answer from a script, message boxes and web addresses are
+// recorded. Install it with ScriptedPlatform::Installed, which puts the Qt services back when it
+// goes out of scope.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "exchange/ui/platform_services.h"
+
+namespace tabulon::ui {
+
+class ScriptedPlatform final : public PlatformServices {
+public:
+    // The next open (save) dialog returns path; std::nullopt makes it a cancel. A dialog shown
+    // with no answer left in the script is cancelled and counted in unexpected_dialogs().
+    void answer_open(std::optional<QString> path) { open_answers_.append(std::move(path)); }
+    void answer_save(std::optional<QString> path) { save_answers_.append(std::move(path)); }
+
+    const QStringList& messages() const { return messages_; }
+    const QStringList& open_filters() const { return open_filters_; }
+    const QStringList& save_filters() const { return save_filters_; }
+    const QStringList& web_addresses() const { return web_addresses_; }
+    int unexpected_dialogs() const { return unexpected_dialogs_; }
+    // Whether the busy window was up when a message box was asked for (it never should be).
+    bool message_shown_while_busy() const { return message_while_busy_; }
+    void clear_records();
+
+    bool open_file(const QString& filter, const QString& current, QString& chosen) override;
+    bool save_file(const QString& filter, const QString& current, QString& chosen) override;
+    void message(const QString& text) override;
+    void open_web_address(const QString& address) override;
+
+    class Installed {
+    public:
+        explicit Installed(ScriptedPlatform& platform) { set_platform_services(&platform); }
+        ~Installed() { set_platform_services(nullptr); }
+        Installed(const Installed&) = delete;
+        Installed& operator=(const Installed&) = delete;
+    };
+
+private:
+    bool answer(QList<std::optional<QString>>& answers, QString& chosen);
+
+    QList<std::optional<QString>> open_answers_;
+    QList<std::optional<QString>> save_answers_;
+    QStringList messages_;
+    QStringList open_filters_;
+    QStringList save_filters_;
+    QStringList web_addresses_;
+    int unexpected_dialogs_ = 0;
+    bool message_while_busy_ = false;
+};
+
+}  // namespace tabulon::ui

@@ -1,0 +1,152 @@
+// The grid of the advanced pages: header row 0, cell text, row counts, twips widths, clearing
+// that keeps captions, rows and columns, the before-edit notice with its cancel flag, and the
+// editable or pick-only drop-down lists.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "exchange/ui/flex_grid.h"
+
+using tabulon::ui::FlexGrid;
+
+class FlexGridTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cells_and_header_row() {
+        FlexGrid grid;
+        grid.set_format_string(QStringLiteral("连接条件| 选择表名 | 选择列名 | 选择条件 |输入自定义内容"));
+        grid.set_rows(2);
+        QCOMPARE(grid.cols(), 5);
+        QCOMPARE(grid.rows(), 2);
+        QCOMPARE(grid.text_matrix(0, 1), QStringLiteral(" 选择表名 "));
+        grid.set_text_matrix(1, 3, QStringLiteral(">"));
+        QCOMPARE(grid.text_matrix(1, 3), QStringLiteral(">"));
+        QCOMPARE(grid.text_matrix(1, 4), QString());
+        grid.set_rows(4);  // a row added keeps the others
+        QCOMPARE(grid.rows(), 4);
+        QCOMPARE(grid.text_matrix(1, 3), QStringLiteral(">"));
+        QCOMPARE(grid.text_matrix(3, 0), QString());
+        QCOMPARE(grid.text_matrix(9, 0), QString());  // outside the grid: empty, no crash
+        grid.set_text_matrix(9, 0, QStringLiteral("x"));
+        QCOMPARE(grid.rows(), 4);
+    }
+
+    void clear_keeps_captions_rows_and_columns() {
+        FlexGrid grid;
+        grid.set_format_string(QStringLiteral("需更新的表|需操作的列|等于|更新的值"));
+        grid.set_rows(3);
+        grid.set_text_matrix(1, 0, QStringLiteral("1_1"));
+        grid.set_text_matrix(2, 2, QStringLiteral("="));
+        grid.clear_cells();
+        QCOMPARE(grid.rows(), 3);
+        QCOMPARE(grid.cols(), 4);
+        QCOMPARE(grid.text_matrix(1, 0), QString());
+        QCOMPARE(grid.text_matrix(2, 2), QString());
+        QCOMPARE(grid.text_matrix(0, 0), QStringLiteral("需更新的表"));
+    }
+
+    void widths_in_twips_data() {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("列名称 1800") << 1800 << 120;
+        QTest::newRow("数据类型 2200") << 2200 << 147;
+        QTest::newRow("字节长度 800") << 800 << 53;
+    }
+
+    void widths_in_twips() {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        FlexGrid grid;
+        grid.set_cols(3);
+        grid.set_col_width(1, twips);
+        QCOMPARE(grid.columnWidth(1), pixels);
+        QCOMPARE(grid.col_width(1), pixels * 15);
+    }
+
+    void before_edit_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("link cell of row 1 refused") << 1 << 0 << true;
+        QTest::newRow("value cell allowed") << 1 << 4 << false;
+        QTest::newRow("row 2 link cell allowed") << 2 << 0 << false;
+    }
+
+    void before_edit() {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(bool, cancel);
+        FlexGrid grid;
+        grid.set_cols(5);
+        grid.set_rows(3);
+        grid.resize(600, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QList<QPair<int, int>> seen;
+        connect(&grid, &FlexGrid::before_edit, &grid, [&](int r, int c, bool& refuse) {
+            seen.append({r, c});
+            refuse = r == 1 && c == 0;
+        });
+        grid.set_current_cell(row, col);
+        QVERIFY(seen.isEmpty());  // moving the cursor by program is not an edit
+        grid.setItem(row - 1, col, new QTableWidgetItem);
+        if (cancel) QTest::ignoreMessage(QtWarningMsg, "edit: editing failed");
+        grid.editItem(grid.item(row - 1, col));
+        QCOMPARE(seen, (QList<QPair<int, int>>{{row, col}}));
+        QCOMPARE(grid.indexWidget(grid.model()->index(row - 1, col)) != nullptr, !cancel);
+        QCOMPARE(grid.row(), row);
+        QCOMPARE(grid.col(), col);
+    }
+
+    void combo_lists_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("leading bar: editable") << "|>|<|=|我要自己输入条件" << true
+                                               << QStringList{">", "<", "=", "我要自己输入条件"};
+        QTest::newRow("no bar: pick only") << "或者|并且" << false << QStringList{"或者", "并且"};
+        QTest::newRow("empty list: plain text") << "" << true << QStringList{};
+    }
+
+    void combo_lists() {
+        QFETCH(QString, list);
+        QFETCH(bool, editable);
+        QFETCH(QStringList, items);
+        FlexGrid grid;
+        grid.set_cols(2);
+        grid.set_rows(2);
+        grid.set_col_combo_list(1, list);
+        QCOMPARE(grid.col_combo_list(1), list);
+        grid.resize(400, 120);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setItem(0, 1, new QTableWidgetItem);
+        grid.editItem(grid.item(0, 1));
+        QWidget* editor = grid.indexWidget(grid.model()->index(0, 1));
+        QVERIFY(editor);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if (items.isEmpty()) {
+            QVERIFY(!combo);
+            QVERIFY(qobject_cast<QLineEdit*>(editor));
+            return;
+        }
+        QVERIFY(combo);
+        QCOMPARE(combo->isEditable(), editable);
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+        QCOMPARE(shown, items);
+    }
+
+    void grid_font_is_a_cjk_face_at_12_points() {
+        FlexGrid grid;
+        QCOMPARE(grid.font().pointSize(), 12);
+        QVERIFY(QFontInfo(grid.font()).family().contains("CJK") ||
+                QFontInfo(grid.font()).family().contains("WenQuanYi"));
+    }
+};
+
+QTEST_MAIN(FlexGridTest)
+#include "flex_grid_qtest.moc"

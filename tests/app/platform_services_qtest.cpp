@@ -1,0 +1,151 @@
+// Platform services: the dialogs' filter strings as the pages write them, the extension a save
+// dialog adds to a bare name, the scripted services the page tests use, the dialog component that
+// keeps its file name, and where the run directory goes.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/run_directory.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/platform_services.h"
+#include "exchange/ui/scripted_platform.h"
+
+using namespace tabulon::ui;
+
+class PlatformServicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void filters_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("descriptions");
+        QTest::addColumn<QStringList>("extensions");
+        QTest::newRow("three kinds") << "Excel2003及以下(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb"
+                                     << QStringList{"Excel2003及以下(*.xls)", "Excel2007(*.xlsx)", "access文件(*.mdb)"}
+                                     << QStringList{".xls", ".xlsx", ".mdb"};
+        QTest::newRow("trailing bar") << "Dbf文档(*.dbf)|*.dbf|" << QStringList{"Dbf文档(*.dbf)"}
+                                      << QStringList{".dbf"};
+        QTest::newRow("brackets in the description")
+            << "csv文件(逗号分隔符)(*.csv)|*.csv|文本文档(自定义分隔符)(*.txt)|*.txt"
+            << QStringList{"csv文件(逗号分隔符)(*.csv)", "文本文档(自定义分隔符)(*.txt)"} << QStringList{".csv", ".txt"};
+        QTest::newRow("any file") << "所有文件|*.*" << QStringList{"所有文件"} << QStringList{""};
+        QTest::newRow("empty") << "" << QStringList{} << QStringList{};
+    }
+
+    void filters() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, descriptions);
+        QFETCH(QStringList, extensions);
+        const QList<FileFilter> parsed = parse_file_filter(filter);
+        QCOMPARE(parsed.size(), descriptions.size());
+        for (qsizetype i = 0; i < parsed.size(); ++i) {
+            QCOMPARE(parsed[i].description, descriptions[i]);
+            QCOMPARE(filter_extension(parsed[i]), extensions[i]);
+        }
+    }
+
+    void save_name_gets_the_filter_extension_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("bare name") << "/tmp/结果" << "*.xlsx" << "/tmp/结果.xlsx";
+        QTest::newRow("name with its extension") << "/tmp/结果.xlsx" << "*.xlsx" << "/tmp/结果.xlsx";
+        QTest::newRow("name with another extension") << "/tmp/结果.csv" << "*.xlsx" << "/tmp/结果.csv";
+        QTest::newRow("dotted folder, bare name") << "/tmp/v2.1/结果" << "*.mdb" << "/tmp/v2.1/结果.mdb";
+        QTest::newRow("filter without extension") << "/tmp/结果" << "*.*" << "/tmp/结果";
+    }
+
+    void save_name_gets_the_filter_extension() {
+        QFETCH(QString, typed);
+        QFETCH(QString, pattern);
+        QFETCH(QString, saved);
+        QCOMPARE(with_filter_extension(typed, FileFilter{QStringLiteral("x"), pattern}), saved);
+    }
+
+    void scripted_dialogs_and_messages() {
+        ScriptedPlatform platform;
+        ScriptedPlatform::Installed installed(platform);
+        CommonDialog dialog;
+        dialog.set_filter(QStringLiteral("Dbf文档(*.dbf)|*.dbf|"));
+        platform.answer_open(QStringLiteral("/data/表一.dbf"));
+        platform.answer_open(std::nullopt);
+        QVERIFY(dialog.show_open());
+        QCOMPARE(dialog.file_name(), QStringLiteral("/data/表一.dbf"));
+        QVERIFY(!dialog.show_open());  // cancelled: the name stays
+        QCOMPARE(dialog.file_name(), QStringLiteral("/data/表一.dbf"));
+        QVERIFY(!dialog.show_save());  // nothing scripted: a cancel, noted
+        QCOMPARE(platform.unexpected_dialogs(), 1);
+        QCOMPARE(platform.open_filters(), (QStringList{dialog.filter(), dialog.filter()}));
+        platform_services().message(QStringLiteral("对比完毕，保存完毕！"));
+        QCOMPARE(platform.messages(), QStringList{QStringLiteral("对比完毕，保存完毕！")});
+        QVERIFY(!platform.message_shown_while_busy());
+    }
+
+    // The desktop save dialog: a bare name gets the chosen filter's extension, and an existing
+    // file is replaced only when the user agrees; declining shows the dialog again.
+    void desktop_save_dialog_adds_extension_and_asks_before_overwriting() {
+        QTemporaryDir folder;
+        const QString existing = QDir(folder.path()).filePath(QStringLiteral("结果.xls"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        int dialogs = 0;
+        QStringList questions;
+        // Answers whatever modal window comes up: the file dialog (twice) and the question.
+        std::function<void()> answer = [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                ++dialogs;
+                dialog->selectNameFilter(QStringLiteral("Excel2003及以下(*.xls)"));
+                dialog->selectFile(dialogs == 1 ? QStringLiteral("结果") : QStringLiteral("新结果"));
+                static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                questions << box->text();
+                box->button(QMessageBox::No)->click();
+            }
+            if (dialogs < 2 || questions.isEmpty()) QTimer::singleShot(20, answer);
+        };
+        QTimer::singleShot(20, answer);
+        QString chosen;
+        const bool saved = platform_services().save_file(
+            QStringLiteral("Excel2007(*.xlsx)|*.xlsx|Excel2003及以下(*.xls)|*.xls|"),
+            QDir(folder.path()).filePath(QStringLiteral("x.xlsx")), chosen);
+        QVERIFY(saved);
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions[0].contains(QStringLiteral("结果.xls")));
+        QCOMPARE(chosen, QDir(folder.path()).filePath(QStringLiteral("新结果.xls")));
+    }
+
+    void run_directory_is_the_program_folder_when_writable() {
+        QTemporaryDir folder;
+        QVERIFY(tabulon::app::folder_is_writable(folder.path()));
+        QCOMPARE(tabulon::app::choose_run_directory(folder.path()), QDir::cleanPath(folder.path()));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());  // the probe leaves nothing behind
+    }
+
+    void run_directory_falls_back_to_the_user_data_folder() {
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        const QString unwritable = QDir(home.path()).filePath(QStringLiteral("missing/program"));
+        QVERIFY(!tabulon::app::folder_is_writable(unwritable));
+        const QString chosen = tabulon::app::choose_run_directory(unwritable);
+        QVERIFY2(chosen.startsWith(home.path()), qPrintable(chosen));
+        QVERIFY(QDir(chosen).exists());
+        QVERIFY(tabulon::app::folder_is_writable(chosen));
+        qunsetenv("XDG_DATA_HOME");
+    }
+};
+
+QTEST_MAIN(PlatformServicesTest)
+#include "platform_services_qtest.moc"
