@@ -1,5 +1,6 @@
 // Expressions, loosest binding first: OR, XOR, AND, NOT, comparisons (= <> < <= > >= Like
 // In Between Is), &, + -, Mod, \, * /, unary - +, ^.
+#include "engine/jet_functions.h"
 #include "engine/jet_types.h"
 #include "engine/jet_values.h"
 #include "engine/parser_internal.h"
@@ -273,7 +274,9 @@ Status Parser::primary(ExprPtr& out) {
             TABULON_RETURN_IF_ERROR(select(out->select));
             return expect_symbol(")");
         }
-        if (is_reserved(t.text)) return error("expected a value");
+        // Left( and Right( are functions, not joins.
+        if (is_reserved(t.text) && !(is_symbol("(", 1) && find_jet_function(t.text)))
+            return error("expected a value");
         return name_or_call(out);
     case Token::Kind::bracketed:
         return name_or_call(out);

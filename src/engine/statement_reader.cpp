@@ -72,10 +72,10 @@ void bind_value(sqlite3_stmt* stmt, int index, const Value& v) {
     case Value::Kind::integer: sqlite3_bind_int64(stmt, index, v.as_integer()); break;
     case Value::Kind::real: sqlite3_bind_double(stmt, index, v.as_real()); break;
     case Value::Kind::text:
-        sqlite3_bind_text(stmt, index, v.as_text().data(), int(v.as_text().size()), SQLITE_STATIC);
+        sqlite3_bind_text(stmt, index, v.as_text().data(), int(v.as_text().size()), SQLITE_TRANSIENT);
         break;
     case Value::Kind::blob:
-        sqlite3_bind_blob(stmt, index, v.as_text().data(), int(v.as_text().size()), SQLITE_STATIC);
+        sqlite3_bind_blob(stmt, index, v.as_text().data(), int(v.as_text().size()), SQLITE_TRANSIENT);
         break;
     }
 }

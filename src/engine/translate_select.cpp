@@ -136,12 +136,13 @@ Status Translator::select_items(const Select& s, const Scope& scope, SelectSql& 
         columns.push_back(std::move(c));
     }
     // Names shared by two output columns become table.column.
-    for (size_t i = 0; i < columns.size(); ++i) {
-        bool clash = false;
+    std::vector<bool> clash(columns.size(), false);
+    for (size_t i = 0; i < columns.size(); ++i)
         for (size_t j = 0; j < columns.size(); ++j)
-            if (i != j && iequals(columns[i].name, columns[j].name)) clash = true;
-        if (clash && columns[i].from_column) columns[i].name = columns[i].table + "." + columns[i].name;
-    }
+            if (i != j && iequals(columns[i].name, columns[j].name)) clash[i] = true;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (clash[i] && columns[i].from_column)
+            columns[i].name = columns[i].table + "." + columns[i].name;
     for (size_t i = 0; i < columns.size(); ++i)
         for (size_t j = i + 1; j < columns.size(); ++j)
             if (iequals(columns[i].name, columns[j].name))
