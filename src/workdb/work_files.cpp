@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/connection.h"
+#include "engine/jet_collation.h"
 #include "engine/jet_types.h"
 
 namespace tabulon::workdb {
@@ -43,6 +44,7 @@ bool vacuum_into(const fs::path& from, const fs::path& to) {
         sqlite3_close(db);
         return false;
     }
+    engine::register_jet_collation(db);  // text columns and their indexes use it
     sqlite3_stmt* stmt = nullptr;
     bool ok = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr) == SQLITE_OK;
     if (ok) {
