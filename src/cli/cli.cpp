@@ -107,8 +107,12 @@ int tables(const std::vector<std::string>& args, std::ostream& out) {
     const bool excel = ext == ".xls" || ext == ".xlsx";
     for (std::string name : names) {
         if (excel) {
+            // The schema rows of a workbook: the driver's names end in "$", which is removed
+            // as the last character, whatever it is; two helper names are skipped.
             if (name == "sheet1$_" || name == "sheet1$Print_Titles") continue;
-            if (!name.empty() && name.back() == '$') name.pop_back();
+            while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
+                name.pop_back();
+            if (!name.empty()) name.pop_back();
         }
         out << name << "\n";
     }

@@ -3,6 +3,7 @@
 // same row, the last one in nested-loop order (the listed tables in stored order, the first
 // table outermost) wins. All new values are worked out before any is written, and one
 // statement may assign columns of several tables.
+#include <algorithm>
 #include <map>
 
 #include "engine/execute.h"
@@ -151,8 +152,18 @@ Status execute_insert(ExecContext& ctx, const Statement& s) {
             targets.push_back(found);
         }
     }
+    // Counter columns the statement leaves out number the new rows on from the largest value.
+    std::vector<const Field*> counters;
+    for (const Field& f : info->fields)
+        if (f.counter && std::find(targets.begin(), targets.end(), &f) == targets.end())
+            counters.push_back(&f);
     std::string columns;
     for (size_t i = 0; i < targets.size(); ++i) columns += (i ? ", " : "") + quote_name(targets[i]->name);
+    for (const Field* c : counters) columns += ", " + quote_name(c->name);
+    const auto next_number = [&](const Field* c, const std::string& offset) {
+        return ", (SELECT coalesce(max(" + quote_name(c->name) + "), 0) FROM " +
+               quote_name(info->name) + ") + " + offset;
+    };
     const std::string head = "INSERT INTO " + quote_name(info->name) + " (" + columns + ") ";
     Translator tr(ctx.catalog, ctx.source_loader());
     if (s.select) {
@@ -169,9 +180,10 @@ Status execute_insert(ExecContext& ctx, const Statement& s) {
             v.type = q.fields[i];
             values += (i ? ", " : "") + stored_value_sql(v, *targets[i]);
         }
+        for (const Field* c : counters) values += next_number(c, "row_number() OVER ()");
         return exec_sql(ctx.db, head + "SELECT " + values + " FROM (" + q.sql + ") AS q");
     }
-    std::string rows;
+    std::vector<std::string> rows;
     Scope empty;
     for (const auto& row : s.values) {
         if (row.size() != targets.size())
@@ -183,9 +195,12 @@ Status execute_insert(ExecContext& ctx, const Statement& s) {
             TABULON_RETURN_IF_ERROR(tr.expr(*row[i], empty, v));
             values += (i ? ", " : "") + stored_value_sql(v, *targets[i]);
         }
-        rows += (rows.empty() ? "(" : ", (") + values + ")";
+        for (const Field* c : counters) values += next_number(c, "1");
+        rows.push_back("(" + values + ")");
     }
-    return exec_sql(ctx.db, head + "VALUES " + rows);
+    // One row at a time, so each counter value sees the rows before it.
+    for (const std::string& row : rows) TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, head + "VALUES " + row));
+    return Status::ok();
 }
 
 }  // namespace tabulon::engine

@@ -80,11 +80,11 @@ SourceLoader ExecContext::source_loader() {
         if (!reader) return Status::io_error("the driver gave no rows for " + t.name);
         const std::string table = internal_name("source_");
         std::vector<Field> fields = reader->fields();
+        for (Field& f : fields) f.counter = false;  // a copied autonumber is a plain Long
         TABULON_RETURN_IF_ERROR(create_table_sql(*this, table, fields));
         loaded_tables.push_back(table);
         TABULON_RETURN_IF_ERROR(copy_rows(*this, table, *reader));
         out.sql_name = quote_name(table);
-        for (Field& f : fields) f.counter = false;
         out.fields = std::move(fields);
         return Status::ok();
     };

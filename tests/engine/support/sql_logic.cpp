@@ -167,6 +167,11 @@ private:
         std::istringstream words(b.header);
         std::string kind, arg1, arg2;
         words >> kind >> arg1 >> arg2;
+        if (kind == "table" || kind == "fields") {
+            // The rest of the line is the table name (it may hold blanks).
+            arg1 = b.header.substr(kind.size());
+            arg1.erase(0, arg1.find_first_not_of(' '));
+        }
         if (kind == "statement") {
             const std::string sql = statement_text(b);
             Status st = connection_.execute(sql);
