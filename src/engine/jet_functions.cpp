@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -159,7 +160,7 @@ void f_left(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const std::string s = text_of(argv[0]);
     double n;
     if (!need_number(ctx, argv[1], n)) return;
-    result_text(ctx, s.substr(0, byte_of_char(s, size_t(std::max(0.0, n)))));
+    result_text(ctx, s.substr(0, byte_of_char(s, size_t(std::clamp(n, 0.0, 1e9)))));
 }
 
 void f_right(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -168,7 +169,7 @@ void f_right(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double n;
     if (!need_number(ctx, argv[1], n)) return;
     const size_t total = char_count(s);
-    const size_t keep = std::min(total, size_t(std::max(0.0, n)));
+    const size_t keep = std::min(total, size_t(std::clamp(n, 0.0, 1e9)));
     result_text(ctx, s.substr(byte_of_char(s, total - keep)));
 }
 
@@ -179,7 +180,7 @@ void f_mid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (!need_number(ctx, argv[1], start)) return;
     if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL && !need_number(ctx, argv[2], len))
         return;
-    if (start < 1) start = 1;
+    start = std::clamp(start, 1.0, 1e9);
     const size_t from = byte_of_char(s, size_t(start) - 1);
     const std::string rest = s.substr(from);
     result_text(ctx, rest.substr(0, byte_of_char(rest, size_t(std::max(0.0, std::min(len, 1e15))))));
@@ -221,7 +222,7 @@ void f_instr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const std::string s = text_of(argv[k]), f = text_of(argv[k + 1]);
     const size_t n = char_count(s), m = char_count(f);
-    for (size_t i = size_t(std::max(1.0, start)) - 1; i + m <= n; ++i) {
+    for (size_t i = size_t(std::clamp(start, 1.0, 1e9)) - 1; i + m <= n; ++i) {
         const size_t b = byte_of_char(s, i);
         const std::string piece = s.substr(b, byte_of_char(s.substr(b), m));
         if (jet_compare(piece, f) == 0) return sqlite3_result_int64(ctx, int64_t(i + 1));
@@ -283,6 +284,7 @@ void f_clng(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     NULL_IN_NULL_OUT
     double n;
     if (!need_number(ctx, argv[0], n)) return;
+    if (!(std::fabs(n) < 9.2e18)) return sqlite3_result_error(ctx, "overflow", -1);
     sqlite3_result_int64(ctx, int64_t(std::nearbyint(n)));
 }
 
@@ -363,6 +365,8 @@ void f_dateserial(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double y, m, d;
     if (!need_number(ctx, argv[0], y) || !need_number(ctx, argv[1], m) || !need_number(ctx, argv[2], d))
         return;
+    if (std::fabs(y) > 1e4 || std::fabs(m) > 1e6 || std::fabs(d) > 1e7)
+        return sqlite3_result_error(ctx, "DateSerial: date out of range", -1);
     int yy = int(y), mm = int(m) - 1;
     yy += mm >= 0 ? mm / 12 : (mm - 11) / 12;
     mm = ((mm % 12) + 12) % 12;
@@ -385,6 +389,8 @@ void f_dateadd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double n, d;
     if (!need_number(ctx, argv[1], n)) return;
     if (!date_of(argv[2], d)) return sqlite3_result_error(ctx, "DateAdd needs a date", -1);
+    if (std::fabs(n) > 1e7 || std::fabs(d) > 3e6)
+        return sqlite3_result_error(ctx, "DateAdd: date out of range", -1);
     double r;
     if (unit == "yyyy") r = add_months(d, int(n) * 12);
     else if (unit == "q") r = add_months(d, int(n) * 3);
@@ -466,7 +472,7 @@ void f_round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double n, places = 0;
     if (!need_number(ctx, argv[0], n)) return;
     if (argc == 2 && !need_number(ctx, argv[1], places)) return;
-    const double scale = std::pow(10.0, int(places));
+    const double scale = std::pow(10.0, int(std::clamp(places, -15.0, 15.0)));
     sqlite3_result_double(ctx, std::nearbyint(n * scale) / scale);
 }
 

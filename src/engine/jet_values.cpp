@@ -66,6 +66,7 @@ double ole_date(int year, int month, int day, int hour, int minute, double secon
 }
 
 CivilTime civil_time(double ole) {
+    if (!(ole > -700000.0 && ole < 3000000.0)) ole = ole > 0 ? 2958465.0 : -657434.0;  // 9999, 100
     double whole = std::trunc(ole);
     double fraction = std::fabs(ole - whole);
     int64_t secs = std::llround(fraction * 86400.0);

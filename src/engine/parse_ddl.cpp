@@ -1,5 +1,8 @@
 // CREATE TABLE / CREATE [UNIQUE] INDEX / DROP TABLE / DROP INDEX / ALTER TABLE ... ADD [COLUMN],
 // ALTER COLUMN, DROP [COLUMN].
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/jet_types.h"
 #include "engine/parser_internal.h"
 
@@ -18,7 +21,7 @@ Status Parser::column_def(ColumnDef& out) {
         }
     } else if (accept_symbol("(")) {
         if (peek().kind != Token::Kind::number) return error("expected a length");
-        out.length = std::stoi(take().text);
+        out.length = int(std::min(100000L, std::strtol(take().text.c_str(), nullptr, 10)));
         if (accept_symbol(",")) {
             if (peek().kind != Token::Kind::number) return error("expected a scale");
             take();

@@ -1,6 +1,9 @@
 // SELECT [DISTINCT] [TOP n] items [INTO target] FROM tables [WHERE] [GROUP BY] [HAVING]
 // [ORDER BY], with external-database clauses as source or target and join chains in
 // parentheses.
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/jet_types.h"
 #include "engine/parser.h"
 #include "engine/parser_internal.h"
@@ -21,7 +24,7 @@ Status Parser::select(std::unique_ptr<Select>& out) {
     if (accept_keyword("distinct") || accept_keyword("distinctrow")) out->distinct = true;
     if (accept_keyword("top")) {
         if (peek().kind != Token::Kind::number) return error("expected a number after TOP");
-        out->top = std::stoll(take().text);
+        out->top = std::strtoll(take().text.c_str(), nullptr, 10);
     }
     do {
         SelectItem item;
