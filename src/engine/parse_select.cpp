@@ -142,6 +142,24 @@ Status Parser::external_table(const Token& clause, ExternalDatabase& db, std::st
            sql_[end] != '\n' && sql_[end] != ',' && sql_[end] != ';' && sql_[end] != ')')
         ++end;
     if (end == start) return error("expected a table name after the external database");
+    // A bare file name may hold blanks ("my list.csv"): it runs on while the next word is not
+    // a keyword that can follow a table.
+    static const char* const stops[] = {"from", "where", "group", "order", "having", "as", "left",
+                                        "right", "inner", "join", "on", "union"};
+    for (;;) {
+        size_t next = end;
+        while (next < sql_.size() && (sql_[next] == ' ' || sql_[next] == '\t')) ++next;
+        if (next == end || next >= sql_.size() || std::string(",;)\r\n").find(sql_[next]) != std::string::npos)
+            break;
+        size_t word_end = next;
+        while (word_end < sql_.size() && std::string(" \t\r\n,;)").find(sql_[word_end]) == std::string::npos)
+            ++word_end;
+        const std::string word = sql_.substr(next, word_end - next);
+        bool stop = false;
+        for (const char* k : stops) stop = stop || iequals(word, k);
+        if (stop) break;
+        end = word_end;
+    }
     table = sql_.substr(start, end - start);
     while (peek().kind != Token::Kind::end && peek().offset < end) take();
     return Status::ok();

@@ -167,6 +167,12 @@ private:
         std::istringstream words(b.header);
         std::string kind, arg1, arg2;
         words >> kind >> arg1 >> arg2;
+        if (kind == "memory" || kind == "memory-dump") {
+            // memory DB TABLE: the table name is the rest of the line.
+            const size_t at = b.header.find(arg1, kind.size()) + arg1.size();
+            arg2 = b.header.substr(at);
+            arg2.erase(0, arg2.find_first_not_of(' '));
+        }
         if (kind == "table" || kind == "fields") {
             // The rest of the line is the table name (it may hold blanks).
             arg1 = b.header.substr(kind.size());
