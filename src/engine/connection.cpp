@@ -106,10 +106,13 @@ Status Connection::open_path(const std::filesystem::path& database) {
         sqlite3_close(db);
         return Status::io_error("cannot open " + database.string() + ": " + why);
     }
+    sqlite3_busy_timeout(db, 2000);
     Status st = exec_sql(db, kSettings);
     if (st.is_ok()) st = exec_sql(db, "SELECT count(*) FROM sqlite_schema");
     if (!st.is_ok()) {
         sqlite3_close(db);
+        if (st.message().find("locked") != std::string::npos)
+            return Status::io_error("the database " + database.string() + " is in use");
         return Status::corrupt(database.string() + " is not a work database (" + st.message() + ")");
     }
     register_jet_collation(db);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "engine/driver.h"
 
 namespace tabulon::cli {
 namespace {
@@ -81,6 +82,31 @@ TEST_F(Cli, UsageAndMissingDrivers) {
     Result r = cli({"tables", (dir_ / "a.doc").string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out.rfind("error: no driver for", 0), 0u);
+}
+
+// An Excel driver that lists fixed schema rows.
+class SheetLister : public Driver {
+public:
+    bool serves(const std::string& kind) const override { return kind == "Excel 8.0"; }
+    Status open_source(const ExternalDatabase&, const std::string&, std::unique_ptr<TableReader>&) override {
+        return Status::unsupported("not here");
+    }
+    Status create_target(const ExternalDatabase&, const std::string&, TableReader&) override {
+        return Status::unsupported("not here");
+    }
+    Status list_tables(const std::string&, std::vector<std::string>& out) override {
+        out = {"Sheet1$", "数据$", "sheet1$_", "sheet1$Print_Titles", "Sheet1$Print_Titles", "'a b'$"};
+        return Status::ok();
+    }
+};
+
+TEST_F(Cli, TablesListsSheetNamesWithoutTheirLastCharacter) {
+    SheetLister lister;
+    register_driver(&lister);
+    Result r = cli({"tables", (dir_ / "a.XLS").string()});
+    unregister_driver(&lister);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "Sheet1\n数据\nSheet1$Print_Title\n'a b'\n");
 }
 
 }  // namespace
