@@ -206,6 +206,32 @@ Status Connection::open_query(const std::string& jet_select, std::unique_ptr<Tab
     return Status::ok();
 }
 
+Status Connection::query_plan(const std::string& jet_sql, std::vector<std::string>& out) {
+    out.clear();
+    if (!db_) return Status::invalid_argument("the connection is not open");
+    Statement s;
+    TABULON_RETURN_IF_ERROR(parse_statement(jet_sql, s));
+    if (s.kind != Statement::Kind::select) return Status::invalid_argument("only a SELECT has a plan");
+    Catalog catalog(db_);
+    Translator tr(catalog, nullptr);
+    SelectSql q;
+    TABULON_RETURN_IF_ERROR(tr.select(*s.select, nullptr, q));
+    sqlite3_stmt* stmt = nullptr;
+    TABULON_RETURN_IF_ERROR(prepare(db_, "EXPLAIN QUERY PLAN " + q.sql, &stmt));
+    std::vector<std::pair<int, int>> depth;  // id -> depth
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(stmt, 0), parent = sqlite3_column_int(stmt, 1);
+        int d = 0;
+        for (const auto& [i, dd] : depth)
+            if (i == parent) d = dd + 1;
+        depth.emplace_back(id, d);
+        out.push_back(std::string(size_t(d) * 2, ' ') +
+                      reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    }
+    sqlite3_finalize(stmt);
+    return Status::ok();
+}
+
 Status Connection::list_tables(std::vector<std::string>& out) {
     if (!db_) return Status::invalid_argument("the connection is not open");
     return Catalog(db_).list_tables(out);

@@ -62,6 +62,9 @@ public:
     Status open_table(const std::string& table, std::unique_ptr<TableReader>& out);
     // The rows of a Jet SELECT (without INTO).
     Status open_query(const std::string& jet_select, std::unique_ptr<TableReader>& out);
+    // How SQLite will run a statement's query (EXPLAIN QUERY PLAN lines, indented by depth):
+    // the query of a SELECT [INTO]. For checking that the translation lets SQLite use indexes.
+    Status query_plan(const std::string& jet_sql, std::vector<std::string>& out);
     // User tables, in creation order.
     Status list_tables(std::vector<std::string>& out);
 
