@@ -44,6 +44,11 @@ Status execute_update(ExecContext& ctx, const Statement& s);
 Status execute_delete(ExecContext& ctx, const Statement& s);
 Status execute_insert(ExecContext& ctx, const Statement& s);
 
+// The scope of an UPDATE or DELETE table list (each table once).
+Status table_scope(ExecContext& ctx, const std::vector<std::string>& tables, Scope& scope);
+// A value as a column of that type stores it: converted by Jet's rules when the types differ.
+std::string stored_value_sql(const BoundExpr& v, const Field& column);
+
 // Creates a table with these fields (declared types with Jet metadata).
 Status create_table_sql(ExecContext& ctx, const std::string& name, const std::vector<Field>& fields);
 // Copies every row of reader into table (which has reader's fields, in order).

@@ -10,7 +10,6 @@
 #include "engine/jet_types.h"
 
 namespace tabulon::engine {
-namespace {
 
 Status table_scope(ExecContext& ctx, const std::vector<std::string>& tables, Scope& scope) {
     for (const std::string& name : tables) {
@@ -23,8 +22,6 @@ Status table_scope(ExecContext& ctx, const std::vector<std::string>& tables, Sco
     }
     return Status::ok();
 }
-
-}  // namespace
 
 // The value as the column stores it, converted by Jet's rules when its type differs.
 std::string stored_value_sql(const BoundExpr& v, const Field& column) {
@@ -104,102 +101,6 @@ Status execute_update(ExecContext& ctx, const Statement& s) {
         TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, sql));
         TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "DROP TABLE temp." + quote_name(temp)));
     }
-    return Status::ok();
-}
-
-// DELETE t.* FROM t[, u...] [WHERE ...]: the rows of t for which some combination with the
-// other listed tables meets the condition.
-Status execute_delete(ExecContext& ctx, const Statement& s) {
-    Scope scope;
-    TABULON_RETURN_IF_ERROR(table_scope(ctx, s.tables, scope));
-    const ScopeTable* target = nullptr;
-    for (const ScopeTable& t : scope.tables)
-        if (iequals(t.name, s.table)) target = &t;
-    if (!target) {
-        if (!ctx.catalog.exists(s.table)) return Status::not_found("unknown table " + s.table);
-        return Status::invalid_argument("table " + s.table + " is not in the FROM list");
-    }
-    Translator tr(ctx.catalog, ctx.source_loader());
-    std::string where;
-    if (s.where) {
-        BoundExpr w;
-        TABULON_RETURN_IF_ERROR(tr.expr(*s.where, scope, w));
-        where = w.sql;
-    }
-    if (scope.tables.size() == 1)
-        return exec_sql(ctx.db, "DELETE FROM " + target->sql_name +
-                                    (where.empty() ? "" : " WHERE " + where));
-    std::string from;
-    for (size_t i = 0; i < scope.tables.size(); ++i) from += (i ? ", " : "") + scope.tables[i].sql_name;
-    return exec_sql(ctx.db, "DELETE FROM " + target->sql_name + " WHERE rowid IN (SELECT " +
-                                target->sql_name + ".rowid FROM " + from +
-                                (where.empty() ? "" : " WHERE " + where) + ")");
-}
-
-// INSERT INTO t [(columns)] VALUES (...)[, (...)] | SELECT ...
-Status execute_insert(ExecContext& ctx, const Statement& s) {
-    auto info = ctx.catalog.find(s.table);
-    if (!info) return Status::not_found("unknown table " + s.table);
-    std::vector<const Field*> targets;
-    if (s.names.empty()) {
-        for (const Field& f : info->fields) targets.push_back(&f);
-    } else {
-        for (const std::string& n : s.names) {
-            const Field* found = nullptr;
-            for (const Field& f : info->fields)
-                if (iequals(f.name, n)) found = &f;
-            if (!found) return Status::not_found("unknown column " + info->name + "." + n);
-            targets.push_back(found);
-        }
-    }
-    // Counter columns the statement leaves out number the new rows on from the largest value.
-    std::vector<const Field*> counters;
-    for (const Field& f : info->fields)
-        if (f.counter && std::find(targets.begin(), targets.end(), &f) == targets.end())
-            counters.push_back(&f);
-    std::string columns;
-    for (size_t i = 0; i < targets.size(); ++i) columns += (i ? ", " : "") + quote_name(targets[i]->name);
-    for (const Field* c : counters) columns += ", " + quote_name(c->name);
-    const auto next_number = [&](const Field* c, const std::string& offset) {
-        return ", (SELECT coalesce(max(" + quote_name(c->name) + "), 0) FROM " +
-               quote_name(info->name) + ") + " + offset;
-    };
-    const std::string head = "INSERT INTO " + quote_name(info->name) + " (" + columns + ") ";
-    Translator tr(ctx.catalog, ctx.source_loader());
-    if (s.select) {
-        SelectSql q;
-        TABULON_RETURN_IF_ERROR(tr.select(*s.select, nullptr, q));
-        if (q.fields.size() != targets.size())
-            return Status::invalid_argument("INSERT names " + std::to_string(targets.size()) +
-                                            " columns but the query gives " +
-                                            std::to_string(q.fields.size()));
-        std::string values;
-        for (size_t i = 0; i < targets.size(); ++i) {
-            BoundExpr v;
-            v.sql = "q." + quote_name(q.fields[i].name);
-            v.type = q.fields[i];
-            values += (i ? ", " : "") + stored_value_sql(v, *targets[i]);
-        }
-        for (const Field* c : counters) values += next_number(c, "row_number() OVER ()");
-        return exec_sql(ctx.db, head + "SELECT " + values + " FROM (" + q.sql + ") AS q");
-    }
-    std::vector<std::string> rows;
-    Scope empty;
-    for (const auto& row : s.values) {
-        if (row.size() != targets.size())
-            return Status::invalid_argument("INSERT names " + std::to_string(targets.size()) +
-                                            " columns but a row gives " + std::to_string(row.size()));
-        std::string values;
-        for (size_t i = 0; i < row.size(); ++i) {
-            BoundExpr v;
-            TABULON_RETURN_IF_ERROR(tr.expr(*row[i], empty, v));
-            values += (i ? ", " : "") + stored_value_sql(v, *targets[i]);
-        }
-        for (const Field* c : counters) values += next_number(c, "1");
-        rows.push_back("(" + values + ")");
-    }
-    // One row at a time, so each counter value sees the rows before it.
-    for (const std::string& row : rows) TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, head + "VALUES " + row));
     return Status::ok();
 }
 
