@@ -1,3 +1,7 @@
+// The SQLite functions behind the Jet function table (jet_function_table.cpp) and the helpers
+// the translation calls: jet_num (text read as a number for mixed comparisons), jet_concat (&),
+// jet_like (Like), jet_convert (type changes), jet_pow (^). Null in gives Null out unless Jet
+// says otherwise (Nz, IsNull, IIf, &).
 #include "engine/jet_functions.h"
 
 #include <sqlite3.h>
