@@ -457,6 +457,15 @@ void f_num(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     result_number(ctx, n);
 }
 
+// A text as a date for comparison with a date: the day number, or Null (no match).
+void f_datenum(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    double d;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER || sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
+        return sqlite3_result_value(ctx, argv[0]);
+    if (!date_of(argv[0], d)) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, d);
+}
+
 // a & b: Null counts as "".
 void f_concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (any_null(argc, argv) && sqlite3_value_type(argv[0]) == SQLITE_NULL &&
@@ -547,7 +556,7 @@ const Registration kScalars[] = {
     {"jet_format", -1, f_format, true},     {"jet_int", 1, f_int, true},
     {"jet_fix", 1, f_fix, true},            {"jet_round", -1, f_round, true},
     {"jet_sgn", 1, f_sgn, true},            {"jet_sqr", 1, f_sqr, true},
-    {"jet_num", 1, f_num, true},            {"jet_concat", 2, f_concat, true},
+    {"jet_num", 1, f_num, true},            {"jet_datenum", 1, f_datenum, true},            {"jet_concat", 2, f_concat, true},
     {"jet_like", 2, f_like, true},          {"jet_pow", 2, f_pow, true},          {"jet_convert", 3, f_convert, true},
 };
 

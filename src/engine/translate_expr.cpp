@@ -66,6 +66,11 @@ std::string string_literal(const std::string& text) {
 }
 
 std::string compare_sql(const BoundExpr& a, const std::string& op, const BoundExpr& b) {
+    // Text against a date compares as a date when the text reads as one.
+    if (is_text(a) && !b.null_literal && b.type.type == FieldType::DateTime)
+        return "(jet_datenum(" + a.sql + ") " + op + " " + b.sql + ")";
+    if (is_text(b) && !a.null_literal && a.type.type == FieldType::DateTime)
+        return "(" + a.sql + " " + op + " jet_datenum(" + b.sql + "))";
     if (is_text(a) && is_number(b)) return "(jet_num(" + a.sql + ") " + op + " " + b.sql + ")";
     if (is_number(a) && is_text(b)) return "(" + a.sql + " " + op + " jet_num(" + b.sql + "))";
     if (is_text(a) && is_text(b) && !a.is_column && !b.is_column)
@@ -195,7 +200,7 @@ Status Translator::expr(const Expr& e, const Scope& scope, BoundExpr& out) {
             all_texts = all_texts && !is_number(items[i - 1]);
         }
         std::string left = x.sql;
-        if (is_text(x) && all_numbers) left = "jet_num(" + x.sql + ")";
+        if (is_text(x) && all_numbers) left = "coalesce(jet_num(" + x.sql + "), " + x.sql + ")";
         else if (is_text(x) && all_texts && !x.is_column) left = x.sql + " COLLATE JET";
         std::string list;
         for (const BoundExpr& item : items) {
@@ -379,11 +384,15 @@ Status Translator::in_select(const Expr& e, const Scope& scope, BoundExpr& out) 
     y.sql = sub.item_sql[0];
     y.type = sub.fields[0];
     std::string left = x.sql;
-    if (is_text(x) && is_number(y)) left = "jet_num(" + x.sql + ")";
+    const bool dates = x.type.type == FieldType::DateTime || y.type.type == FieldType::DateTime;
+    // Text that reads as no number (date) stays text: it equals nothing in the list, so Not In
+    // keeps it, as "no equal key" means.
+    if (is_text(x) && is_number(y))
+        left = std::string("coalesce(") + (dates ? "jet_datenum(" : "jet_num(") + x.sql + "), " + x.sql + ")";
     else if (is_number(x) && is_text(y)) {
-        // Compare as numbers: the subquery's text values read as numbers.
+        // Compare as numbers (or dates): the subquery's text values read as such.
         out.sql = std::string("(") + x.sql + (e.negated ? " NOT IN " : " IN ") +
-                  "(SELECT jet_num(s." + quote_name(sub.fields[0].name) + ") FROM (" + sub.sql +
+                  (dates ? "(SELECT jet_datenum(s." : "(SELECT jet_num(s.") + quote_name(sub.fields[0].name) + ") FROM (" + sub.sql +
                   ") AS s))";
         return Status::ok();
     }

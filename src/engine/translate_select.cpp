@@ -18,8 +18,8 @@ void collect_equalities(const Expr& e, const Scope& scope, Translator& t,
     if (e.kind == Expr::Kind::binary && e.op == "=") {
         BoundExpr a, b;
         if (!t.expr(*e.args[0], scope, a).is_ok() || !t.expr(*e.args[1], scope, b).is_ok()) return;
-        if (compare_sql(a, "=", b) == "(" + a.sql + " = " + b.sql + ")")
-            out.emplace_back(a.sql, b.sql);
+        // The pair as written; the comparison itself (with Jet's rules) stays in the WHERE.
+        out.emplace_back(a.sql, b.sql);
     }
 }
 
