@@ -200,7 +200,11 @@ Status Translator::expr(const Expr& e, const Scope& scope, BoundExpr& out) {
             all_texts = all_texts && !is_number(items[i - 1]);
         }
         std::string left = x.sql;
-        if (is_text(x) && all_numbers) left = "coalesce(jet_num(" + x.sql + "), " + x.sql + ")";
+        bool any_date = false;
+        for (const BoundExpr& item : items) any_date = any_date || item.type.type == FieldType::DateTime;
+        if (is_text(x) && all_numbers)
+            left = std::string("coalesce(") + (any_date ? "jet_datenum(" : "jet_num(") + x.sql + "), " +
+                   x.sql + ")";
         else if (is_text(x) && all_texts && !x.is_column) left = x.sql + " COLLATE JET";
         std::string list;
         for (const BoundExpr& item : items) {
