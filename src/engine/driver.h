@@ -39,6 +39,10 @@ public:
     virtual Status list_tables(const std::string& path, std::vector<std::string>& out) = 0;
 };
 
+// Drivers added at run time (tests' fakes); asked before the built-in ones.
+void register_driver(Driver* driver);
+void unregister_driver(Driver* driver);
+
 // The driver for a clause kind, or null when none serves it.
 Driver* find_driver(const std::string& kind);
 // The driver that lists tables of a file, chosen by its lower-cased extension

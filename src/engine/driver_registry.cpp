@@ -18,9 +18,20 @@ std::string lower_extension(const std::string& path) {
     return ext;
 }
 
+std::vector<Driver*>& registered() {
+    static std::vector<Driver*> drivers;
+    return drivers;
+}
+
 }  // namespace
 
+void register_driver(Driver* driver) { registered().push_back(driver); }
+
+void unregister_driver(Driver* driver) { std::erase(registered(), driver); }
+
 Driver* find_driver(const std::string& kind) {
+    for (Driver* d : registered())
+        if (d->serves(kind)) return d;
     for (Driver* d : all_drivers())
         if (d->serves(kind)) return d;
     return nullptr;

@@ -1,0 +1,152 @@
+#include "cli/cli.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "engine/connection.h"
+#include "engine/driver.h"
+#include "engine/jet_types.h"
+#include "engine/value_text.h"
+#include "workdb/blank_images.h"
+#include "workdb/work_files.h"
+
+namespace tabulon::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tabulon-cli sql DB STATEMENT...\n"
+    "       tabulon-cli fields DB TABLE\n"
+    "       tabulon-cli dump DB TABLE\n"
+    "       tabulon-cli tables FILE\n"
+    "       tabulon-cli blank xlsx|mdb PATH\n"
+    "DB is a work database path (created empty when missing) or a connection string.\n";
+
+bool is_connection_string(const std::string& db) {
+    return db.find('=') != std::string::npos && db.find(';') != std::string::npos;
+}
+
+Status open(const std::string& db, engine::Connection& c, bool create) {
+    if (is_connection_string(db)) return c.open(db);
+    std::error_code ec;
+    if (create && !std::filesystem::exists(db, ec))
+        TABULON_RETURN_IF_ERROR(engine::create_work_database(db));
+    return c.open_path(db);
+}
+
+int sql(const std::vector<std::string>& args, std::ostream& out) {
+    engine::Connection c;
+    Status st = open(args[1], c, true);
+    if (!st.is_ok()) {
+        out << "error: " << st.to_string() << "\n";
+        return 1;
+    }
+    int status = 0;
+    for (size_t i = 2; i < args.size(); ++i) {
+        Status r = c.execute(args[i]);
+        if (r.is_ok()) {
+            out << "ok\n";
+        } else {
+            out << "error: " << r.to_string() << "\n";
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int fields(const std::vector<std::string>& args, std::ostream& out) {
+    engine::Connection c;
+    std::vector<Field> list;
+    Status st = open(args[1], c, false);
+    if (st.is_ok()) st = c.table_fields(args[2], list);
+    if (!st.is_ok()) {
+        out << "error: " << st.to_string() << "\n";
+        return 1;
+    }
+    for (const Field& f : list)
+        out << f.name << "\t" << ado_type_code(f.type) << "\t" << defined_size(f.type, f.size) << "\n";
+    return 0;
+}
+
+int dump(const std::vector<std::string>& args, std::ostream& out) {
+    engine::Connection c;
+    std::unique_ptr<TableReader> reader;
+    Status st = open(args[1], c, false);
+    if (st.is_ok()) st = c.open_table(args[2], reader);
+    if (!st.is_ok()) {
+        out << "error: " << st.to_string() << "\n";
+        return 1;
+    }
+    out << engine::csv_header(reader->fields()) << "\r\n";
+    Row row;
+    for (;;) {
+        bool has_row = false;
+        st = reader->next(row, has_row);
+        if (!st.is_ok()) {
+            out << "error: " << st.to_string() << "\n";
+            return 1;
+        }
+        if (!has_row) break;
+        out << engine::csv_line(row, reader->fields()) << "\r\n";
+    }
+    return 0;
+}
+
+int tables(const std::vector<std::string>& args, std::ostream& out) {
+    Driver* d = find_driver_for_file(args[1]);
+    if (!d) {
+        out << "error: no driver for " << args[1] << "\n";
+        return 1;
+    }
+    std::vector<std::string> names;
+    Status st = d->list_tables(args[1], names);
+    if (!st.is_ok()) {
+        out << "error: " << st.to_string() << "\n";
+        return 1;
+    }
+    const std::string ext = engine::ascii_lower(std::filesystem::path(args[1]).extension().string());
+    const bool excel = ext == ".xls" || ext == ".xlsx";
+    for (std::string name : names) {
+        if (excel) {
+            // The schema rows of a workbook: the driver's names end in "$", which is removed
+            // as the last character, whatever it is; two helper names are skipped.
+            if (name == "sheet1$_" || name == "sheet1$Print_Titles") continue;
+            while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
+                name.pop_back();
+            if (!name.empty()) name.pop_back();
+        }
+        out << name << "\n";
+    }
+    return 0;
+}
+
+int blank(const std::vector<std::string>& args, std::ostream& out) {
+    const std::string& kind = args[1];
+    if (kind != "xlsx" && kind != "mdb") return -1;
+    const std::string& image = workdb::blank_image(kind == "xlsx" ? workdb::BlankImage::workbook
+                                                                  : workdb::BlankImage::jet_database);
+    if (image.empty()) {
+        out << "error: no blank " << kind << " image is available\n";
+        return 1;
+    }
+    workdb::write_blank_file(args[2], image);
+    return 0;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::string cmd = args.empty() ? "" : args[0];
+    int rc = -1;
+    if (cmd == "sql" && args.size() >= 3) rc = sql(args, out);
+    else if (cmd == "fields" && args.size() == 3) rc = fields(args, out);
+    else if (cmd == "dump" && args.size() == 3) rc = dump(args, out);
+    else if (cmd == "tables" && args.size() == 2) rc = tables(args, out);
+    else if (cmd == "blank" && args.size() == 3) rc = blank(args, out);
+    if (rc < 0) {
+        err << kUsage;
+        return 2;
+    }
+    return rc;
+}
+
+}  // namespace tabulon::cli

@@ -1,0 +1,240 @@
+#include "engine/connection.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <system_error>
+
+#include "engine/execute.h"
+#include "engine/jet_collation.h"
+#include "engine/jet_functions.h"
+#include "engine/jet_types.h"
+#include "engine/parser.h"
+#include "engine/statement_reader.h"
+
+namespace tabulon::engine {
+namespace {
+
+std::string trim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    size_t b = 0;
+    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
+    return s.substr(b);
+}
+
+// Speed over durability, never over atomicity: the rollback journal stays (in memory).
+constexpr const char* kSettings =
+    "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
+    "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;";
+
+constexpr int kApplicationId = 0x54424c4e;  // "TBLN"
+
+}  // namespace
+
+Status parse_connection_string(const std::string& text, ConnectionString& out) {
+    out = ConnectionString();
+    bool has_source = false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t semi = text.find(';', start);
+        if (semi == std::string::npos) semi = text.size();
+        const std::string part = text.substr(start, semi - start);
+        start = semi + 1;
+        const size_t eq = part.find('=');
+        if (eq == std::string::npos) {
+            if (!trim(part).empty())
+                return Status::invalid_argument("connection string part \"" + part + "\" has no '='");
+            continue;
+        }
+        const std::string key = ascii_lower(trim(part.substr(0, eq)));
+        const std::string value = trim(part.substr(eq + 1));
+        if (key == "provider") out.provider = value;
+        else if (key == "data source") {
+            out.data_source = value;
+            has_source = true;
+        }
+    }
+    if (!iequals(out.provider, "Microsoft.Jet.OLEDB.4.0") &&
+        !iequals(out.provider, "Microsoft.ACE.OLEDB.12.0"))
+        return Status::unsupported("provider \"" + out.provider + "\" is not available");
+    if (!has_source || out.data_source.empty())
+        return Status::invalid_argument("the connection string names no Data Source");
+    return Status::ok();
+}
+
+std::filesystem::path lock_file_path(const std::filesystem::path& database) {
+    std::filesystem::path lock = database;
+    lock.replace_extension(ascii_lower(database.extension().string()) == ".accdb" ? ".laccdb" : ".ldb");
+    return lock;
+}
+
+Status create_work_database(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        return Status::already_exists(path.string() + " already exists");
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return Status::io_error("cannot create " + path.string() + ": " + why);
+    }
+    Status st = exec_sql(db, "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                 "; PRAGMA user_version=1; VACUUM;");
+    sqlite3_close(db);
+    if (!st.is_ok()) return Status::io_error("cannot create " + path.string() + ": " + st.message());
+    return Status::ok();
+}
+
+Connection::Connection() = default;
+Connection::~Connection() { close(); }
+
+Status Connection::open(const std::string& connection_string) {
+    ConnectionString cs;
+    TABULON_RETURN_IF_ERROR(parse_connection_string(connection_string, cs));
+    return open_path(cs.data_source);
+}
+
+Status Connection::open_path(const std::filesystem::path& database) {
+    close();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(database, ec))
+        return Status::not_found("the database " + database.string() + " does not exist");
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return Status::io_error("cannot open " + database.string() + ": " + why);
+    }
+    sqlite3_busy_timeout(db, 2000);
+    Status st = exec_sql(db, kSettings);
+    if (st.is_ok()) st = exec_sql(db, "SELECT count(*) FROM sqlite_schema");
+    if (!st.is_ok()) {
+        sqlite3_close(db);
+        if (st.message().find("locked") != std::string::npos)
+            return Status::io_error("the database " + database.string() + " is in use");
+        return Status::corrupt(database.string() + " is not a work database (" + st.message() + ")");
+    }
+    register_jet_collation(db);
+    register_jet_functions(db);
+    db_ = db;
+    path_ = database;
+    lock_path_ = lock_file_path(database);
+    std::ofstream(lock_path_, std::ios::binary | std::ios::trunc);
+    return Status::ok();
+}
+
+void Connection::close() {
+    if (!db_) return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    std::error_code ec;
+    std::filesystem::remove(lock_path_, ec);
+    lock_path_.clear();
+}
+
+Status Connection::execute(const std::string& jet_sql) {
+    if (!db_) return Status::invalid_argument("the connection is not open");
+    if (exec_sql(db_, "SAVEPOINT tabulon_statement").is_ok()) {
+        Status st = run(jet_sql);
+        if (st.is_ok()) st = exec_sql(db_, "RELEASE tabulon_statement");
+        if (!st.is_ok()) {
+            exec_sql(db_, "ROLLBACK TO tabulon_statement");
+            exec_sql(db_, "RELEASE tabulon_statement");
+        }
+        return st;
+    }
+    return Status::io_error(std::string("cannot begin a statement: ") + sqlite3_errmsg(db_));
+}
+
+Status Connection::run(const std::string& jet_sql) {
+    Statement s;
+    TABULON_RETURN_IF_ERROR(parse_statement(jet_sql, s));
+    ExecContext ctx(db_, progress_);
+    Status st;
+    switch (s.kind) {
+    case Statement::Kind::select: st = execute_select(ctx, s); break;
+    case Statement::Kind::create_table: st = execute_create_table(ctx, s); break;
+    case Statement::Kind::drop_table: st = execute_drop_table(ctx, s); break;
+    case Statement::Kind::create_index: st = execute_create_index(ctx, s); break;
+    case Statement::Kind::drop_index: st = execute_drop_index(ctx, s); break;
+    case Statement::Kind::alter_add: st = execute_alter_add(ctx, s); break;
+    case Statement::Kind::alter_column: st = execute_alter_column(ctx, s); break;
+    case Statement::Kind::alter_drop: st = execute_alter_drop(ctx, s); break;
+    case Statement::Kind::update: st = execute_update(ctx, s); break;
+    case Statement::Kind::delete_rows: st = execute_delete(ctx, s); break;
+    case Statement::Kind::insert: st = execute_insert(ctx, s); break;
+    }
+    if (!st.is_ok()) return st;
+    for (const std::string& t : ctx.loaded_tables)
+        TABULON_RETURN_IF_ERROR(exec_sql(db_, "DROP TABLE " + quote_name(t)));
+    return Status::ok();
+}
+
+Status Connection::table_fields(const std::string& table, std::vector<Field>& out) {
+    out.clear();
+    if (!db_) return Status::invalid_argument("the connection is not open");
+    auto info = Catalog(db_).find(table);
+    if (!info) return Status::not_found("unknown table " + table);
+    out = info->fields;
+    return Status::ok();
+}
+
+Status Connection::open_table(const std::string& table, std::unique_ptr<TableReader>& out) {
+    if (!db_) return Status::invalid_argument("the connection is not open");
+    auto info = Catalog(db_).find(table);
+    if (!info) return Status::not_found("unknown table " + table);
+    sqlite3_stmt* stmt = nullptr;
+    TABULON_RETURN_IF_ERROR(prepare(db_, "SELECT * FROM " + quote_name(info->name) + " ORDER BY rowid", &stmt));
+    out = std::make_unique<StatementReader>(stmt, info->fields, progress_);
+    return Status::ok();
+}
+
+Status Connection::open_query(const std::string& jet_select, std::unique_ptr<TableReader>& out) {
+    if (!db_) return Status::invalid_argument("the connection is not open");
+    Statement s;
+    TABULON_RETURN_IF_ERROR(parse_statement(jet_select, s));
+    if (s.kind != Statement::Kind::select || s.select->has_into)
+        return Status::invalid_argument("only a SELECT without INTO gives rows");
+    Catalog catalog(db_);
+    Translator tr(catalog, nullptr);
+    SelectSql q;
+    TABULON_RETURN_IF_ERROR(tr.select(*s.select, nullptr, q));
+    sqlite3_stmt* stmt = nullptr;
+    TABULON_RETURN_IF_ERROR(prepare(db_, q.sql, &stmt));
+    out = std::make_unique<StatementReader>(stmt, q.fields, progress_);
+    return Status::ok();
+}
+
+Status Connection::query_plan(const std::string& jet_sql, std::vector<std::string>& out) {
+    out.clear();
+    if (!db_) return Status::invalid_argument("the connection is not open");
+    Statement s;
+    TABULON_RETURN_IF_ERROR(parse_statement(jet_sql, s));
+    if (s.kind != Statement::Kind::select) return Status::invalid_argument("only a SELECT has a plan");
+    Catalog catalog(db_);
+    Translator tr(catalog, nullptr);
+    SelectSql q;
+    TABULON_RETURN_IF_ERROR(tr.select(*s.select, nullptr, q));
+    sqlite3_stmt* stmt = nullptr;
+    TABULON_RETURN_IF_ERROR(prepare(db_, "EXPLAIN QUERY PLAN " + q.sql, &stmt));
+    std::vector<std::pair<int, int>> depth;  // id -> depth
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(stmt, 0), parent = sqlite3_column_int(stmt, 1);
+        int d = 0;
+        for (const auto& [i, dd] : depth)
+            if (i == parent) d = dd + 1;
+        depth.emplace_back(id, d);
+        out.push_back(std::string(size_t(d) * 2, ' ') +
+                      reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    }
+    sqlite3_finalize(stmt);
+    return Status::ok();
+}
+
+Status Connection::list_tables(std::vector<std::string>& out) {
+    if (!db_) return Status::invalid_argument("the connection is not open");
+    return Catalog(db_).list_tables(out);
+}
+
+}  // namespace tabulon::engine

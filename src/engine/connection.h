@@ -1,0 +1,86 @@
+#pragma once
+// A connection to a work database: the engine's stand-in for an ADO connection on the Jet 4.0
+// or ACE 12.0 provider.
+//
+//   Connection c;
+//   c.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/run/结果表.mdb;Persist Security Info=False");
+//   c.execute("create index idx1 on 表一(F1)");     // Status: ok, or a one-line reason
+//   c.table_fields("表一", fields);                 // name, Jet type (ADO code, defined size)
+//   c.close();
+//
+// While open, the lock file beside the database ("结果表.ldb", "结果表.laccdb") exists. Every
+// statement is atomic: one the engine refuses leaves the database exactly as it was.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/status.h"
+#include "formats/table.h"
+
+struct sqlite3;
+
+namespace tabulon::engine {
+
+struct ConnectionString {
+    std::string provider;      // as written
+    std::string data_source;   // the database path
+};
+// Keys are case-insensitive; Provider must be Jet 4.0 or ACE 12.0 and Data Source present.
+Status parse_connection_string(const std::string& text, ConnectionString& out);
+
+// Writes a new empty work database at path; refuses when the file exists.
+Status create_work_database(const std::filesystem::path& path);
+
+// The lock file of a database: same stem, ".laccdb" for ".accdb", ".ldb" otherwise.
+std::filesystem::path lock_file_path(const std::filesystem::path& database);
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // A connection string; its Data Source must exist (nothing is created).
+    Status open(const std::string& connection_string);
+    // A work database by path; it must exist.
+    Status open_path(const std::filesystem::path& database);
+    void close();
+    bool is_open() const { return db_ != nullptr; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // One Jet SQL statement.
+    Status execute(const std::string& jet_sql);
+
+    // The fields of a table, in field order.
+    Status table_fields(const std::string& table, std::vector<Field>& out);
+    // The rows of a table in stored order. The reader must be dropped before close().
+    Status open_table(const std::string& table, std::unique_ptr<TableReader>& out);
+    // The rows of a Jet SELECT (without INTO).
+    Status open_query(const std::string& jet_select, std::unique_ptr<TableReader>& out);
+    // How SQLite will run a statement's query (EXPLAIN QUERY PLAN lines, indented by depth):
+    // the query of a SELECT [INTO]. For checking that the translation lets SQLite use indexes.
+    Status query_plan(const std::string& jet_sql, std::vector<std::string>& out);
+    // User tables, in creation order.
+    Status list_tables(std::vector<std::string>& out);
+
+    // Called with the number of rows copied so far while sources are read into the database
+    // and results are written out (every few thousand rows).
+    void set_progress(std::function<void(int64_t rows)> progress) { progress_ = std::move(progress); }
+
+    sqlite3* handle() { return db_; }
+
+private:
+    Status run(const std::string& jet_sql);
+
+    sqlite3* db_ = nullptr;
+    std::filesystem::path path_;
+    std::filesystem::path lock_path_;
+    std::function<void(int64_t)> progress_;
+};
+
+}  // namespace tabulon::engine

@@ -1,0 +1,59 @@
+#pragma once
+// Running parsed statements on a work database. Connection::execute wraps each call in a
+// savepoint, so a refusal anywhere leaves the database as it was.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ast.h"
+#include "engine/catalog.h"
+#include "engine/translate.h"
+#include "formats/status.h"
+
+struct sqlite3;
+
+namespace tabulon::engine {
+
+struct ExecContext {
+    sqlite3* db;
+    Catalog catalog;
+    std::function<void(int64_t)> progress;
+    std::vector<std::string> loaded_tables;  // external sources copied in for this statement
+    int counter = 0;
+
+    ExecContext(sqlite3* d, std::function<void(int64_t)> p)
+        : db(d), catalog(d), progress(std::move(p)) {}
+    std::string internal_name(const std::string& what) {
+        return std::string(kInternalPrefix) + what + std::to_string(++counter);
+    }
+    // A loader for Translator: reads an external source through its driver into a table.
+    SourceLoader source_loader();
+};
+
+Status execute_select(ExecContext& ctx, const Statement& s);
+Status execute_create_table(ExecContext& ctx, const Statement& s);
+Status execute_drop_table(ExecContext& ctx, const Statement& s);
+Status execute_create_index(ExecContext& ctx, const Statement& s);
+Status execute_drop_index(ExecContext& ctx, const Statement& s);
+Status execute_alter_add(ExecContext& ctx, const Statement& s);
+Status execute_alter_column(ExecContext& ctx, const Statement& s);
+Status execute_alter_drop(ExecContext& ctx, const Statement& s);
+Status execute_update(ExecContext& ctx, const Statement& s);
+Status execute_delete(ExecContext& ctx, const Statement& s);
+Status execute_insert(ExecContext& ctx, const Statement& s);
+
+// The scope of an UPDATE or DELETE table list (each table once).
+Status table_scope(ExecContext& ctx, const std::vector<std::string>& tables, Scope& scope);
+// A value as a column of that type stores it: converted by Jet's rules when the types differ.
+std::string stored_value_sql(const BoundExpr& v, const Field& column);
+
+// Creates a table with these fields (declared types with Jet metadata).
+Status create_table_sql(ExecContext& ctx, const std::string& name, const std::vector<Field>& fields);
+// Copies every row of reader into table (which has reader's fields, in order).
+Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader);
+// Prepares SQL; the SQLite message on failure.
+Status prepare(sqlite3* db, const std::string& sql, struct sqlite3_stmt** out);
+
+}  // namespace tabulon::engine

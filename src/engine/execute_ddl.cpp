@@ -1,0 +1,69 @@
+// CREATE TABLE, DROP TABLE, CREATE INDEX, DROP INDEX.
+#include <sqlite3.h>
+
+#include "engine/execute.h"
+#include "engine/jet_types.h"
+
+namespace tabulon::engine {
+
+Status execute_create_table(ExecContext& ctx, const Statement& s) {
+    if (ctx.catalog.exists(s.table))
+        return Status::already_exists("table " + s.table + " already exists");
+    std::vector<Field> fields;
+    for (const ColumnDef& c : s.columns) {
+        auto f = field_from_ddl_word(c.type_word, c.length);
+        if (!f) return Status::invalid_argument("unknown type " + c.type_word + " for column " + c.name);
+        f->name = c.name;
+        if (c.identity) {
+            f->type = FieldType::Long;
+            f->counter = true;
+        }
+        fields.push_back(*f);
+    }
+    return create_table_sql(ctx, s.table, fields);
+}
+
+Status execute_drop_table(ExecContext& ctx, const Statement& s) {
+    auto info = ctx.catalog.find(s.table);
+    if (!info) return Status::not_found("unknown table " + s.table);
+    return exec_sql(ctx.db, "DROP TABLE " + quote_name(info->name));
+}
+
+Status execute_create_index(ExecContext& ctx, const Statement& s) {
+    auto info = ctx.catalog.find(s.table);
+    if (!info) return Status::not_found("unknown table " + s.table);
+    if (ctx.catalog.find_index(info->name, s.name))
+        return Status::already_exists("index " + s.name + " already exists on " + info->name);
+    std::string columns;
+    for (size_t i = 0; i < s.names.size(); ++i) {
+        const Field* found = nullptr;
+        for (const Field& f : info->fields)
+            if (iequals(f.name, s.names[i])) found = &f;
+        if (!found) return Status::not_found("unknown column " + info->name + "." + s.names[i]);
+        columns += (i ? ", " : "") + quote_name(found->name) + (s.descending[i] ? " DESC" : "");
+    }
+    // Jet index names belong to their table; SQLite's are global, so the table goes in the name.
+    std::string stored = s.name + "@" + info->name;
+    for (int n = 2;; ++n) {
+        sqlite3_stmt* stmt = nullptr;
+        TABULON_RETURN_IF_ERROR(prepare(ctx.db, "SELECT 1 FROM sqlite_schema WHERE name = ?1", &stmt));
+        sqlite3_bind_text(stmt, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+        const bool taken = sqlite3_step(stmt) == SQLITE_ROW;
+        sqlite3_finalize(stmt);
+        if (!taken) break;
+        stored = s.name + "@" + info->name + "#" + std::to_string(n);
+    }
+    return exec_sql(ctx.db, std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
+                                quote_name(stored) + " ON " + quote_name(info->name) + " (" +
+                                columns + ")");
+}
+
+Status execute_drop_index(ExecContext& ctx, const Statement& s) {
+    auto info = ctx.catalog.find(s.table);
+    if (!info) return Status::not_found("unknown table " + s.table);
+    auto stored = ctx.catalog.find_index(info->name, s.name);
+    if (!stored) return Status::not_found("unknown index " + s.name + " on " + info->name);
+    return exec_sql(ctx.db, "DROP INDEX " + quote_name(*stored));
+}
+
+}  // namespace tabulon::engine

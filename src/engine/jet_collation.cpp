@@ -1,0 +1,134 @@
+#include "engine/jet_collation.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+
+namespace tabulon::engine {
+namespace {
+
+// Next code point of s at i (advances i); a stray byte stands for itself.
+uint32_t next_code_point(std::string_view s, size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra == 0 || i + size_t(extra) >= s.size()) {
+        ++i;
+        return c;
+    }
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += size_t(extra) + 1;
+    return cp;
+}
+
+uint32_t fold(uint32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if (c >= 0x391 && c <= 0x3A9) return c + 32;            // Greek capitals
+    if (c >= 0x410 && c <= 0x42F) return c + 32;            // Cyrillic capitals
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
+    if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;          // full-width Latin capitals
+    return c;
+}
+
+bool is_digit_char(uint32_t c) { return c >= '0' && c <= '9'; }
+
+int collate(void*, int na, const void* a, int nb, const void* b) {
+    return jet_compare(std::string_view(static_cast<const char*>(a), size_t(na)),
+                       std::string_view(static_cast<const char*>(b), size_t(nb)));
+}
+
+// Matches a bracket set at p[j] (just after '['); sets j past ']' and returns whether c is in it.
+bool match_set(std::string_view p, size_t& j, uint32_t c, bool& ok) {
+    bool negate = false;
+    if (j < p.size() && p[j] == '!') {
+        negate = true;
+        ++j;
+    }
+    bool hit = false;
+    bool first = true;
+    while (j < p.size() && (p[j] != ']' || first)) {
+        first = false;
+        uint32_t lo = fold(next_code_point(p, j));
+        uint32_t hi = lo;
+        if (j + 1 < p.size() && p[j] == '-' && p[j + 1] != ']') {
+            ++j;
+            hi = fold(next_code_point(p, j));
+        }
+        if (c >= lo && c <= hi) hit = true;
+    }
+    ok = j < p.size();
+    if (ok) ++j;
+    return hit != negate;
+}
+
+bool like_at(std::string_view t, size_t i, std::string_view p, size_t j) {
+    while (j < p.size()) {
+        const char pc = p[j];
+        if (pc == '*') {
+            while (j < p.size() && p[j] == '*') ++j;
+            if (j == p.size()) return true;
+            for (size_t k = i; k <= t.size();) {
+                if (like_at(t, k, p, j)) return true;
+                if (k == t.size()) break;
+                next_code_point(t, k);
+            }
+            return false;
+        }
+        if (i >= t.size()) return false;
+        const uint32_t c = fold(next_code_point(t, i));
+        if (pc == '?') {
+            ++j;
+        } else if (pc == '#') {
+            if (!is_digit_char(c)) return false;
+            ++j;
+        } else if (pc == '[') {
+            ++j;
+            bool ok = true;
+            if (!match_set(p, j, c, ok) || !ok) return false;
+        } else {
+            if (fold(next_code_point(p, j)) != c) return false;
+        }
+    }
+    return i == t.size();
+}
+
+}  // namespace
+
+int jet_compare(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const unsigned char x = static_cast<unsigned char>(a[i]);
+        const unsigned char y = static_cast<unsigned char>(b[j]);
+        if ((x | y) < 0x80) {
+            if (x != y) {
+                const unsigned char fx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+                const unsigned char fy = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+                if (fx != fy) return fx < fy ? -1 : 1;
+            }
+            ++i;
+            ++j;
+            continue;
+        }
+        const uint32_t cx = fold(next_code_point(a, i));
+        const uint32_t cy = fold(next_code_point(b, j));
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+bool jet_like(std::string_view text, std::string_view pattern) {
+    return like_at(text, 0, pattern, 0);
+}
+
+void register_jet_collation(sqlite3* db) {
+    sqlite3_create_collation(db, "JET", SQLITE_UTF8, nullptr, collate);
+}
+
+}  // namespace tabulon::engine

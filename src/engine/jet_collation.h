@@ -1,0 +1,22 @@
+#pragma once
+// The engine's text order: Jet compares text without regard to letter case. The collation "JET"
+// is registered on every connection and declared on every text column, so =, <, IN, GROUP BY,
+// DISTINCT, ORDER BY, joins and indexes all use it. Like patterns fold case the same way.
+
+#include <string_view>
+
+struct sqlite3;
+
+namespace tabulon::engine {
+
+// <0, 0, >0 as a before, equal to, after b, letter case ignored (ASCII, Latin-1, Greek,
+// Cyrillic and full-width Latin letters).
+int jet_compare(std::string_view a, std::string_view b);
+
+// Jet's Like: * any run, ? one character, # one digit, [abc] [a-z] [!abc] one character of a
+// set; case ignored.
+bool jet_like(std::string_view text, std::string_view pattern);
+
+void register_jet_collation(sqlite3* db);
+
+}  // namespace tabulon::engine

@@ -1,0 +1,83 @@
+#include "engine/statement_reader.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "engine/jet_values.h"
+
+namespace tabulon::engine {
+
+StatementReader::StatementReader(sqlite3_stmt* stmt, std::vector<Field> fields,
+                                 std::function<void(int64_t)> progress)
+    : stmt_(stmt), fields_(std::move(fields)), progress_(std::move(progress)) {}
+
+StatementReader::~StatementReader() { sqlite3_finalize(stmt_); }
+
+namespace {
+
+Value column_value(sqlite3_stmt* stmt, int i, const Field& f) {
+    const int type = sqlite3_column_type(stmt, i);
+    if (type == SQLITE_NULL) return Value::null();
+    if (holds_text(f.type)) {
+        if (type == SQLITE_FLOAT) return Value::text(number_text(sqlite3_column_double(stmt, i)));
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return Value::text(std::string(t, size_t(sqlite3_column_bytes(stmt, i))));
+    }
+    if (holds_blob(f.type) || type == SQLITE_BLOB) {
+        const char* b = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        return Value::blob(std::string(b ? b : "", size_t(sqlite3_column_bytes(stmt, i))));
+    }
+    if (holds_integer(f.type)) {
+        if (type == SQLITE_INTEGER) return Value::integer(sqlite3_column_int64(stmt, i));
+        if (type == SQLITE_FLOAT) {
+            const double d = sqlite3_column_double(stmt, i);
+            if (d == std::trunc(d)) return Value::integer(int64_t(d));
+            return Value::real(d);
+        }
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return Value::text(t ? t : "");
+    }
+    if (type == SQLITE_TEXT) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return Value::text(t ? t : "");
+    }
+    return Value::real(sqlite3_column_double(stmt, i));
+}
+
+}  // namespace
+
+Status StatementReader::next(Row& row, bool& has_row) {
+    has_row = false;
+    if (done_) return Status::ok();
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) {
+        done_ = true;
+        return Status::ok();
+    }
+    if (rc != SQLITE_ROW) {
+        done_ = true;
+        return Status::invalid_argument(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+    }
+    row.resize(fields_.size());
+    for (size_t i = 0; i < fields_.size(); ++i) row[i] = column_value(stmt_, int(i), fields_[i]);
+    has_row = true;
+    if (progress_ && ++rows_ % 5000 == 0) progress_(rows_);
+    return Status::ok();
+}
+
+void bind_value(sqlite3_stmt* stmt, int index, const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::null: sqlite3_bind_null(stmt, index); break;
+    case Value::Kind::integer: sqlite3_bind_int64(stmt, index, v.as_integer()); break;
+    case Value::Kind::real: sqlite3_bind_double(stmt, index, v.as_real()); break;
+    case Value::Kind::text:
+        sqlite3_bind_text(stmt, index, v.as_text().data(), int(v.as_text().size()), SQLITE_TRANSIENT);
+        break;
+    case Value::Kind::blob:
+        sqlite3_bind_blob(stmt, index, v.as_text().data(), int(v.as_text().size()), SQLITE_TRANSIENT);
+        break;
+    }
+}
+
+}  // namespace tabulon::engine

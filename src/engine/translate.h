@@ -1,0 +1,83 @@
+#pragma once
+// Binding and translation: every name of a parsed statement is resolved against the catalog
+// (case-insensitively), every expression gets its Jet type, and the result is written as
+// SQLite SQL with Jet's meaning (collation, mixed comparisons, Like, functions, output names).
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ast.h"
+#include "engine/catalog.h"
+#include "formats/status.h"
+#include "formats/table.h"
+
+namespace tabulon::engine {
+
+struct ScopeTable {
+    std::string name;       // the name statements use: the table's own name or its alias
+    std::string sql_name;   // how the SQL refers to it (quoted)
+    std::vector<Field> fields;
+};
+
+struct Scope {
+    std::vector<ScopeTable> tables;
+    const Scope* outer = nullptr;
+};
+
+struct BoundExpr {
+    std::string sql;
+    Field type;                  // the Jet type of the value (name unused)
+    bool null_literal = false;
+    bool literal = false;
+    bool aggregate = false;
+    bool is_column = false;      // a plain column reference
+    std::string column;          // its own name
+    std::string table;           // its table's name
+};
+
+struct SelectSql {
+    std::string sql;                    // the whole SELECT
+    std::vector<Field> fields;          // output columns, named as Jet names them
+    std::vector<std::string> item_sql;  // each output expression
+    std::string from_sql;
+    std::string where_sql;              // empty when there is no WHERE
+    std::vector<std::pair<std::string, std::string>> equalities;  // top-level "a = b" of WHERE
+    bool plain = false;                 // no DISTINCT, TOP, GROUP BY, HAVING, ORDER BY
+};
+
+// Loads an external table of a FROM list (through its driver) and describes it.
+using SourceLoader = std::function<Status(const TableRef&, ScopeTable& out)>;
+
+class Translator {
+public:
+    Translator(const Catalog& catalog, SourceLoader loader)
+        : catalog_(catalog), loader_(std::move(loader)) {}
+
+    Status select(const Select& s, const Scope* outer, SelectSql& out);
+    Status expr(const Expr& e, const Scope& scope, BoundExpr& out);
+    // FROM list: fills the scope and writes the SQL of the list.
+    Status from_list(const std::vector<TableRefPtr>& from, Scope& scope, std::string& sql);
+    // A column reference (t.c, [t]![c], c) to its scope table and field.
+    Status resolve_column(const Expr& e, const Scope& scope, const ScopeTable*& table,
+                          const Field*& field);
+
+private:
+    Status table_ref(const TableRef& t, Scope& scope, std::string& sql);
+    Status comparison(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status call(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status in_select(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status arithmetic(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status select_items(const Select& s, const Scope& scope, SelectSql& out);
+
+    const Catalog& catalog_;
+    SourceLoader loader_;
+    int expr_counter_ = 0;
+};
+
+// "a" compared with "b" with Jet's rules for mixed text and numbers.
+std::string compare_sql(const BoundExpr& a, const std::string& op, const BoundExpr& b);
+std::string string_literal(const std::string& text);
+
+}  // namespace tabulon::engine

@@ -1,0 +1,204 @@
+// SELECT to SQLite: FROM lists and join chains, the select list with Jet's output names, WHERE,
+// GROUP BY, HAVING, ORDER BY, TOP.
+#include "engine/jet_functions.h"
+#include "engine/jet_types.h"
+#include "engine/translate.h"
+
+namespace tabulon::engine {
+namespace {
+
+// The top-level "a = b" conjuncts of a WHERE, as translated text.
+void collect_equalities(const Expr& e, const Scope& scope, Translator& t,
+                        std::vector<std::pair<std::string, std::string>>& out) {
+    if (e.kind == Expr::Kind::binary && e.op == "and") {
+        collect_equalities(*e.args[0], scope, t, out);
+        collect_equalities(*e.args[1], scope, t, out);
+        return;
+    }
+    if (e.kind == Expr::Kind::binary && e.op == "=") {
+        BoundExpr a, b;
+        if (!t.expr(*e.args[0], scope, a).is_ok() || !t.expr(*e.args[1], scope, b).is_ok()) return;
+        // The pair as written; the comparison itself (with Jet's rules) stays in the WHERE.
+        out.emplace_back(a.sql, b.sql);
+    }
+}
+
+struct OutputColumn {
+    std::string name;
+    std::string table;      // for table.column when names clash
+    bool from_column = false;
+    std::string sql;
+    Field type;
+};
+
+}  // namespace
+
+Status Translator::table_ref(const TableRef& t, Scope& scope, std::string& sql) {
+    switch (t.kind) {
+    case TableRef::Kind::named: {
+        auto info = catalog_.find(t.name);
+        if (!info) return Status::not_found("unknown table " + t.name);
+        ScopeTable st;
+        st.name = t.alias.empty() ? info->name : t.alias;
+        st.sql_name = quote_name(st.name);
+        st.fields = info->fields;
+        sql = quote_name(info->name);
+        if (!t.alias.empty()) sql += " AS " + st.sql_name;
+        scope.tables.push_back(std::move(st));
+        return Status::ok();
+    }
+    case TableRef::Kind::external: {
+        if (!loader_) return Status::unsupported("external databases are not available here");
+        ScopeTable st;
+        TABULON_RETURN_IF_ERROR(loader_(t, st));
+        const std::string loaded = st.sql_name;
+        st.name = t.alias.empty() ? t.name : t.alias;
+        st.sql_name = quote_name(st.name);
+        sql = loaded + " AS " + st.sql_name;
+        scope.tables.push_back(std::move(st));
+        return Status::ok();
+    }
+    case TableRef::Kind::join: {
+        std::string left, right;
+        TABULON_RETURN_IF_ERROR(table_ref(*t.left, scope, left));
+        TABULON_RETURN_IF_ERROR(table_ref(*t.right, scope, right));
+        BoundExpr on;
+        TABULON_RETURN_IF_ERROR(expr(*t.on, scope, on));
+        // A join on the left needs no parentheses: SQLite joins left to right, as they nest.
+        if (t.right->kind == TableRef::Kind::join) right = "(" + right + ")";
+        const char* word = t.join_type == "left" ? " LEFT JOIN " : t.join_type == "right"
+                                                                     ? " RIGHT JOIN " : " JOIN ";
+        sql = left + word + right + " ON " + on.sql;
+        return Status::ok();
+    }
+    }
+    return Status::invalid_argument("bad table reference");
+}
+
+Status Translator::from_list(const std::vector<TableRefPtr>& from, Scope& scope, std::string& sql) {
+    sql.clear();
+    for (const TableRefPtr& t : from) {
+        std::string piece;
+        TABULON_RETURN_IF_ERROR(table_ref(*t, scope, piece));
+        if (!sql.empty()) sql += ", ";
+        sql += piece;
+    }
+    for (size_t i = 0; i < scope.tables.size(); ++i)
+        for (size_t j = i + 1; j < scope.tables.size(); ++j)
+            if (iequals(scope.tables[i].name, scope.tables[j].name))
+                return Status::invalid_argument("table " + scope.tables[i].name +
+                                                " is named twice in FROM; give one an alias");
+    return Status::ok();
+}
+
+Status Translator::select_items(const Select& s, const Scope& scope, SelectSql& out) {
+    std::vector<OutputColumn> columns;
+    int unnamed = 0;
+    for (const SelectItem& item : s.items) {
+        const Expr& e = *item.expr;
+        if (e.kind == Expr::Kind::star) {
+            bool any = false;
+            for (const ScopeTable& t : scope.tables) {
+                if (!e.table.empty() && !iequals(t.name, e.table)) continue;
+                any = true;
+                for (const Field& f : t.fields) {
+                    OutputColumn c;
+                    c.name = f.name;
+                    c.table = t.name;
+                    c.from_column = true;
+                    c.sql = t.sql_name + "." + quote_name(f.name);
+                    c.type = f;
+                    c.type.counter = false;
+                    columns.push_back(std::move(c));
+                }
+            }
+            if (!any) return Status::not_found("unknown table " + e.table);
+            continue;
+        }
+        BoundExpr b;
+        TABULON_RETURN_IF_ERROR(expr(e, scope, b));
+        OutputColumn c;
+        c.sql = b.sql;
+        c.type = b.type;
+        if (!item.alias.empty()) {
+            c.name = item.alias;
+        } else if (b.is_column) {
+            c.name = b.column;
+            c.table = b.table;
+            c.from_column = true;
+        } else if (e.kind == Expr::Kind::call && e.args.size() == 1 &&
+                   e.args[0]->kind == Expr::Kind::column && find_jet_function(e.text) &&
+                   find_jet_function(e.text)->aggregate) {
+            c.name = std::string(find_jet_function(e.text)->name) + "Of" + e.args[0]->text;
+        } else {
+            c.name = "Expr" + std::to_string(1000 + unnamed++);
+        }
+        columns.push_back(std::move(c));
+    }
+    // Names shared by two output columns become table.column.
+    std::vector<bool> clash(columns.size(), false);
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (size_t j = 0; j < columns.size(); ++j)
+            if (i != j && iequals(columns[i].name, columns[j].name)) clash[i] = true;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (clash[i] && columns[i].from_column)
+            columns[i].name = columns[i].table + "." + columns[i].name;
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (size_t j = i + 1; j < columns.size(); ++j)
+            if (iequals(columns[i].name, columns[j].name))
+                return Status::invalid_argument("two output columns are named " + columns[i].name);
+    for (OutputColumn& c : columns) {
+        c.type.name = c.name;
+        out.fields.push_back(c.type);
+        out.item_sql.push_back(c.sql);
+    }
+    return Status::ok();
+}
+
+Status Translator::select(const Select& s, const Scope* outer, SelectSql& out) {
+    out = SelectSql();
+    Scope scope;
+    scope.outer = outer;
+    TABULON_RETURN_IF_ERROR(from_list(s.from, scope, out.from_sql));
+    TABULON_RETURN_IF_ERROR(select_items(s, scope, out));
+    std::string sql = s.distinct ? "SELECT DISTINCT " : "SELECT ";
+    for (size_t i = 0; i < out.item_sql.size(); ++i)
+        sql += (i ? ", " : "") + out.item_sql[i] + " AS " + quote_name(out.fields[i].name);
+    sql += " FROM " + out.from_sql;
+    if (s.where) {
+        BoundExpr w;
+        TABULON_RETURN_IF_ERROR(expr(*s.where, scope, w));
+        if (w.aggregate) return Status::invalid_argument("an aggregate cannot stand in WHERE");
+        out.where_sql = w.sql;
+        sql += " WHERE " + w.sql;
+        collect_equalities(*s.where, scope, *this, out.equalities);
+    }
+    if (!s.group_by.empty()) {
+        sql += " GROUP BY ";
+        for (size_t i = 0; i < s.group_by.size(); ++i) {
+            BoundExpr g;
+            TABULON_RETURN_IF_ERROR(expr(*s.group_by[i], scope, g));
+            sql += (i ? ", " : "") + g.sql;
+        }
+    }
+    if (s.having) {
+        BoundExpr h;
+        TABULON_RETURN_IF_ERROR(expr(*s.having, scope, h));
+        sql += " HAVING " + h.sql;
+    }
+    if (!s.order_by.empty()) {
+        sql += " ORDER BY ";
+        for (size_t i = 0; i < s.order_by.size(); ++i) {
+            BoundExpr o;
+            TABULON_RETURN_IF_ERROR(expr(*s.order_by[i].expr, scope, o));
+            if (holds_text(o.type.type) && !o.is_column) o.sql += " COLLATE JET";
+            sql += (i ? ", " : "") + o.sql + (s.order_by[i].descending ? " DESC" : "");
+        }
+    }
+    if (s.top >= 0) sql += " LIMIT " + std::to_string(s.top);
+    out.plain = !s.distinct && s.top < 0 && s.group_by.empty() && !s.having && s.order_by.empty();
+    out.sql = std::move(sql);
+    return Status::ok();
+}
+
+}  // namespace tabulon::engine

@@ -1,0 +1,119 @@
+#include "workdb/work_files.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "engine/connection.h"
+#include "engine/jet_collation.h"
+#include "engine/jet_types.h"
+
+namespace tabulon::workdb {
+namespace fs = std::filesystem;
+
+void ensure_work_database(EngineKind engine, std::string_view base) {
+    const fs::path path = database_path(engine, base);
+    std::error_code ec;
+    if (fs::exists(path, ec)) return;
+    engine::create_work_database(path);
+}
+
+void write_blank_file(const fs::path& path, const std::string& image) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(image.data(), std::streamsize(image.size()));
+}
+
+namespace {
+
+fs::path temporary_name() {
+    std::error_code ec;
+    fs::path dir = fs::temp_directory_path(ec);
+    if (ec) dir = "/tmp";
+    std::random_device rd;
+    for (;;) {
+        fs::path p = dir / ("tabulon-compact-" + std::to_string(rd()) + ".tmp");
+        if (!fs::exists(p, ec)) return p;
+    }
+}
+
+bool vacuum_into(const fs::path& from, const fs::path& to) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(from.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    engine::register_jet_collation(db);  // text columns and their indexes use it
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr) == SQLITE_OK;
+    if (ok) {
+        const std::string target = to.string();
+        sqlite3_bind_text(stmt, 1, target.c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ok;
+}
+
+bool copy_with_filesystem(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+}  // namespace
+
+int compact_database(const fs::path& path) { return compact_database(path, copy_with_filesystem); }
+
+// The original is set aside (renamed in its folder) rather than deleted, so that a failed copy
+// back can put it back: the work database is never lost.
+int compact_database(const fs::path& path, const CopyFile& copy) {
+    std::error_code ec;
+    const fs::path temp = temporary_name();
+    if (!fs::is_regular_file(path, ec) || !vacuum_into(path, temp)) {
+        fs::remove(temp, ec);
+        return 2;
+    }
+    fs::path aside = path;
+    aside += ".compacting";
+    fs::remove(aside, ec);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return 3;
+    }
+    if (!copy(temp, path)) {
+        fs::remove(path, ec);
+        fs::rename(aside, path, ec);
+        if (ec) copy_with_filesystem(aside, path);
+        fs::remove(temp, ec);
+        return 3;
+    }
+    fs::remove(aside, ec);
+    fs::remove(temp, ec);
+    return ec ? 3 : 0;
+}
+
+int rename_table(const fs::path& path, const std::string& old_name, const std::string& new_name) {
+    engine::Connection c;
+    if (!c.open_path(path).is_ok()) return -2;
+    std::vector<std::string> tables;
+    if (!c.list_tables(tables).is_ok() || tables.empty()) return -2;
+    const std::string* found = nullptr;
+    for (const std::string& t : tables)
+        if (engine::iequals(t, old_name)) found = &t;
+    if (!found) return -1;
+    for (const std::string& t : tables)
+        if (engine::iequals(t, new_name) && !engine::iequals(t, old_name)) return -1;
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = "ALTER TABLE " + engine::quote_name(*found) + " RENAME TO " +
+                            engine::quote_name(new_name);
+    if (sqlite3_prepare_v2(c.handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return -1;
+    const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    return ok ? 1 : -1;
+}
+
+}  // namespace tabulon::workdb

@@ -1,0 +1,3 @@
+// The shell's commands are compiled into the test executable (the shell itself is a program,
+// not a library).
+#include "../../../src/cli/cli.cpp"

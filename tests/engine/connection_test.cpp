@@ -1,0 +1,153 @@
+// Connection: connection strings, the lock file's lifetime, missing databases, progress.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/connection.h"
+#include "engine/support/memory_driver.h"
+
+namespace tabulon::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/tabulon-conn-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+TEST(ConnectionString, AcceptsTheProgramsStrings) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* source;
+    } cases[] = {
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/r/结果表.mdb;Persist Security Info=False", true, "/r/结果表.mdb"},
+        {"provider=Microsoft.ACE.OLEDB.12.0;Data Source=/r/结果表.accdb;Persist Security Info=False", true, "/r/结果表.accdb"},
+        {"PROVIDER=microsoft.jet.oledb.4.0; data source = /r/x.mdb ", true, "/r/x.mdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=", false, ""},
+        {"Provider=SQLOLEDB;Data Source=/r/x.mdb", false, ""},
+        {"Data Source=/r/x.mdb", false, ""},
+    };
+    for (const Case& c : cases) {
+        ConnectionString cs;
+        EXPECT_EQ(parse_connection_string(c.text, cs).is_ok(), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(cs.data_source, c.source) << c.text;
+    }
+}
+
+TEST(Connection, LockFileExistsExactlyWhileOpen) {
+    TempDir dir;
+    for (const char* name : {"结果表.mdb", "去重复.accdb"}) {
+        const fs::path db = dir.path / name;
+        ASSERT_TRUE(create_work_database(db).is_ok());
+        const fs::path lock = lock_file_path(db);
+        EXPECT_EQ(lock.filename().string(),
+                  std::string(name).find("accdb") != std::string::npos ? "去重复.laccdb" : "结果表.ldb");
+        {
+            Connection c;
+            ASSERT_TRUE(c.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db.string() +
+                               ";Persist Security Info=False").is_ok());
+            EXPECT_TRUE(fs::exists(lock));
+            c.close();
+            EXPECT_FALSE(fs::exists(lock));
+            ASSERT_TRUE(c.open_path(db).is_ok());
+            EXPECT_TRUE(fs::exists(lock));
+        }
+        EXPECT_FALSE(fs::exists(lock)) << "the destructor closes";
+    }
+}
+
+TEST(Connection, MissingOrForeignDataSourceIsAnError) {
+    TempDir dir;
+    Connection c;
+    Status st = c.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir.path / "无.mdb").string());
+    EXPECT_FALSE(st.is_ok());
+    EXPECT_NE(st.message().find("does not exist"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.path / "无.mdb")) << "nothing is created";
+    EXPECT_FALSE(fs::exists(dir.path / "无.ldb"));
+
+    const fs::path junk = dir.path / "junk.mdb";
+    std::ofstream(junk) << "Standard Jet DB, but not really";
+    st = c.open_path(junk);
+    EXPECT_FALSE(st.is_ok());
+    EXPECT_FALSE(c.is_open());
+    EXPECT_FALSE(fs::exists(dir.path / "junk.ldb"));
+
+    EXPECT_FALSE(create_work_database(junk).is_ok()) << "an existing file is never overwritten";
+}
+
+TEST(Connection, FieldsAndRowsOfATable) {
+    TempDir dir;
+    const fs::path db = dir.path / "w.mdb";
+    ASSERT_TRUE(create_work_database(db).is_ok());
+    Connection c;
+    ASSERT_TRUE(c.open_path(db).is_ok());
+    ASSERT_TRUE(c.execute("create table 表一 (F1 varchar(30), F2 double)").is_ok());
+    ASSERT_TRUE(c.execute("insert into 表一 values ('x', 1), ('y', 2)").is_ok());
+    std::vector<Field> fields;
+    ASSERT_TRUE(c.table_fields("表一", fields).is_ok());
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(ado_type_code(fields[0].type), 202);
+    EXPECT_EQ(defined_size(fields[0].type, fields[0].size), 30);
+    EXPECT_EQ(ado_type_code(fields[1].type), 5);
+    EXPECT_FALSE(c.table_fields("表二", fields).is_ok());
+    EXPECT_TRUE(fields.empty());
+
+    std::vector<std::string> tables;
+    ASSERT_TRUE(c.list_tables(tables).is_ok());
+    EXPECT_EQ(tables, std::vector<std::string>{"表一"});
+}
+
+TEST(Connection, ProgressIsReportedWhileRowsAreCopied) {
+    TempDir dir;
+    const fs::path db = dir.path / "w.mdb";
+    ASSERT_TRUE(create_work_database(db).is_ok());
+    testing::ScopedMemoryDriver memory;
+    testing::MemoryDriver::Table t;
+    t.fields = {Field{"n", FieldType::Long, 255, false}};
+    for (int i = 0; i < 12000; ++i) t.rows.push_back({Value::integer(i)});
+    memory.driver.tables[{"src", "t"}] = t;
+    Connection c;
+    ASSERT_TRUE(c.open_path(db).is_ok());
+    std::vector<int64_t> seen;
+    c.set_progress([&](int64_t rows) { seen.push_back(rows); });
+    ASSERT_TRUE(c.execute("SELECT * INTO 表一 FROM [Memory;DATABASE=src].[t]").is_ok());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 12000);
+    seen.clear();
+    ASSERT_TRUE(c.execute("SELECT * INTO [Memory;DATABASE=out].[t] FROM 表一").is_ok());
+    EXPECT_FALSE(seen.empty());
+    EXPECT_EQ(memory.driver.tables[std::make_pair(std::string("out"), std::string("t"))].rows.size(), 12000u);
+}
+
+TEST(Connection, AFailedExportLeavesTheDatabaseAsItWas) {
+    TempDir dir;
+    const fs::path db = dir.path / "w.mdb";
+    ASSERT_TRUE(create_work_database(db).is_ok());
+    testing::ScopedMemoryDriver memory;
+    memory.driver.fail_after_rows = 1;
+    Connection c;
+    ASSERT_TRUE(c.open_path(db).is_ok());
+    ASSERT_TRUE(c.execute("create table t (a long)").is_ok());
+    ASSERT_TRUE(c.execute("insert into t values (1), (2)").is_ok());
+    Status st = c.execute("SELECT * INTO [Memory;DATABASE=out].[r] FROM t");
+    EXPECT_EQ(st.code(), Status::Code::io_error);
+    EXPECT_NE(st.message().find("disk full"), std::string::npos);
+    std::vector<std::string> tables;
+    ASSERT_TRUE(c.list_tables(tables).is_ok());
+    EXPECT_EQ(tables, std::vector<std::string>{"t"});
+}
+
+}  // namespace
+}  // namespace tabulon::engine

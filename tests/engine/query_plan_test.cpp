@@ -1,0 +1,74 @@
+// The comparison statements must run as a SQLite expert would write them: the correlated
+// Not In as an anti-join probing the other table's key index, the cross product with a WHERE as
+// an index join. A translation that loses the index turns seconds into hours on large tables.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/connection.h"
+
+namespace tabulon::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+class QueryPlan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tabulon-plan-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        ASSERT_TRUE(create_work_database(dir_ / "w.mdb").is_ok());
+        ASSERT_TRUE(c_.open_path(dir_ / "w.mdb").is_ok());
+        for (const char* sql : {"create table 表一 (F1 varchar, F2 varchar)",
+                                "create table 表二 (F1 varchar, F2 varchar, F3 varchar)",
+                                "create index idx1 on 表一(F1)", "create index idx2 on 表二(F3)"})
+            ASSERT_TRUE(c_.execute(sql).is_ok()) << sql;
+    }
+    void TearDown() override {
+        c_.close();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string plan(const std::string& sql) {
+        std::vector<std::string> lines;
+        Status st = c_.query_plan(sql, lines);
+        EXPECT_TRUE(st.is_ok()) << st.to_string();
+        return join(lines);
+    }
+    fs::path dir_;
+    Connection c_;
+};
+
+TEST_F(QueryPlan, CorrelatedNotInProbesTheKeyIndex) {
+    const std::string p = plan(
+        "select 表一.F1,表一.F2 into 表一中不含表二数 from 表一 where ([表一]![F1] not in ( select "
+        "[表二]![F3] from 表二 where ([表一]![F1]=[表二]![F3])))");
+    EXPECT_NE(p.find("SEARCH 表二 USING COVERING INDEX idx2@表二 (F3=?)"), std::string::npos) << p;
+    EXPECT_EQ(p.find("SCAN 表二"), std::string::npos) << p;
+    EXPECT_EQ(p.find("LIST SUBQUERY"), std::string::npos) << p;
+}
+
+TEST_F(QueryPlan, TableTwoWithoutOneProbesTableOnesIndex) {
+    const std::string p = plan(
+        "select 表二.F1,表二.F3 into 表二中不含表一数 from 表二 where ([表二]![F3] not in ( select "
+        "[表一]![F1] from 表一 where ([表一]![F1]=[表二]![F3])))");
+    EXPECT_NE(p.find("SEARCH 表一 USING COVERING INDEX idx1@表一 (F1=?)"), std::string::npos) << p;
+}
+
+TEST_F(QueryPlan, CommonRowsIsAnIndexJoin) {
+    const std::string p =
+        plan("select 表一.F1,表二.F2 into 表一表二共有数 from 表一,表二 where ([表一]![F1]=[表二]![F3])");
+    EXPECT_NE(p.find("SEARCH"), std::string::npos) << p;
+    EXPECT_NE(p.find("INDEX idx"), std::string::npos) << p;
+    EXPECT_EQ(p.find("AUTOMATIC"), std::string::npos) << p;
+}
+
+}  // namespace
+}  // namespace tabulon::engine

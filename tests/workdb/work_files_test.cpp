@@ -1,0 +1,129 @@
+// Work database files: creation, blank files, compaction codes, table rename codes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/connection.h"
+#include "workdb/work_files.h"
+
+namespace tabulon::workdb {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tabulon-workdb-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        saved_ = run_directory();
+        set_run_directory(dir_);
+    }
+    void TearDown() override {
+        set_run_directory(saved_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void make_table(const fs::path& db, const std::string& name, int rows) {
+        engine::Connection c;
+        ASSERT_TRUE(c.open_path(db).is_ok());
+        ASSERT_TRUE(c.execute("create table " + name + " (a long, b varchar)").is_ok());
+        for (int i = 0; i < rows; ++i)
+            ASSERT_TRUE(c.execute("insert into " + name + " values (" + std::to_string(i) +
+                                  ", 'row " + std::to_string(i) + "')").is_ok());
+    }
+    std::vector<std::string> rows_of(const fs::path& db, const std::string& table) {
+        engine::Connection c;
+        std::vector<std::string> out;
+        std::unique_ptr<TableReader> r;
+        if (!c.open_path(db).is_ok() || !c.open_table(table, r).is_ok()) return out;
+        Row row;
+        bool has = false;
+        while (r->next(row, has).is_ok() && has) out.push_back(row[1].as_text());
+        return out;
+    }
+    fs::path dir_, saved_;
+};
+
+TEST_F(WorkFiles, EnsureCreatesOnceAndNeverTouchesAnExistingFile) {
+    ensure_work_database(EngineKind::ace, kWorkBase);
+    const fs::path db = dir_ / "结果表.accdb";
+    ASSERT_TRUE(fs::exists(db));
+    make_table(db, "表一", 2);
+    ensure_work_database(EngineKind::ace, kWorkBase);
+    EXPECT_EQ(rows_of(db, "表一").size(), 2u);
+    EXPECT_FALSE(fs::exists(dir_ / "结果表.mdb"));
+    engine::Connection c;
+    EXPECT_TRUE(c.open(work_connection_string(EngineKind::ace, kWorkBase)).is_ok());
+    EXPECT_TRUE(fs::exists(dir_ / "结果表.laccdb"));
+}
+
+TEST_F(WorkFiles, WriteBlankFileReplacesTheWholeFile) {
+    const fs::path p = dir_ / "out.bin";
+    std::ofstream(p) << std::string(1000, 'x');
+    write_blank_file(p, std::string("abc\0def", 7));
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), std::string("abc\0def", 7));
+    write_blank_file(dir_ / "no" / "such" / "dir.bin", "x");  // silently nothing
+}
+
+TEST_F(WorkFiles, CompactionKeepsTheContentAndShrinks) {
+    ensure_work_database(EngineKind::jet, kWorkBase);
+    const fs::path db = dir_ / "结果表.mdb";
+    make_table(db, "t", 300);
+    {
+        engine::Connection c;
+        ASSERT_TRUE(c.open_path(db).is_ok());
+        ASSERT_TRUE(c.execute("delete t.* from t where a > 5").is_ok());
+    }
+    const auto before = fs::file_size(db);
+    EXPECT_EQ(compact_database(db), 0);
+    EXPECT_LT(fs::file_size(db), before);
+    EXPECT_EQ(rows_of(db, "t").size(), 6u);
+    EXPECT_FALSE(fs::exists(fs::path(db.string() + ".compacting")));
+}
+
+TEST_F(WorkFiles, CompactionCodes) {
+    EXPECT_EQ(compact_database(dir_ / "missing.mdb"), 2);
+    const fs::path junk = dir_ / "junk.mdb";
+    std::ofstream(junk) << "not a database";
+    EXPECT_EQ(compact_database(junk), 2);
+    std::ifstream in(junk);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "not a database") << "a failed compaction leaves the file unchanged";
+}
+
+TEST_F(WorkFiles, AFailedCopyBackKeepsTheDatabase) {
+    ensure_work_database(EngineKind::jet, kDedupeBase);
+    const fs::path db = dir_ / "去重复.mdb";
+    make_table(db, "t", 3);
+    const auto failing_copy = [](const fs::path&, const fs::path& to) {
+        std::ofstream(to) << "half";  // a partial copy, then failure
+        return false;
+    };
+    EXPECT_EQ(compact_database(db, failing_copy), 3);
+    EXPECT_EQ(rows_of(db, "t"), (std::vector<std::string>{"row 0", "row 1", "row 2"}));
+}
+
+TEST_F(WorkFiles, RenameTableCodes) {
+    const fs::path db = dir_ / "去重复.mdb";
+    ASSERT_TRUE(engine::create_work_database(db).is_ok());
+    EXPECT_EQ(rename_table(db, "表一", "去所选重复"), -2);
+    EXPECT_EQ(rename_table(dir_ / "none.mdb", "表一", "去所选重复"), -2);
+    make_table(db, "表一", 2);
+    make_table(db, "表二", 1);
+    EXPECT_EQ(rename_table(db, "表三", "去所选重复"), -1);
+    EXPECT_EQ(rename_table(db, "表一", "表二"), -1);
+    EXPECT_EQ(rename_table(db, "表一", "去所选重复"), 1);
+    EXPECT_EQ(rows_of(db, "去所选重复").size(), 2u);
+    EXPECT_TRUE(rows_of(db, "表一").empty());
+}
+
+}  // namespace
+}  // namespace tabulon::workdb
