@@ -60,6 +60,7 @@ Status ZipPackage::open_file(const std::string& path, std::unique_ptr<ZipPackage
 
 Status ZipPackage::open_memory(std::string bytes, const std::string& name,
                                std::unique_ptr<ZipPackage>& out) {
+    if (bytes.empty()) return Status::corrupt("workbook " + name + " is an empty file");
     auto package = std::unique_ptr<ZipPackage>(new ZipPackage(nullptr, name, std::move(bytes)));
     zip_error_t error;
     zip_error_init(&error);
