@@ -120,6 +120,7 @@ private:
         }
         row_.index = uint32_t(index);
         row_.cells.clear();
+        row_.cells.reserve(last_width_);
         previous_row_ = index;
         previous_column_ = -1;
         in_row_ = true;
@@ -130,6 +131,7 @@ private:
         if (!in_row_) return;
         in_row_ = false;
         if (row_.cells.empty()) return;
+        last_width_ = row_.cells.size();
         if (!sorted_) {
             std::stable_sort(row_.cells.begin(), row_.cells.end(),
                              [](const Cell& a, const Cell& b) { return a.column < b.column; });
@@ -234,6 +236,7 @@ private:
     bool in_data_ = false, in_row_ = false, in_cell_ = false, in_value_ = false;
     bool in_inline_ = false, sorted_ = true;
     int64_t previous_row_ = -1, previous_column_ = -1;
+    size_t last_width_ = 0;
     SheetRow row_;
     uint32_t column_ = 0, style_ = 0;
     CellType type_ = CellType::number;

@@ -8,7 +8,6 @@
 namespace tabulon::xlsx {
 namespace {
 
-constexpr char kNamespaceSeparator = '|';
 constexpr size_t kChunk = 1 << 16;
 
 void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
@@ -36,19 +35,21 @@ void XmlHandler::fail(Status status) {
 }
 
 std::string_view local_name(const char* name) {
-    const char* bar = std::strrchr(name, kNamespaceSeparator);
-    return bar ? std::string_view(bar + 1) : std::string_view(name);
+    const char* colon = std::strrchr(name, ':');
+    return colon ? std::string_view(colon + 1) : std::string_view(name);
 }
 
 const char* attribute(const char** attributes, std::string_view local) {
-    for (size_t i = 0; attributes[i]; i += 2)
+    for (size_t i = 0; attributes[i]; i += 2) {
+        if (std::strncmp(attributes[i], "xmlns", 5) == 0) continue;  // declarations, not data
         if (local_name(attributes[i]) == local) return attributes[i + 1];
+    }
     return nullptr;
 }
 
 XmlStream::XmlStream(XmlHandler& handler, std::string what)
     : handler_(handler), what_(std::move(what)),
-      parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)) {
+      parser_(XML_ParserCreate(nullptr)) {
     XML_SetUserData(parser_, &handler_);
     XML_SetElementHandler(parser_, on_start, on_end);
     XML_SetCharacterDataHandler(parser_, on_text);

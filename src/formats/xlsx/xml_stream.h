@@ -1,7 +1,8 @@
 #pragma once
 // Streaming (SAX) reading of a package part with expat. Element and attribute names reach the
-// handler as local names: namespace prefixes vary between writers ("x:row" and "row" are the same
-// element), so the reader never compares prefixes. Documents with a DOCTYPE are refused: no part
+// handler as local names, prefixes cut off: prefixes vary between writers ("x:row" and "row" are
+// the same element), and package parts do not mix vocabularies that share local names, so the
+// reader does not resolve namespaces (which would cost a namespace lookup per element). Documents with a DOCTYPE are refused: no part
 // of a package has one, and entity tricks start there.
 
 #include <memory>
@@ -36,7 +37,7 @@ private:
 // The value of the attribute with this local name, or null.
 const char* attribute(const char** attributes, std::string_view local_name);
 
-// The local part of an expat name "namespace|local".
+// The local part of a name "prefix:local".
 std::string_view local_name(const char* name);
 
 class XmlStream {

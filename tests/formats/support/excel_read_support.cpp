@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "formats/sheet/cell_values.h"
+#include "formats/sheet/excel_workbook.h"
+#include "formats/sheet/sheet_table.h"
 
 namespace tabulon::testing {
 
@@ -142,6 +144,31 @@ std::string row_text(const Row& row) {
         }
     }
     return text;
+}
+
+std::string row_text(const Row& row, const std::vector<Field>& fields) {
+    Row shown = row;
+    for (size_t i = 0; i < shown.size() && i < fields.size(); ++i) {
+        if (fields[i].type == FieldType::DateTime && !shown[i].is_null())
+            shown[i] = Value::text(sheet::format_ole_date(shown[i].as_real()));
+    }
+    return row_text(shown);
+}
+
+std::vector<std::string> rows_text(const TableDump& dump) {
+    std::vector<std::string> out;
+    for (const Row& row : dump.rows) out.push_back(row_text(row, dump.fields));
+    return out;
+}
+
+Status read_workbook_sheet(const std::string& path, const std::string& sheet, bool header,
+                           TableDump& out) {
+    std::unique_ptr<sheet::CellSource> cells;
+    TABULON_RETURN_IF_ERROR(sheet::open_workbook_sheet(path, sheet, cells));
+    std::unique_ptr<TableReader> table;
+    TABULON_RETURN_IF_ERROR(
+        sheet::open_sheet_table(std::move(cells), sheet::SheetOptions{header, false}, table));
+    return read_all(*table, out);
 }
 
 }  // namespace tabulon::testing

@@ -36,6 +36,14 @@ std::string names_of(const TableDump& dump);
 std::string types_of(const TableDump& dump);
 // A row as text: Null as "-", text as is, numbers in shortest form, joined by "|".
 std::string row_text(const Row& row);
+// The same with Date/Time fields as "yyyy-mm-dd[ hh:mm:ss]".
+std::string row_text(const Row& row, const std::vector<Field>& fields);
+// Every row of the dump that way.
+std::vector<std::string> rows_text(const TableDump& dump);
+
+// Reads a sheet of a workbook file (xls or xlsx, by content) as a table.
+Status read_workbook_sheet(const std::string& path, const std::string& sheet, bool header,
+                           TableDump& out);
 
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
