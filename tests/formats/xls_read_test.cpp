@@ -39,6 +39,30 @@ TEST(XlsRead, LibreOfficeBiff8ReadsLikeItsXlsxTwin) {
     EXPECT_TRUE(dump.rows.empty());
 }
 
+TEST(XlsRead, FormulaResultsAndBooleansAsInTheXlsxTwin) {
+    // FreeXL skips FORMULA and BOOLERR records; they come from our own pass over the stream.
+    // calc_formulas.xls is small enough for its workbook stream to live in the mini stream.
+    std::string long_text;
+    for (int i = 0; i < 300; ++i) long_text += "长";
+    for (const char* file : {"calc_formulas.xls", "calc_formulas.xlsx"}) {
+        TableDump dump;
+        ASSERT_TRUE(read_workbook_sheet(excel_fixture(file), "公式", true, dump)) << file;
+        EXPECT_EQ(names_of(dump), "数|日期|文字|真假|错误") << file;
+        EXPECT_EQ(types_of(dump), "Double|Date/Time|Memo|Yes/No|Text") << file;
+        EXPECT_EQ(rows_text(dump),
+                  (Lines{"2|2024-02-29|甲乙|-1|-", "1|2024-03-01|" + long_text + "|0|-"}))
+            << file;
+    }
+}
+
+TEST(XlsRead, OpenpyxlWorkbookSavedByCalcAsXlsReadsAsTheOriginal) {
+    TableDump original, copy;
+    ASSERT_TRUE(read_workbook_sheet(excel_fixture("openpyxl_types.xlsx"), "数据", true, original));
+    ASSERT_TRUE(read_workbook_sheet(excel_fixture("calc_openpyxl_types.xls"), "数据", true, copy));
+    EXPECT_EQ(types_of(copy), types_of(original));
+    EXPECT_EQ(rows_text(copy), rows_text(original));
+}
+
 TEST(XlsRead, ContentDecidesNotTheExtension) {
     const std::string dir = testing::scratch_directory("XlsRead.ContentDecides");
     const std::string xls_as_xlsx = dir + "/really_xls.xlsx";

@@ -2,7 +2,13 @@
 
 #include <freexl.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
 #include "formats/sheet/cell_values.h"
+#include "formats/xls/biff_cells.h"
+#include "formats/xls/compound_file.h"
 
 namespace tabulon::xls {
 namespace {
@@ -126,13 +132,19 @@ bool fill_cell(const FreeXL_CellValue& value, Cell& cell) {
     }
 }
 
+// FreeXL's cells of a sheet with the formula results and booleans it leaves out laid over them.
 class XlsCells : public sheet::CellSource {
 public:
-    XlsCells(Handle handle, std::string what, unsigned int rows, unsigned short columns)
-        : handle_(std::move(handle)), what_(std::move(what)), rows_(rows), columns_(columns) {}
+    XlsCells(Handle handle, std::string what, unsigned int rows, unsigned short columns,
+             std::vector<PlacedCell> extra)
+        : handle_(std::move(handle)), what_(std::move(what)), rows_(rows), columns_(columns),
+          extra_(std::move(extra)) {
+        if (!extra_.empty()) rows_ = std::max(rows_, extra_.back().row + 1);
+    }
 
     Status rewind() override {
         next_ = 0;
+        next_extra_ = 0;
         return Status::ok();
     }
 
@@ -144,6 +156,7 @@ public:
             for (unsigned short column = 0; column < columns_; ++column) {
                 FreeXL_CellValue value;
                 const int code = freexl_get_cell_value(handle_.get(), next_, column, &value);
+                if (code == FREEXL_ILLEGAL_CELL_ROW_COL) break;  // beyond FreeXL's dimensions
                 if (code != FREEXL_OK)
                     return Status::corrupt(what_ + ": cell cannot be read: " +
                                            freexl_problem(code));
@@ -151,6 +164,7 @@ public:
                 cell.column = column;
                 if (fill_cell(value, cell)) row.cells.push_back(std::move(cell));
             }
+            lay_extra_cells(row);
             ++next_;
             if (!row.cells.empty()) {
                 has_row = true;
@@ -161,12 +175,45 @@ public:
     }
 
 private:
+    void lay_extra_cells(SheetRow& row) {
+        while (next_extra_ < extra_.size() && extra_[next_extra_].row < row.index) ++next_extra_;
+        bool added = false;
+        for (; next_extra_ < extra_.size() && extra_[next_extra_].row == row.index; ++next_extra_) {
+            const Cell& extra = extra_[next_extra_].cell;
+            auto same = std::find_if(row.cells.begin(), row.cells.end(),
+                                     [&](const Cell& c) { return c.column == extra.column; });
+            if (same != row.cells.end()) *same = extra;
+            else row.cells.push_back(extra), added = true;
+        }
+        if (added) {
+            std::stable_sort(row.cells.begin(), row.cells.end(),
+                             [](const Cell& a, const Cell& b) { return a.column < b.column; });
+        }
+    }
+
     Handle handle_;
     std::string what_;
     unsigned int rows_;
     unsigned short columns_;
+    std::vector<PlacedCell> extra_;
     unsigned int next_ = 0;
+    size_t next_extra_ = 0;
 };
+
+// Formula results and booleans, which FreeXL does not deliver, read from the workbook stream.
+Status extra_cells(const std::string& path, size_t sheet_index, std::vector<PlacedCell>& out) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (!file) return Status::io_error("cannot read workbook " + path);
+    std::string stream;
+    Status status = read_compound_stream(bytes.str(), "Workbook", stream);
+    if (status.code() == Status::Code::not_found)
+        status = read_compound_stream(bytes.str(), "Book", stream);
+    if (status) status = read_biff_extra_cells(stream, sheet_index, out);
+    if (!status) return Status::corrupt("workbook " + path + " cannot be read: " + status.message());
+    return Status::ok();
+}
 
 }  // namespace
 
@@ -192,7 +239,9 @@ Status open_sheet(const std::string& path, const std::string& sheet,
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle.get(), &rows, &columns) != FREEXL_OK)
         return Status::corrupt(what + " has no readable dimensions");
-    out = std::make_unique<XlsCells>(std::move(handle), what, rows, columns);
+    std::vector<PlacedCell> extra;
+    TABULON_RETURN_IF_ERROR(extra_cells(path, size_t(index), extra));
+    out = std::make_unique<XlsCells>(std::move(handle), what, rows, columns, std::move(extra));
     return Status::ok();
 }
 

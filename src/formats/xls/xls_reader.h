@@ -5,8 +5,10 @@
 // FreeXL parses the compound file and the BIFF records and keeps the cells of the selected
 // sheet; this file maps them onto sheet cells (formats/sheet): text, numbers (integers and
 // doubles), and dates, datetimes and times (FreeXL decides from the cell's format and gives
-// ISO text, read back as OLE day numbers to the second). Merged cells need nothing: the file
-// holds the value in the top-left cell and leaves the others empty.
+// ISO text, read back as OLE day numbers to the second). FreeXL skips FORMULA and BOOLERR
+// records, so formula results and booleans would read as empty cells; biff_cells.h reads those
+// from the workbook stream and they are laid over FreeXL's cells. Merged cells need nothing:
+// the file holds the value in the top-left cell and leaves the others empty.
 //
 // FreeXL reads from a path, not from memory, so these take a path.
 
