@@ -122,14 +122,13 @@ std::string format_ole_date(double ole) {
 std::string format_number(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0) return "0";  // and -0
     char buffer[64];
     const double magnitude = std::fabs(value);
     const bool plain = magnitude == 0 || (magnitude >= 1e-5 && magnitude < 1e15);
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                 plain ? std::chars_format::fixed : std::chars_format::scientific);
-    std::string text(buffer, result.ptr);
-    if (text == "-0") text = "0";
-    return text;
+    return std::string(buffer, result.ptr);
 }
 
 size_t utf16_length(std::string_view utf8) {
