@@ -200,6 +200,13 @@ TEST(XlsxRead, DamagedPackagesAreRefusedWithTheirFault) {
          sheet_with("<worksheet><sheetData><row><c r=\"XFE1\"><v>1</v></c></row></sheetData>"
                     "</worksheet>"),
          Status::Code::corrupt, "columns"},
+        {"one cell written over and over",
+         sheet_with("<worksheet><sheetData><row>" + [] {
+             std::string cells;
+             for (int i = 0; i < 17000; ++i) cells += "<c r=\"A1\"><v>1</v></c>";
+             return cells;
+         }() + "</row></sheetData></worksheet>"),
+         Status::Code::limit_exceeded, "row 1"},
         {"a sheet whose part is missing",
          make_zip({package_parts({{"S", ""}})[0], package_parts({{"S", ""}})[1],
                    package_parts({{"S", ""}})[2]}),

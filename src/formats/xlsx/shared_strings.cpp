@@ -62,7 +62,7 @@ public:
         if (name == "si" && in_item_) {
             in_item_ = false;
             decode_escapes(item_);
-            total_ += item_.size();
+            total_ += item_.size() + sizeof(std::string);  // an empty item costs memory too
             if (total_ > kMaxSharedStringBytes) {
                 fail(Status::limit_exceeded("its shared strings exceed 1 GiB"));
                 return;

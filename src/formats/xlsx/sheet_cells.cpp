@@ -18,6 +18,7 @@ using sheet::SheetRow;
 
 constexpr size_t kChunk = 1 << 16;
 constexpr size_t kMaxCellBytes = size_t(16) << 20;
+constexpr size_t kMaxRowBytes = size_t(256) << 20;
 
 enum class CellType : uint8_t { number, shared, inline_string, formula_string, boolean, error, date };
 
@@ -121,6 +122,7 @@ private:
         row_.index = uint32_t(index);
         row_.cells.clear();
         row_.cells.reserve(last_width_);
+        row_bytes_ = 0;
         previous_row_ = index;
         previous_column_ = -1;
         in_row_ = true;
@@ -171,6 +173,12 @@ private:
         Cell cell;
         cell.column = column_;
         if (!fill(cell) || cell.kind == CellKind::empty) return;
+        row_bytes_ += cell.text.size() + sizeof(Cell);
+        if (row_.cells.size() >= sheet::kMaxSheetColumns || row_bytes_ > kMaxRowBytes) {
+            fail(Status::limit_exceeded("row " + std::to_string(row_.index + 1) +
+                                        " holds more cells or text than a worksheet row can"));
+            return;
+        }
         row_.cells.push_back(std::move(cell));
     }
 
@@ -237,6 +245,7 @@ private:
     bool in_inline_ = false, sorted_ = true;
     int64_t previous_row_ = -1, previous_column_ = -1;
     size_t last_width_ = 0;
+    size_t row_bytes_ = 0;
     SheetRow row_;
     uint32_t column_ = 0, style_ = 0;
     CellType type_ = CellType::number;
