@@ -67,9 +67,9 @@ Status XmlStream::feed(const char* data, size_t size, bool final) {
     const XML_Status result = XML_Parse(parser_, data, int(size), final ? 1 : 0);
     if (!handler_.failure().is_ok()) {
         const Status& failure = handler_.failure();
-        if (failure.code() == Status::Code::corrupt)
-            return Status::corrupt(what_ + " is damaged: " + failure.message());
-        return failure;
+        if (failure.code() == Status::Code::limit_exceeded)
+            return Status::limit_exceeded(what_ + ": " + failure.message());
+        return Status::corrupt(what_ + " is damaged: " + failure.message());
     }
     if (result != XML_STATUS_OK) {
         return Status::corrupt(
