@@ -1,6 +1,7 @@
 #include "formats/sheet/excel_workbook.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "formats/xls/xls_reader.h"
@@ -28,6 +29,9 @@ std::string looks_like(const std::string& head) {
 }  // namespace
 
 Status detect_workbook_format(const std::string& path, WorkbookFormat& out) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return Status::not_found("workbook " + path + " is a folder, not a file");
     std::ifstream file(path, std::ios::binary);
     if (!file) return Status::not_found("workbook " + path + " does not exist or cannot be read");
     std::string head(512, '\0');
