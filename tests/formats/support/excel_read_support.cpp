@@ -172,3 +172,7 @@ Status read_workbook_sheet(const std::string& path, const std::string& sheet, bo
 }
 
 }  // namespace tabulon::testing
+
+// FreeXL 1.0.6 does not free everything when freexl_open refuses a damaged file; the damaged-file
+// tests would otherwise fail under LeakSanitizer for a leak that is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfreexl.so\n"; }
