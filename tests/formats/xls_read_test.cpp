@@ -113,6 +113,15 @@ TEST(XlsRead, FilesThatAreNoWorkbookAreRefusedSayingWhatTheyLookLike) {
     }
 }
 
+TEST(XlsRead, PasswordProtectedPackageIsRefusedAsSuch) {
+    TableDump dump;
+    const std::string path = excel_fixture("encrypted_package.xlsx");
+    Status status = read_workbook_sheet(path, "Sheet1", true, dump);
+    EXPECT_EQ(status.code(), Status::Code::unsupported) << status.to_string();
+    EXPECT_NE(status.message().find("password"), std::string::npos) << status.message();
+    EXPECT_NE(status.message().find(path), std::string::npos) << status.message();
+}
+
 TEST(XlsRead, MissingSheetsAndFilesAreNotFound) {
     TableDump dump;
     Status sheet = read_workbook_sheet(excel_fixture("calc_sheets.xls"), "Sheet9", true, dump);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/xls/compound_file.h"
 #include "formats/xls/xls_reader.h"
 #include "formats/xlsx/xlsx_reader.h"
 
@@ -26,6 +27,19 @@ std::string looks_like(const std::string& head) {
     return "a file of unknown content";
 }
 
+// A password-protected Excel 2007 workbook is a compound file whose EncryptedPackage stream
+// holds the encrypted zip package: say so rather than "not an Excel 97-2003 workbook".
+Status refuse_encrypted_package(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string stream;
+    if (xls::read_compound_stream(bytes, "EncryptedPackage", stream).is_ok()) {
+        return Status::unsupported("workbook " + path +
+                                   " is protected by a password (encrypted), which is not read");
+    }
+    return Status::ok();
+}
+
 }  // namespace
 
 Status detect_workbook_format(const std::string& path, WorkbookFormat& out) {
@@ -43,6 +57,7 @@ Status detect_workbook_format(const std::string& path, WorkbookFormat& out) {
         return Status::ok();
     }
     if (starts_with(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        TABULON_RETURN_IF_ERROR(refuse_encrypted_package(path));
         out = WorkbookFormat::xls;
         return Status::ok();
     }
