@@ -72,13 +72,15 @@ TEST(XlsxRead, EveryCellKind) {
         "<c r=\"N1\" t=\"s\"><v>3</v></c>"
         "<c r=\"O1\"><f>1+1</f></c>"
         "<c r=\"P1\" t=\"inlineStr\"><is><t>00123</t></is></c>"
+        "<c r=\"Q1\" t=\"s\"><v>\n  0\n</v></c>"
+        "<c r=\"R1\"><v> 2.5\n</v></c>"
         "</row>";
     TableDump dump;
     ASSERT_TRUE(read_only_sheet(data, dump, {{"xl/styles.xml", kStyles},
                                              {"xl/sharedStrings.xml", kSharedStrings}}));
     ASSERT_EQ(dump.rows.size(), 1u);
     const Row& r = dump.rows[0];
-    ASSERT_EQ(r.size(), 16u);
+    ASSERT_EQ(r.size(), 18u);
     EXPECT_EQ(r[0], Value::text("plain"));
     EXPECT_EQ(r[1], Value::text("rich text"));
     EXPECT_EQ(r[2], Value::text("line\rbreak"));
@@ -95,6 +97,8 @@ TEST(XlsxRead, EveryCellKind) {
     EXPECT_TRUE(r[13].is_null());          // an empty shared string
     EXPECT_TRUE(r[14].is_null());          // a formula without a cached value
     EXPECT_EQ(r[15], Value::text("00123"));
+    EXPECT_EQ(r[16], Value::text("plain"));   // blanks around values, as pretty printers leave
+    EXPECT_EQ(r[17], Value::real(2.5));
 }
 
 TEST(XlsxRead, PrefixedNamesAndMissingReferences) {

@@ -39,11 +39,27 @@ bool parse_unsigned(const char* text, uint32_t& out) {
     return result.ec == std::errc() && result.ptr == end;
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Values are read with the blanks around them dropped: pretty-printed sheets put line breaks
+// inside <v>.
+std::string_view trimmed(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && is_blank(text[begin])) ++begin;
+    while (end > begin && is_blank(text[end - 1])) --end;
+    return std::string_view(text).substr(begin, end - begin);
+}
+
+bool parse_index(const std::string& text, uint32_t& out) {
+    const std::string_view digits = trimmed(text);
+    auto result = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return !digits.empty() && result.ec == std::errc() && result.ptr == digits.data() + digits.size();
+}
+
 bool parse_double(const std::string& text, double& out) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin < end && *begin == ' ') ++begin;
-    while (end > begin && end[-1] == ' ') --end;
+    const std::string_view value = trimmed(text);
+    const char* begin = value.data();
+    const char* end = begin + value.size();
     if (begin < end && *begin == '+') ++begin;
     auto result = std::from_chars(begin, end, out);
     return begin < end && result.ec == std::errc() && result.ptr == end;
@@ -188,7 +204,7 @@ private:
             case CellType::shared: {
                 uint32_t index = 0;
                 if (value_.empty()) return true;
-                if (!parse_unsigned(value_.c_str(), index) ||
+                if (!parse_index(value_, index) ||
                     index >= context_.shared_strings.size()) {
                     fail(Status::corrupt("a cell points at shared string " + value_ +
                                          ", which the workbook does not have"));
@@ -207,7 +223,7 @@ private:
             case CellType::boolean:
                 if (value_.empty()) return true;
                 cell.kind = CellKind::boolean;
-                cell.number = (value_ == "1" || value_ == "true" || value_ == "TRUE") ? 1 : 0;
+                cell.number = (trimmed(value_) == "1" || trimmed(value_) == "true") ? 1 : 0;
                 return true;
             case CellType::error:
                 return true;
@@ -223,7 +239,7 @@ private:
             case CellType::number:
                 break;
         }
-        if (value_.empty()) return true;
+        if (trimmed(value_).empty()) return true;
         if (!parse_double(value_, cell.number)) {
             // A number cell whose value is no number: keep what it says.
             cell.kind = CellKind::text;
