@@ -18,7 +18,9 @@ std::string fixture(const std::string& name) {
 
 std::string scratch(const std::string& name) {
     const char* build = std::getenv("TABULON_BUILD_DIR");
-    auto dir = std::filesystem::path(build ? build : ".") / "scratch" / "excel_driver" / name;
+    auto dir = (build ? std::filesystem::path(build)
+                      : std::filesystem::temp_directory_path() / "tabulon-excel-tests") /
+               "scratch" / "excel_driver" / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

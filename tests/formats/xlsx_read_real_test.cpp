@@ -88,8 +88,7 @@ TEST(XlsxReadReal, LibreOfficeSharedStringsDatesBooleansAndMerges) {
 
 // The 100,000-row workbook, made once per build directory by openpyxl.
 std::string big_workbook() {
-    const char* build = std::getenv("TABULON_BUILD_DIR");
-    const std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "fixtures";
+    const std::filesystem::path dir = testing::work_directory() / "fixtures";
     const std::filesystem::path path = dir / "openpyxl_100000_rows.xlsx";
     if (std::filesystem::exists(path)) return path.string();
     std::filesystem::create_directories(dir);

@@ -18,9 +18,14 @@ std::string excel_fixture(const std::string& name) {
     return std::string(source ? source : ".") + "/tests/fixtures/excel/" + name;
 }
 
-std::string scratch_directory(const std::string& test_name) {
+std::filesystem::path work_directory() {
     const char* build = std::getenv("TABULON_BUILD_DIR");
-    std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "scratch" / test_name;
+    if (build) return build;
+    return std::filesystem::temp_directory_path() / "tabulon-excel-tests";
+}
+
+std::string scratch_directory(const std::string& test_name) {
+    std::filesystem::path dir = work_directory() / "scratch" / test_name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

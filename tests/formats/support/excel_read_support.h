@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the Excel reading tests: fixture paths, packages built in memory, tables read whole.
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,11 @@ namespace tabulon::testing {
 // tests/fixtures/excel/<name> in the source tree.
 std::string excel_fixture(const std::string& name);
 
-// A fresh empty directory under the build directory for one test.
+// The build directory (TABULON_BUILD_DIR), or a folder in the temporary directory without it,
+// so a test run by hand never writes into the source tree.
+std::filesystem::path work_directory();
+
+// A fresh empty directory under the work directory for one test.
 std::string scratch_directory(const std::string& test_name);
 
 // A zip archive holding these parts (name, content), deflated, in this order.
