@@ -1,0 +1,93 @@
+#include "engine/drivers/excel_driver.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "formats/sheet/excel_workbook.h"
+#include "formats/sheet/sheet_table.h"
+#include "formats/xls/xls_writer.h"
+#include "formats/xlsx/xlsx_writer.h"
+
+namespace tabulon {
+namespace {
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+std::string trim(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos) return std::string();
+    const size_t end = text.find_last_not_of(" \t");
+    return text.substr(start, end - start + 1);
+}
+
+// "Sheet1$" -> "Sheet1"; "'My Sheet$'" -> "My Sheet" (the quoted form Excel's driver accepts).
+std::string sheet_of_table(std::string table) {
+    if (table.size() >= 2 && table.front() == '\'' && table.back() == '\'')
+        table = table.substr(1, table.size() - 2);
+    if (!table.empty() && table.back() == '$') table.pop_back();
+    return table;
+}
+
+sheet::SheetOptions options_of(const ExternalDatabase& db) {
+    sheet::SheetOptions options;
+    options.header = upper(trim(db.option("HDR", "YES"))) != "NO";
+    options.imex = trim(db.option("IMEX", "0")) == "1";
+    return options;
+}
+
+class ExcelDriver : public Driver {
+public:
+    explicit ExcelDriver(bool excel12) : excel12_(excel12) {}
+
+    bool serves(const std::string& kind) const override {
+        return upper(trim(kind)) == (excel12_ ? "EXCEL 12.0" : "EXCEL 8.0");
+    }
+
+    Status open_source(const ExternalDatabase& db, const std::string& table,
+                       std::unique_ptr<TableReader>& out) override {
+        const std::string path = db.database();
+        if (path.empty())
+            return Status::invalid_argument("the Excel source clause names no DATABASE");
+        std::unique_ptr<sheet::CellSource> cells;
+        TABULON_RETURN_IF_ERROR(sheet::open_workbook_sheet(path, sheet_of_table(table), cells));
+        return sheet::open_sheet_table(std::move(cells), options_of(db), out);
+    }
+
+    Status create_target(const ExternalDatabase& db, const std::string& table,
+                         TableReader& rows) override {
+        const std::string path = db.database();
+        if (path.empty())
+            return Status::invalid_argument("the Excel target clause names no DATABASE");
+        if (excel12_) return xlsx::add_sheet(path, table, rows);
+        return xls::write_workbook(path, table, rows);
+    }
+
+    Status list_tables(const std::string& path, std::vector<std::string>& out) override {
+        std::vector<std::string> sheets;
+        TABULON_RETURN_IF_ERROR(sheet::list_workbook_sheets(path, sheets));
+        out.clear();
+        for (const std::string& name : sheets) out.push_back(name + "$");
+        return Status::ok();
+    }
+
+private:
+    bool excel12_;
+};
+
+}  // namespace
+
+Driver* excel8_driver() {
+    static ExcelDriver driver(false);
+    return &driver;
+}
+
+Driver* excel12_driver() {
+    static ExcelDriver driver(true);
+    return &driver;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,152 @@
+#include "formats/xls/compound_file.h"
+
+#include <cstdint>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace tabulon::xls {
+namespace {
+
+constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
+
+uint16_t u16(const std::string& b, size_t at) {
+    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
+uint32_t u32(const std::string& b, size_t at) {
+    return uint32_t(u16(b, at)) | uint32_t(u16(b, at + 2)) << 16;
+}
+
+class CompoundFile {
+public:
+    explicit CompoundFile(const std::string& bytes) : b_(bytes) {}
+
+    Status open() {
+        if (b_.size() < 512 || std::memcmp(b_.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
+            return Status::corrupt("no compound file header");
+        const uint16_t shift = u16(b_, 0x1E);
+        if (shift != 9 && shift != 12) return Status::corrupt("a sector size of 2^" +
+                                                              std::to_string(shift));
+        sector_size_ = size_t(1) << shift;
+        mini_cutoff_ = u32(b_, 0x38);
+        TABULON_RETURN_IF_ERROR(load_fat());
+        TABULON_RETURN_IF_ERROR(read_chain(fat_, u32(b_, 0x30), directory_));
+        if (directory_.size() < 128) return Status::corrupt("an empty directory");
+        TABULON_RETURN_IF_ERROR(read_chain(fat_, u32(b_, 0x3C), mini_fat_bytes_));
+        return Status::ok();
+    }
+
+    Status stream(const std::string& name, std::string& out) {
+        for (size_t at = 0; at + 128 <= directory_.size(); at += 128) {
+            const uint8_t type = uint8_t(directory_[at + 66]);
+            if (type != 2 || !name_is(at, name)) continue;
+            const uint32_t start = u32(directory_, at + 116);
+            const uint64_t size = u32(directory_, at + 120);  // high half is unused in version 3
+            if (size < mini_cutoff_) TABULON_RETURN_IF_ERROR(mini_stream(start, out));
+            else TABULON_RETURN_IF_ERROR(read_chain(fat_, start, out));
+            if (out.size() < size) return Status::corrupt("stream " + name + " is cut short");
+            out.resize(size_t(size));
+            return Status::ok();
+        }
+        return Status::not_found("no stream " + name);
+    }
+
+private:
+    size_t sector_count() const { return b_.size() / sector_size_ - 1 + (b_.size() % sector_size_ != 0); }
+
+    Status sector(uint32_t n, size_t& offset) const {
+        offset = (size_t(n) + 1) * sector_size_;
+        if (n > kMaxRegularSector || offset >= b_.size())
+            return Status::corrupt("a sector chain points past the end of the file (sector " +
+                                   std::to_string(n) + ")");
+        return Status::ok();
+    }
+
+    Status load_fat() {
+        std::vector<uint32_t> fat_sectors;
+        for (size_t i = 0; i < 109; ++i) {
+            const uint32_t s = u32(b_, 0x4C + 4 * i);
+            if (s <= kMaxRegularSector) fat_sectors.push_back(s);
+        }
+        uint32_t difat = u32(b_, 0x44);
+        for (size_t guard = 0; difat <= kMaxRegularSector; ++guard) {
+            if (guard > sector_count()) return Status::corrupt("a looping DIFAT chain");
+            size_t offset;
+            TABULON_RETURN_IF_ERROR(sector(difat, offset));
+            const size_t per = sector_size_ / 4 - 1;
+            for (size_t i = 0; i < per && offset + 4 * i + 4 <= b_.size(); ++i) {
+                const uint32_t s = u32(b_, offset + 4 * i);
+                if (s <= kMaxRegularSector) fat_sectors.push_back(s);
+            }
+            difat = offset + sector_size_ <= b_.size() ? u32(b_, offset + 4 * per) : kEndOfChain;
+        }
+        for (uint32_t s : fat_sectors) {
+            size_t offset;
+            TABULON_RETURN_IF_ERROR(sector(s, offset));
+            for (size_t i = 0; i < sector_size_ / 4 && offset + 4 * i + 4 <= b_.size(); ++i)
+                fat_.push_back(u32(b_, offset + 4 * i));
+        }
+        return Status::ok();
+    }
+
+    Status read_chain(const std::vector<uint32_t>& fat, uint32_t start, std::string& out) const {
+        out.clear();
+        for (uint32_t n = start, steps = 0; n != kEndOfChain; ++steps) {
+            if (n >= fat.size() || steps > fat.size())
+                return Status::corrupt("a broken sector chain (sector " + std::to_string(n) + ")");
+            size_t offset;
+            TABULON_RETURN_IF_ERROR(sector(n, offset));
+            out.append(b_, offset, std::min(sector_size_, b_.size() - offset));
+            n = fat[n];
+        }
+        return Status::ok();
+    }
+
+    Status mini_stream(uint32_t start, std::string& out) {
+        if (mini_stream_.empty()) {
+            TABULON_RETURN_IF_ERROR(read_chain(fat_, u32(directory_, 116), mini_stream_));
+            for (size_t i = 0; i + 4 <= mini_fat_bytes_.size(); i += 4)
+                mini_fat_.push_back(u32(mini_fat_bytes_, i));
+        }
+        out.clear();
+        for (uint32_t n = start, steps = 0; n != kEndOfChain; ++steps) {
+            if (n >= mini_fat_.size() || steps > mini_fat_.size() ||
+                (size_t(n) + 1) * 64 > mini_stream_.size())
+                return Status::corrupt("a broken mini sector chain");
+            out.append(mini_stream_, size_t(n) * 64, 64);
+            n = mini_fat_[n];
+        }
+        return Status::ok();
+    }
+
+    bool name_is(size_t at, const std::string& name) const {
+        const size_t length = u16(directory_, at + 64);
+        if (length != (name.size() + 1) * 2) return false;
+        for (size_t i = 0; i < name.size(); ++i) {
+            const uint16_t c = u16(directory_, at + 2 * i);
+            if (c > 0x7F || std::tolower(int(c)) != std::tolower(int(uint8_t(name[i]))))
+                return false;
+        }
+        return true;
+    }
+
+    const std::string& b_;
+    size_t sector_size_ = 512;
+    uint32_t mini_cutoff_ = 4096;
+    std::vector<uint32_t> fat_;
+    std::string directory_;
+    std::string mini_fat_bytes_;
+    std::vector<uint32_t> mini_fat_;
+    std::string mini_stream_;
+};
+
+}  // namespace
+
+Status read_compound_stream(const std::string& file, const std::string& name, std::string& out) {
+    CompoundFile compound(file);
+    TABULON_RETURN_IF_ERROR(compound.open());
+    return compound.stream(name, out);
+}
+
+}  // namespace tabulon::xls

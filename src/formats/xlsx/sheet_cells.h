@@ -1,0 +1,31 @@
+#pragma once
+// The streaming reader of one worksheet part (ECMA-376 Part 1, 18.3.1.73 sheetData, 18.3.1.4 c):
+// a CellSource that parses the part with expat a chunk at a time and hands out rows as they
+// close. Used by xlsx_reader.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/sheet/cell.h"
+#include "formats/xlsx/zip_package.h"
+
+namespace tabulon::xlsx {
+
+// What the cells of a sheet need from the rest of the package.
+struct CellContext {
+    std::vector<std::string> shared_strings;
+    std::vector<bool> xf_is_date;
+    bool date1904 = false;
+};
+
+// `keep_alive` holds whatever owns package and context.
+std::unique_ptr<sheet::CellSource> make_sheet_cells(std::shared_ptr<const void> keep_alive,
+                                                    const ZipPackage& package,
+                                                    const CellContext& context,
+                                                    std::string part, std::string sheet);
+
+// "AB12" -> column 27 (0-based); false when the reference has no valid column.
+bool parse_column(const char* reference, uint32_t& column);
+
+}  // namespace tabulon::xlsx
