@@ -1,0 +1,28 @@
+#pragma once
+// Running the real readers our written workbooks must satisfy: LibreOffice (headless conversion
+// to CSV, a private profile per run), python3 with openpyxl and xlrd (/usr/bin/python3). A test
+// skips when its reader is not installed.
+
+#include <string>
+#include <vector>
+
+namespace tabulon::testing {
+
+// Runs a shell command; returns its exit status and fills `output` with stdout and stderr.
+int run_command(const std::string& command, std::string& output);
+// A fresh directory under the system temporary directory, removed by the caller.
+std::string make_temp_dir(const std::string& stem);
+
+bool have_python_module(const std::string& module);
+// Runs `script` with /usr/bin/python3 and the arguments; its stdout in `output`.
+int run_python(const std::string& script, const std::vector<std::string>& args, std::string& output);
+
+bool have_soffice();
+// Converts every sheet of `workbook` to UTF-8 CSV with LibreOffice; returns the CSV text of each
+// sheet in sheet order (empty on failure, with the reason in `error`).
+std::vector<std::string> soffice_sheets_as_csv(const std::string& workbook, std::string& error);
+
+std::string read_file(const std::string& path);
+std::string shell_quote(const std::string& s);
+
+}  // namespace tabulon::testing
