@@ -49,9 +49,14 @@ std::string build_blank_workbook() {
         void* copy = std::malloc(sheet.size());
         zip_source_t* body = copy ? zip_source_buffer(zip, copy, sheet.size(), 1) : nullptr;
         if (copy && !body) std::free(copy);
-        if (body) std::memcpy(copy, sheet.data(), sheet.size());
-        ok = body && editor.load() && editor.add_sheet("结果见表二", body) &&
-             editor.commit(kEntryTime);
+        if (body) {
+            std::memcpy(copy, sheet.data(), sheet.size());
+            if (!editor.load()) {
+                zip_source_free(body);
+            } else {  // the editor owns the body from here
+                ok = editor.add_sheet("结果见表二", body) && editor.commit(kEntryTime);
+            }
+        }
     }
     std::string image;
     if (ok && zip_close(zip) == 0) {

@@ -1,7 +1,5 @@
 #include "formats/xlsx/export_sheet_name.h"
 
-#include <cwctype>
-
 #include "formats/xlsx/utf8_writer.h"
 
 namespace tabulon::xlsx {
@@ -15,9 +13,16 @@ bool forbidden(char32_t c) {
            c < 0x20;
 }
 
+// Lower case of the capitals of Latin-1, Latin Extended-A, Greek and Cyrillic.
 char32_t fold(char32_t c) {
-    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    if (c < 0x530) return static_cast<char32_t>(std::towlower(static_cast<wint_t>(c)));
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149) {
+        bool odd_capitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (odd_capitals ? (c % 2 == 1) : (c % 2 == 0)) return c + 1;
+        return c;
+    }
+    if ((c >= 0x391 && c <= 0x3A9) || (c >= 0x410 && c <= 0x42F)) return c + 32;
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
     return c;
 }
 

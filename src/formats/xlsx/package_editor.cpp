@@ -104,6 +104,11 @@ Status PackageEditor::read_part(const std::string& name, std::string& out, bool&
         found = true;
         return Status::ok();
     }
+    return read_archive_part(name, out, found);
+}
+
+Status PackageEditor::read_archive_part(const std::string& name, std::string& out, bool& found) {
+    found = false;
     if (!zip_) return Status::ok();
     zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
     if (index < 0) return Status::ok();
@@ -450,20 +455,12 @@ Status PackageEditor::commit(std::optional<uint32_t> dos_time) {
             zip_file_set_dostime(zip_, static_cast<zip_uint64_t>(index), *dos_time & 0xFFFF,
                                  *dos_time >> 16, 0);
     };
-    std::vector<std::pair<std::string, const std::string*>> order;
-    for (const auto& p : parts_) order.emplace_back(p.first, &p.second);
-    for (const auto& [name, content] : order) {
+    for (const auto& [name, text] : parts_) {
+        const std::string* content = &text;
+        // Unchanged parts stay as they are in the archive.
         std::string existing;
         bool found = false;
-        zip_int64_t at = zip_name_locate(zip_, name.c_str(), 0);
-        if (at >= 0) {
-            // Unchanged parts stay as they are in the archive.
-            std::string saved = parts_[name];
-            parts_.erase(name);
-            Status s = read_part(name, existing, found);
-            parts_[name] = saved;
-            if (s && found && existing == saved) continue;
-        }
+        if (read_archive_part(name, existing, found) && found && existing == text) continue;
         void* copy = std::malloc(content->size() ? content->size() : 1);
         if (!copy) return Status::io_error("out of memory writing " + what_);
         std::memcpy(copy, content->data(), content->size());

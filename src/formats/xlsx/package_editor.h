@@ -39,6 +39,7 @@ public:
 
 private:
     Status read_part(const std::string& name, std::string& out, bool& found);
+    Status read_archive_part(const std::string& name, std::string& out, bool& found);
     bool part_exists(const std::string& name);
     Status load_root();
     Status load_workbook();

@@ -62,25 +62,34 @@ bool have_soffice() {
     return run_command("command -v soffice", out) == 0;
 }
 
-std::vector<std::string> soffice_sheets_as_csv(const std::string& workbook, std::string& error) {
+std::map<std::string, std::vector<CsvSheet>> soffice_sheets_as_csv(
+    const std::vector<std::string>& workbooks, std::string& error) {
     std::string dir = make_temp_dir("tabulon-lo");
     std::string command =
-        "soffice -env:UserInstallation=file://" + dir + "/profile --headless --convert-to " +
+        "timeout 300 soffice -env:UserInstallation=file://" + dir + "/profile --headless " +
+        "--convert-to " +
         shell_quote("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1") +
-        " --outdir " + shell_quote(dir + "/out") + " " + shell_quote(workbook);
+        " --outdir " + shell_quote(dir + "/out");
+    for (const std::string& w : workbooks) command += " " + shell_quote(w);
     std::string out;
-    int rc = run_command("timeout 180 " + command, out);
-    std::vector<std::pair<fs::file_time_type, std::string>> files;
+    int rc = run_command(command, out);
+    // LibreOffice reports "convert <file> ..." then "Writing sheet <name> -> <csv>" per sheet.
+    std::map<std::string, std::vector<CsvSheet>> result;
+    std::istringstream lines(out);
+    std::string line, current;
+    while (std::getline(lines, line)) {
+        if (line.rfind("convert ", 0) == 0) {
+            current = line.substr(8, line.find(" using filter") - 8);
+        } else if (line.rfind("Writing sheet ", 0) == 0) {
+            size_t arrow = line.rfind(" -> ");
+            if (arrow == std::string::npos) continue;
+            result[current].push_back({line.substr(14, arrow - 14), read_file(line.substr(arrow + 4))});
+        }
+    }
+    if (result.empty()) error = "LibreOffice exit " + std::to_string(rc) + ": " + out;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir + "/out", ec))
-        files.emplace_back(entry.last_write_time(), entry.path().string());
-    // LibreOffice writes one file per sheet, in sheet order.
-    std::sort(files.begin(), files.end());
-    std::vector<std::string> sheets;
-    for (const auto& f : files) sheets.push_back(read_file(f.second));
-    if (sheets.empty()) error = "LibreOffice exit " + std::to_string(rc) + ": " + out;
     fs::remove_all(dir, ec);
-    return sheets;
+    return result;
 }
 
 }  // namespace tabulon::testing

@@ -3,6 +3,7 @@
 // to CSV, a private profile per run), python3 with openpyxl and xlrd (/usr/bin/python3). A test
 // skips when its reader is not installed.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,14 @@ bool have_python_module(const std::string& module);
 int run_python(const std::string& script, const std::vector<std::string>& args, std::string& output);
 
 bool have_soffice();
-// Converts every sheet of `workbook` to UTF-8 CSV with LibreOffice; returns the CSV text of each
-// sheet in sheet order (empty on failure, with the reason in `error`).
-std::vector<std::string> soffice_sheets_as_csv(const std::string& workbook, std::string& error);
+struct CsvSheet {
+    std::string name;
+    std::string csv;
+};
+// Converts every sheet of each workbook to UTF-8 CSV with LibreOffice in one run; the result
+// holds, per workbook, its sheets in sheet order (no sheets on failure, reason in `error`).
+std::map<std::string, std::vector<CsvSheet>> soffice_sheets_as_csv(
+    const std::vector<std::string>& workbooks, std::string& error);
 
 std::string read_file(const std::string& path);
 std::string shell_quote(const std::string& s);
