@@ -316,3 +316,106 @@ TEST(XlsxAddSheet, FullSheetOfRowsFits) {
 
 }  // namespace
 }  // namespace tabulon::xlsx
+
+namespace tabulon::xlsx {
+namespace {
+
+void make_zip(const std::string& path, const std::map<std::string, std::string>& parts) {
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, data] : parts)
+        zip_file_add(z, name.c_str(), zip_source_buffer(z, data.data(), data.size(), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+const char* const kTypes =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "</Types>";
+const char* const kRootRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"/xl/workbook.xml\"/>"
+    "</Relationships>";
+const char* const kWorkbookRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"R1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/>"
+    "</Relationships>";
+// As the Open XML SDK writes it: prefixed elements, no styles part.
+const char* const kPrefixedWorkbook =
+    "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<x:sheets><x:sheet name=\"Data\" sheetId=\"7\" rel:id=\"R1\"/></x:sheets></x:workbook>";
+const char* const kSheet =
+    "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<x:sheetData/></x:worksheet>";
+
+TEST(XlsxAddSheet, PrefixedWorkbookWithoutStylesGetsMatchingElements) {
+    TempDir dir;
+    std::string path = dir.file("sdk.xlsx");
+    make_zip(path, {{"[Content_Types].xml", kTypes}, {"_rels/.rels", kRootRels},
+                    {"xl/workbook.xml", kPrefixedWorkbook}, {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                    {"xl/worksheets/sheet1.xml", kSheet}});
+    MemoryTable t({{"d", FieldType::DateTime}}, {{Value::real(45000)}});
+    Status s = add_sheet(path, "data", t);
+    EXPECT_EQ(s.code(), Status::Code::already_exists) << s.to_string();
+    MemoryTable t2({{"d", FieldType::DateTime}}, {{Value::real(45000)}});
+    ASSERT_TRUE(add_sheet(path, "结果", t2));
+    auto parts = entries(path);
+    EXPECT_NE(parts["xl/workbook.xml"].find(
+                  "<x:sheet name=\"结果\" sheetId=\"8\" rel:id=\"rId3\"/></x:sheets>"),
+              std::string::npos)
+        << parts["xl/workbook.xml"];
+    EXPECT_NE(parts["xl/_rels/workbook.xml.rels"].find("Target=\"styles.xml\""), std::string::npos);
+    EXPECT_NE(parts["[Content_Types].xml"].find("/xl/styles.xml"), std::string::npos);
+    EXPECT_NE(parts["xl/styles.xml"].find("<cellXfs count=\"3\">"), std::string::npos);
+    EXPECT_EQ(parts["xl/worksheets/sheet1.xml"], kSheet);
+    EXPECT_NE(parts["xl/worksheets/sheet2.xml"].find("<c r=\"A2\" s=\"1\"><v>45000</v>"),
+              std::string::npos);
+}
+
+TEST(XlsxAddSheet, DamagedPackagesAreRefusedByName) {
+    TempDir dir;
+    struct Case { const char* name; std::map<std::string, std::string> parts; const char* says; };
+    const Case cases[] = {
+        {"broken_workbook.xlsx",
+         {{"[Content_Types].xml", kTypes}, {"_rels/.rels", kRootRels},
+          {"xl/workbook.xml", "<workbook><sheets></workbook>"}},
+         "not well formed"},
+        {"no_workbook.xlsx", {{"[Content_Types].xml", kTypes}, {"_rels/.rels", kRootRels}},
+         "missing workbook part"},
+        {"no_relationships.xlsx", {{"[Content_Types].xml", kTypes}}, "no _rels/.rels"},
+        {"no_content_types.xlsx",
+         {{"_rels/.rels", kRootRels}, {"xl/workbook.xml", kPrefixedWorkbook},
+          {"xl/_rels/workbook.xml.rels", kWorkbookRels}},
+         "[Content_Types].xml"},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.file(c.name);
+        make_zip(path, c.parts);
+        std::string before = read_file(path);
+        MemoryTable t({{"a", FieldType::Text}}, {});
+        Status s = add_sheet(path, "new", t);
+        EXPECT_FALSE(s) << c.name;
+        EXPECT_NE(s.message().find(c.says), std::string::npos) << s.to_string();
+        EXPECT_NE(s.message().find(path), std::string::npos) << s.to_string();
+        EXPECT_EQ(read_file(path), before) << c.name;
+    }
+}
+
+TEST(XlsxAddSheet, OversizedPartIsNotInflated) {
+    TempDir dir;
+    std::string path = dir.file("bomb.xlsx");
+    std::string huge = std::string("<x:workbook xmlns:x=\"a\"><x:sheets/>") + std::string(65u << 20, ' ') +
+                       "</x:workbook>";
+    make_zip(path, {{"[Content_Types].xml", kTypes}, {"_rels/.rels", kRootRels}, {"xl/workbook.xml", huge}});
+    EXPECT_LT(fs::file_size(path), 1u << 20);
+    MemoryTable t({{"a", FieldType::Text}}, {});
+    Status s = add_sheet(path, "new", t);
+    EXPECT_EQ(s.code(), Status::Code::unsupported) << s.to_string();
+}
+
+}  // namespace
+}  // namespace tabulon::xlsx
