@@ -53,6 +53,7 @@ TEST(XlsRecords, ExactBytes) {
         {"STYLE", style_normal(), "93 02 04 00 00 80 00 FF"},
         {"BOUNDSHEET", bound_sheet(0x1234, u"表"), "85 00 0A 00 34 12 00 00 00 00 01 01 68 88"},
         {"DIMENSIONS", dimensions(3, 5), "00 02 0E 00 00 00 00 00 03 00 00 00 00 00 05 00 00 00"},
+        {"COLINFO", column_info(2, 5120), "7D 00 0C 00 02 00 02 00 00 14 0F 00 00 00 00 00"},
         {"LABELSST", label_sst(1, 2, 15, 3), "FD 00 0A 00 01 00 02 00 0F 00 03 00 00 00"},
         {"NUMBER", number(1, 0, 15, 1.5), "03 02 0E 00 01 00 00 00 0F 00 00 00 00 00 00 00 F8 3F"},
         {"BOOLERR", bool_err(2, 3, 15, true), "05 02 08 00 02 00 03 00 0F 00 01 00"},

@@ -170,6 +170,17 @@ std::string dimensions(uint32_t rows, uint16_t columns) {
     return record(0x0200, p);
 }
 
+std::string column_info(uint16_t column, uint16_t width) {
+    std::string p;
+    add16(p, column);
+    add16(p, column);
+    add16(p, width);
+    add16(p, 15);
+    add16(p, 0);
+    add16(p, 0);
+    return record(0x007D, p);
+}
+
 std::string label_sst(uint16_t row, uint16_t column, uint16_t xf, uint32_t string) {
     std::string p = cell_head(row, column, xf);
     add32(p, string);

@@ -35,6 +35,8 @@ std::string style_normal();                               // 2.4.269 the built-i
 // 2.4.28 BoundSheet8; the first four payload bytes (the substream offset) are patched later.
 std::string bound_sheet(uint32_t offset, std::u16string_view name);
 std::string dimensions(uint32_t rows, uint16_t columns);  // 2.4.90, rows/columns used
+// 2.4.53 ColInfo: width of one column in 1/256 of a character, cells on XF 15.
+std::string column_info(uint16_t column, uint16_t width);
 std::string label_sst(uint16_t row, uint16_t column, uint16_t xf, uint32_t string);  // 2.4.149
 std::string number(uint16_t row, uint16_t column, uint16_t xf, double value);       // 2.4.180
 std::string bool_err(uint16_t row, uint16_t column, uint16_t xf, bool value);       // 2.4.24

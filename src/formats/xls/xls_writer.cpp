@@ -4,7 +4,7 @@
 //   globals   BOF, CODEPAGE 1200, WINDOW1, DATEMODE, 4 FONT, 2 FORMAT (dates), 15 style XF,
 //             3 cell XF (15 general, 16 date, 17 date-time), STYLE, BOUNDSHEET, SST + CONTINUE,
 //             EXTSST, EOF
-//   worksheet BOF, DIMENSIONS, cells (LABELSST / NUMBER / BOOLERR, row by row), WINDOW2, EOF
+//   worksheet BOF, COLINFO (date columns wide enough for a date-time), DIMENSIONS, cells (LABELSST / NUMBER / BOOLERR, row by row), WINDOW2, EOF
 //   zeros up to 4,096 bytes when the stream is shorter (so it needs no mini stream)
 //
 // The cells are written streaming to a temporary file while the string table grows; the file is
@@ -38,6 +38,7 @@ constexpr int64_t kMaxRows = 65536;
 constexpr size_t kMaxColumns = 256;
 constexpr uint16_t kGeneralXf = 15, kDateXf = 16, kDateTimeXf = 17;
 constexpr size_t kFlushSize = 1 << 16;
+constexpr uint16_t kDateWidth = 20 * 256;  // "yyyy-mm-dd hh:mm:ss" and a margin
 
 struct FileClose {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -180,8 +181,10 @@ Status write_workbook(const std::string& path, const std::string& sheet, TableRe
     globals += eof();
     uint32_t sheet_offset = uint32_t(globals.size());
     for (int i = 0; i < 4; ++i) globals[sheet_entry + 4 + i] = char((sheet_offset >> (8 * i)) & 0xFF);
-    std::string head = bof(SubstreamType::worksheet) +
-                       dimensions(row_count, uint16_t(rows.fields().size()));
+    std::string head = bof(SubstreamType::worksheet);
+    for (size_t i = 0; i < rows.fields().size(); ++i)
+        if (rows.fields()[i].type == FieldType::DateTime) head += column_info(uint16_t(i), kDateWidth);
+    head += dimensions(row_count, uint16_t(rows.fields().size()));
     std::string tail = window2() + eof();
     uint64_t size = globals.size() + head.size() + cells_size + tail.size();
     if (size < cfb::kMiniStreamCutoff) tail.append(cfb::kMiniStreamCutoff - size, '\0');
