@@ -98,7 +98,9 @@ TEST(XlsSharedStrings, LongStringsContinueWithAFreshFlagsByte) {
             EXPECT_EQ(records[i].type, i == 0 ? 0x00FC : 0x003C);
             EXPECT_EQ(records[i].payload.size(), c.sizes[i]) << c.length << " record " << i;
         }
-        if (c.sizes.size() > 1) EXPECT_EQ(records[1].payload[0], c.unit == u"x" ? 0 : 1);
+        if (c.sizes.size() > 1) {
+            EXPECT_EQ(records[1].payload[0], c.unit == u"x" ? 0 : 1);
+        }
         EXPECT_EQ(records.back().type, 0x00FF);
     }
 }
