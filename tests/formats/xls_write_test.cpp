@@ -173,6 +173,7 @@ TEST(XlsWriteWorkbook, RefusalsLeaveNothingBehind) {
         {dir + "/long.xls", "s", 1, 65536, Status::Code::limit_exceeded},  // + header = 65,537
         {dir + "/name.xls", "?*", 1, 1, Status::Code::invalid_argument},
         {dir + "/fits.xls", "s", 256, 0, Status::Code::ok},
+        {dir + "/no/such/folder.xls", "s", 1, 1, Status::Code::io_error},
     };
     for (const Case& c : cases) {
         Rows rows(c.columns, c.rows);

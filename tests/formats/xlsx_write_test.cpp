@@ -186,6 +186,7 @@ TEST(XlsxPackageXml, TagAttributesAndTargets) {
 TEST(XlsxBlankWorkbook, OneSheetWithFixedTimestamps) {
     const std::string& image = blank_workbook_image();
     ASSERT_GT(image.size(), 1000u);
+    EXPECT_EQ(build_blank_workbook_image(), image);  // nothing depends on the clock
     EXPECT_EQ(image.substr(0, 2), "PK");
     TempDir dir;
     write_file(dir.file("blank.xlsx"), image);
@@ -291,13 +292,14 @@ TEST(XlsxAddSheet, RefusalsLeaveTheFileAsItWas) {
         {missing, "long", 1, 1048576, Status::Code::limit_exceeded},
         {blank, "[]", 1, 1, Status::Code::invalid_argument},
         {junk, "x", 1, 1, Status::Code::corrupt},
+        {dir.file("no/such/folder.xlsx"), "x", 1, 1, Status::Code::io_error},
     };
     for (const Case& c : cases) {
         std::string before = read_file(c.path);
         CountingTable t(c.columns, c.rows);
         Status s = add_sheet(c.path, c.sheet, t);
         EXPECT_EQ(s.code(), c.code) << c.sheet << ": " << s.to_string();
-        if (c.code != Status::Code::ok) {
+        if (c.code != Status::Code::ok && fs::exists(c.path)) {
             EXPECT_EQ(read_file(c.path), before) << c.sheet;
             EXPECT_FALSE(s.message().empty());
         }

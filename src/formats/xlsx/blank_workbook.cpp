@@ -31,7 +31,9 @@ std::string read_all(zip_source_t* source) {
     return out;
 }
 
-std::string build_blank_workbook() {
+}  // namespace
+
+std::string build_blank_workbook_image() {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -68,10 +70,8 @@ std::string build_blank_workbook() {
     return image;
 }
 
-}  // namespace
-
 const std::string& blank_workbook_image() {
-    static const std::string image = build_blank_workbook();
+    static const std::string image = build_blank_workbook_image();
     return image;
 }
 
