@@ -7,6 +7,7 @@
 
 #include "formats/support/external_readers.h"
 #include "formats/xlsx/blank_workbook.h"
+#include "formats/xlsx/blank_workbook_writer.h"
 #include "formats/xlsx/export_sheet_name.h"
 #include "formats/xlsx/package_editor.h"
 #include "formats/xlsx/package_xml_scan.h"

@@ -2,6 +2,7 @@
 // entry timestamps, so the bytes are the same on every run.
 
 #include "formats/xlsx/blank_workbook.h"
+#include "formats/xlsx/blank_workbook_writer.h"
 
 #include <zip.h>
 

@@ -8,7 +8,4 @@ namespace tabulon::xlsx {
 // A1:E4 are merged, centred both ways, in the Accent 1 cell style, holding "结果请见表二".
 const std::string& blank_workbook_image();
 
-// Builds the image afresh (blank_workbook_image keeps the first build); empty if libzip fails.
-std::string build_blank_workbook_image();
-
 }  // namespace tabulon::xlsx
