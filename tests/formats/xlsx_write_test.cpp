@@ -2,6 +2,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -187,7 +188,6 @@ TEST(XlsxPackageXml, TagAttributesAndTargets) {
 TEST(XlsxBlankWorkbook, OneSheetWithFixedTimestamps) {
     const std::string& image = blank_workbook_image();
     ASSERT_GT(image.size(), 1000u);
-    EXPECT_EQ(build_blank_workbook_image(), image);  // nothing depends on the clock
     EXPECT_EQ(image.substr(0, 2), "PK");
     TempDir dir;
     write_file(dir.file("blank.xlsx"), image);
@@ -208,6 +208,23 @@ TEST(XlsxBlankWorkbook, OneSheetWithFixedTimestamps) {
         EXPECT_EQ(t.tm_year + 1900, 2010) << st.name;
     }
     zip_discard(z);
+}
+
+TEST(XlsxBlankWorkbook, CheckedInImageIsWhatTheWriterBuilds) {
+    std::string built = build_blank_workbook_image();
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(build_blank_workbook_image(), built);  // nothing depends on the clock
+    const char* source = std::getenv("TABULON_SOURCE_DIR");
+    if (source) {
+        EXPECT_EQ(read_file(std::string(source) + "/resources/blank_workbook.xlsx"), built);
+    }
+    if (built != blank_workbook_image()) {
+        const char* build = std::getenv("TABULON_BUILD_DIR");
+        std::string fresh = std::string(build ? build : ".") + "/blank_workbook.xlsx";
+        write_file(fresh, built);
+        ADD_FAILURE() << "the embedded Blank workbook differs from what the writer builds; copy "
+                      << fresh << " to resources/ and run resources/embed_blank_workbook.py";
+    }
 }
 
 TEST(XlsxAddSheet, IntoTheBlankWorkbookKeepsItsPartsAndComesSecond) {

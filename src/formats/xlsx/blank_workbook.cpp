@@ -1,7 +1,7 @@
-// The Blank workbook image, built once in memory by the package writer from fixed parts with fixed
-// entry timestamps, so the bytes are the same on every run.
+// The Blank workbook image as our package writer builds it: fixed parts with fixed entry
+// timestamps, so the bytes are the same on every run. The program carries the result as a
+// constant (resources/blank_workbook.xlsx, embedded in blank_workbook_bytes.cpp).
 
-#include "formats/xlsx/blank_workbook.h"
 #include "formats/xlsx/blank_workbook_writer.h"
 
 #include <zip.h>
@@ -68,11 +68,6 @@ std::string build_blank_workbook_image() {
         zip_discard(zip);
     }
     zip_source_free(buffer);
-    return image;
-}
-
-const std::string& blank_workbook_image() {
-    static const std::string image = build_blank_workbook_image();
     return image;
 }
 
