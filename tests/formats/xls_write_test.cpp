@@ -191,3 +191,34 @@ TEST(XlsWriteWorkbook, RefusalsLeaveNothingBehind) {
 
 }  // namespace
 }  // namespace tabulon::xls
+
+namespace tabulon::xls {
+namespace {
+
+class FailingTable : public TableReader {
+public:
+    const std::vector<Field>& fields() const override { return fields_; }
+    Status next(Row& row, bool& has_row) override {
+        if (at_++ == 3) return Status::corrupt("damaged record in source.dbf");
+        row = {Value::text("x")};
+        has_row = true;
+        return Status::ok();
+    }
+
+private:
+    std::vector<Field> fields_{{"a", FieldType::Text}};
+    int at_ = 0;
+};
+
+TEST(XlsWriteWorkbook, SourceFailurePassesThroughAndWritesNothing) {
+    std::string dir = testing::make_temp_dir("tabulon-xlsw");
+    FailingTable t;
+    Status s = write_workbook(dir + "/r.xls", "r", t);
+    EXPECT_EQ(s.message(), "damaged record in source.dbf");
+    EXPECT_TRUE(fs::is_empty(dir));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace tabulon::xls

@@ -439,3 +439,39 @@ TEST(XlsxAddSheet, OversizedPartIsNotInflated) {
 
 }  // namespace
 }  // namespace tabulon::xlsx
+
+namespace tabulon::xlsx {
+namespace {
+
+// A source that fails part way, as a damaged source file does during an export.
+class FailingTable : public TableReader {
+public:
+    const std::vector<Field>& fields() const override { return fields_; }
+    Status next(Row& row, bool& has_row) override {
+        if (at_++ == 3) return Status::corrupt("damaged record in source.dbf");
+        row = {Value::text("x")};
+        has_row = true;
+        return Status::ok();
+    }
+
+private:
+    std::vector<Field> fields_{{"a", FieldType::Text}};
+    int at_ = 0;
+};
+
+TEST(XlsxAddSheet, SourceFailurePassesThroughAndWritesNothing) {
+    TempDir dir;
+    std::string blank = dir.file("blank.xlsx");
+    write_file(blank, blank_workbook_image());
+    for (const std::string& path : {blank, dir.file("new.xlsx")}) {
+        FailingTable t;
+        Status s = add_sheet(path, "r", t);
+        EXPECT_EQ(s.code(), Status::Code::corrupt);
+        EXPECT_EQ(s.message(), "damaged record in source.dbf");
+    }
+    EXPECT_EQ(read_file(blank), blank_workbook_image());
+    EXPECT_FALSE(fs::exists(dir.file("new.xlsx")));
+}
+
+}  // namespace
+}  // namespace tabulon::xlsx
