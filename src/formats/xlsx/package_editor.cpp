@@ -273,32 +273,54 @@ Status PackageEditor::ensure_styles() {
     return add_override(styles_, kStylesType);
 }
 
-Status PackageEditor::date_styles(SheetStyles& out) {
-    out.date1904 = date1904_;
-    TABULON_RETURN_IF_ERROR(ensure_styles());
-    std::string xml;
-    bool found = false;
-    TABULON_RETURN_IF_ERROR(read_part(styles_, xml, found));
-    std::vector<XmlElement> e;
-    TABULON_RETURN_IF_ERROR(scan_xml(xml, e, styles_ + " in " + what_));
-    const XmlElement& root = e[0];
-    int formats = find_element(e, "numFmts", 0);
-    int xfs = find_element(e, "cellXfs", 0);
-    if (xfs < 0 || root.empty_tag())
-        return Status::unsupported("the styles part has no cell formats: " + what_);
+namespace {
 
-    std::vector<Splice> splices;
+// Children appended to a counted list (numFmts, cellXfs) with its count attribute updated; a list
+// that is missing is inserted at `absent_at`, an empty <list/> replaced.
+void append_to_list(std::string_view xml, const std::vector<XmlElement>& e, int list,
+                    const XmlElement& root, std::string_view name, const std::string& children,
+                    size_t count, size_t absent_at, std::vector<Splice>& splices) {
+    if (children.empty()) return;
+    std::string n = std::to_string(count);
+    std::string whole = "<" + root.qualified(name) + " count=\"" + n + "\">" + children + "</" +
+                        root.qualified(name) + ">";
+    if (list < 0) {
+        splices.push_back({absent_at, 0, whole});
+        return;
+    }
+    const XmlElement& l = e[size_t(list)];
+    if (l.empty_tag()) {
+        splices.push_back({l.start, l.start_length, whole});
+        return;
+    }
+    splices.push_back({l.start, l.start_length,
+                       set_tag_attribute(xml.substr(l.start, l.start_length), "count", n)});
+    splices.push_back({l.end, 0, children});
+}
+
+// The number formats and cell formats of a styles part, and what the writer adds to them.
+struct StylePlan {
+    StylePlan(const std::vector<XmlElement>& elements, int format_list, int xf_list)
+        : e(elements),
+          formats(format_list >= 0 ? children(e, format_list, "numFmt") : std::vector<int>()),
+          xfs(children(e, xf_list, "xf")),
+          xf_count(static_cast<long>(xfs.size())) {
+        for (int f : formats)
+            next_format = std::max(next_format, to_long(e[size_t(f)].attribute("numFmtId")));
+    }
+
+    const std::vector<XmlElement>& e;
+    std::vector<int> formats, xfs;
+    long next_format = 163;  // custom formats start at 164
+    long xf_count;
     std::string new_formats, new_xfs;
-    long next_format = 163;
-    std::vector<int> format_list = formats >= 0 ? children(e, formats, "numFmt") : std::vector<int>();
-    for (int f : format_list) next_format = std::max(next_format, to_long(e[size_t(f)].attribute("numFmtId")));
-    std::vector<int> xf_list = children(e, xfs, "xf");
-    long xf_count = static_cast<long>(xf_list.size());
     size_t added_formats = 0;
 
-    auto style_for = [&](const char* code) {
+    // Index of a cell format showing `code`: an existing plain one, or a new one.
+    int style_for(const char* code) {
+        const XmlElement& root = e[0];
         long id = -1;
-        for (int f : format_list) {
+        for (int f : formats) {
             const std::string* c = e[size_t(f)].attribute("formatCode");
             if (c && *c == code) id = to_long(e[size_t(f)].attribute("numFmtId"), -1);
         }
@@ -308,49 +330,40 @@ Status PackageEditor::date_styles(SheetStyles& out) {
                            "\" formatCode=\"" + xml_attribute(code) + "\"/>";
             ++added_formats;
         } else {
-            for (size_t i = 0; i < xf_list.size(); ++i)
-                if (plain_xf_with_format(e, xf_list[i], id)) return static_cast<int>(i);
+            for (size_t i = 0; i < xfs.size(); ++i)
+                if (plain_xf_with_format(e, xfs[i], id)) return static_cast<int>(i);
         }
         new_xfs += "<" + root.qualified("xf") + " numFmtId=\"" + std::to_string(id) +
                    "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
         return static_cast<int>(xf_count++);
-    };
-    out.date = style_for(kDateFormat);
-    out.date_time = style_for(kDateTimeFormat);
-    if (new_formats.empty() && new_xfs.empty()) return Status::ok();
+    }
+};
 
-    size_t total_formats = format_list.size() + added_formats;
-    if (!new_formats.empty()) {
-        std::string count = std::to_string(total_formats);
-        std::string open = "<" + root.qualified("numFmts") + " count=\"" + count + "\">";
-        std::string close = "</" + root.qualified("numFmts") + ">";
-        if (formats < 0) {
-            splices.push_back({root.start + root.start_length, 0, open + new_formats + close});
-        } else if (e[size_t(formats)].empty_tag()) {
-            splices.push_back({e[size_t(formats)].start, e[size_t(formats)].start_length,
-                               open + new_formats + close});
-        } else {
-            const XmlElement& f = e[size_t(formats)];
-            splices.push_back({f.start, f.start_length,
-                               set_tag_attribute(std::string_view(xml).substr(f.start, f.start_length),
-                                                 "count", count)});
-            splices.push_back({f.end, 0, new_formats});
-        }
-    }
-    if (!new_xfs.empty()) {
-        const XmlElement& x = e[size_t(xfs)];
-        std::string count = std::to_string(xf_count);
-        if (x.empty_tag()) {
-            splices.push_back({x.start, x.start_length,
-                               "<" + x.qualified("cellXfs") + " count=\"" + count + "\">" + new_xfs +
-                                   "</" + x.qualified("cellXfs") + ">"});
-        } else {
-            splices.push_back({x.start, x.start_length,
-                               set_tag_attribute(std::string_view(xml).substr(x.start, x.start_length),
-                                                 "count", count)});
-            splices.push_back({x.end, 0, new_xfs});
-        }
-    }
+}  // namespace
+
+Status PackageEditor::date_styles(SheetStyles& out) {
+    out.date1904 = date1904_;
+    TABULON_RETURN_IF_ERROR(ensure_styles());
+    std::string xml;
+    bool found = false;
+    TABULON_RETURN_IF_ERROR(read_part(styles_, xml, found));
+    std::vector<XmlElement> e;
+    TABULON_RETURN_IF_ERROR(scan_xml(xml, e, styles_ + " in " + what_));
+    int formats = find_element(e, "numFmts", 0);
+    int xfs = find_element(e, "cellXfs", 0);
+    if (xfs < 0 || e[0].empty_tag())
+        return Status::unsupported("the styles part has no cell formats: " + what_);
+
+    StylePlan plan(e, formats, xfs);
+    out.date = plan.style_for(kDateFormat);
+    out.date_time = plan.style_for(kDateTimeFormat);
+    if (plan.new_xfs.empty()) return Status::ok();
+
+    std::vector<Splice> splices;
+    size_t after_root = e[0].start + e[0].start_length;  // numFmts comes first in a stylesheet
+    append_to_list(xml, e, formats, e[0], "numFmts", plan.new_formats,
+                   plan.formats.size() + plan.added_formats, after_root, splices);
+    append_to_list(xml, e, xfs, e[0], "cellXfs", plan.new_xfs, size_t(plan.xf_count), 0, splices);
     parts_[styles_] = apply_splices(xml, std::move(splices));
     return Status::ok();
 }
