@@ -59,6 +59,20 @@ TEST_F(XlsWriteReaders, XlrdReadsEveryValue) {
     }
 }
 
+TEST_F(XlsWriteReaders, XlrdReadsRandomTables) {
+    if (!have_python_module("xlrd")) GTEST_SKIP() << "python3-xlrd is not installed";
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SampleTable t = random_sample(seed, 400);
+        std::string path = file("random" + std::to_string(seed) + ".xls"), json = path + ".json";
+        MemoryTable reader = t.reader();
+        ASSERT_TRUE(write_workbook(path, "随机", reader));
+        std::ofstream(json, std::ios::binary) << expected_json(t);
+        std::string output;
+        ASSERT_EQ(run_python(kXlrdCheck, {path, "随机", json}, output), 0) << output;
+        EXPECT_EQ(output.substr(0, 3), "OK ") << "seed " << seed << ": " << output;
+    }
+}
+
 // 65,535 rows of 10 numbers: the largest sheet allowed, a stream of 11 MB whose FAT needs DIFAT.
 class NumberRows : public TableReader {
 public:

@@ -80,6 +80,20 @@ TEST_F(XlsxWriteReaders, OpenpyxlReadsEveryValue) {
     EXPECT_EQ(output, "['原表', '新表'] 共享 2020-01-02 00:00:00\n");
 }
 
+TEST_F(XlsxWriteReaders, OpenpyxlReadsRandomTables) {
+    if (!have_python_module("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SampleTable t = random_sample(seed, 400);
+        std::string path = file("random" + std::to_string(seed) + ".xlsx"), json = path + ".json";
+        MemoryTable reader = t.reader();
+        ASSERT_TRUE(add_sheet(path, "随机", reader));
+        std::ofstream(json, std::ios::binary) << expected_json(t);
+        std::string output;
+        ASSERT_EQ(run_python(kOpenpyxlCheck, {path, "随机", json}, output), 0) << output;
+        EXPECT_EQ(output.substr(0, 3), "OK ") << "seed " << seed << ": " << output;
+    }
+}
+
 TEST_F(XlsxWriteReaders, OpenpyxlSeesTheBlankWorkbookStyle) {
     if (!have_python_module("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
     std::ofstream(file("blank.xlsx"), std::ios::binary) << blank_workbook_image();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 namespace tabulon::testing {
 
@@ -24,9 +25,9 @@ void json_string(std::string& out, const std::string& s) {
     out += '"';
 }
 
-std::string number_text(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
+std::string number_text(double v, int digits = 15) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
     return buf;
 }
 
@@ -68,6 +69,36 @@ SampleTable many_strings_sample(int count) {
     return t;
 }
 
+SampleTable random_sample(unsigned seed, int rows) {
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    static const char* const pieces[] = {"中", "文", "表", "𠀋", "a", "Z", " ", "&", "<", ">", "\"",
+                                         "'", ",", "\n", "\t", "_x0041_", "é", "０", "9"};
+    SampleTable t;
+    t.fields = {{"文本", FieldType::Text},  {"double", FieldType::Double},
+                {"long", FieldType::Long},  {"日期", FieldType::DateTime},
+                {"yes/no", FieldType::YesNo}, {"货币", FieldType::Currency}};
+    const int64_t longs[] = {0, 1, -1, 2147483647, -2147483647 - 1};
+    const double doubles[] = {0, -0.5, 1e-300, 1.7976931348623157e308, 3.141592653589793,
+                              -123456789.125, 1e15 + 1};
+    for (int r = 0; r < rows; ++r) {
+        Row row(6);
+        if (pick(10)) {
+            std::string text;
+            for (int n = 1 + pick(12); n > 0; --n) text += pieces[pick(19)];
+            row[0] = Value::text(text);
+        }
+        if (pick(10)) row[1] = Value::real(pick(2) ? doubles[pick(7)] : std::ldexp(double(random()), pick(80) - 40));
+        if (pick(10)) row[2] = Value::integer(pick(2) ? longs[pick(5)] : int64_t(random() % 100000));
+        // 1900-03-01 to 2100, whole seconds.
+        if (pick(10)) row[3] = Value::real(61 + pick(73000) + pick(86400) / 86400.0);
+        if (pick(10)) row[4] = Value::integer(pick(2) ? -1 : 0);
+        if (pick(10)) row[5] = Value::real(double(int64_t(random() % 100000000) - 50000000) / 10000);
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
 std::string ole_date_text(double day) {
     // Days since 1899-12-30 to a civil date (Howard Hinnant's days_from_civil, inverted).
     double whole = std::floor(day);
@@ -79,7 +110,7 @@ std::string ole_date_text(double day) {
     long y = yoe + era * 400, doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
     long d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9;
     if (m <= 2) ++y;
-    char buf[40];
+    char buf[96];
     if (seconds == 0)
         std::snprintf(buf, sizeof buf, "%04ld-%02ld-%02ld", y, m, d);
     else
@@ -110,7 +141,7 @@ std::string expected_json(const SampleTable& t) {
             } else if (type == FieldType::DateTime) {
                 out += "{\"date\":\"" + ole_date_text(v.as_number()) + "\"}";
             } else {
-                out += number_text(v.as_number());
+                out += number_text(v.as_number(), 17);
             }
         }
         out += "]";
@@ -140,17 +171,20 @@ std::string expected_csv(const SampleTable& t, const std::string& yes, const std
 
 const char* const kOpenpyxlCheck = R"PY(
 import sys, json, datetime, openpyxl
+from openpyxl.utils.escape import unescape
 path, sheet, expected = sys.argv[1], sys.argv[2], json.load(open(sys.argv[3], encoding="utf-8"))
 wb = openpyxl.load_workbook(path)
 ws = wb[sheet]
 got = [list(r) for r in ws.iter_rows(values_only=True)]
+def date(text):
+    return datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S" if " " in text else "%Y-%m-%d")
 def same(e, g):
+    # openpyxl leaves Excel's _xHHHH_ escapes in inline strings; Excel and LibreOffice undo them.
+    if isinstance(g, str): g = unescape(g)
     if isinstance(e, dict):
-        if not isinstance(g, datetime.datetime): return False
-        t = g.strftime("%Y-%m-%d %H:%M:%S")
-        return t == e["date"] or t == e["date"] + " 00:00:00"
+        return isinstance(g, datetime.datetime) and abs((g - date(e["date"])).total_seconds()) < 0.5
     if isinstance(e, bool): return g is e
-    if isinstance(e, (int, float)): return isinstance(g, (int, float)) and not isinstance(g, bool) and abs(g - e) < 1e-9
+    if isinstance(e, (int, float)): return isinstance(g, (int, float)) and not isinstance(g, bool) and g == e
     return e == g
 if len(got) != len(expected):
     print("rows: expected", len(expected), "got", len(got)); sys.exit(0)
@@ -163,7 +197,7 @@ print("OK", wb.sheetnames)
 )PY";
 
 const char* const kXlrdCheck = R"PY(
-import sys, json, xlrd
+import sys, json, datetime, xlrd
 path, sheet, expected = sys.argv[1], sys.argv[2], json.load(open(sys.argv[3], encoding="utf-8"))
 book = xlrd.open_workbook(path)
 ws = book.sheet_by_name(sheet)
@@ -172,10 +206,11 @@ def same(e, cell):
     if e is None: return t in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK)
     if isinstance(e, dict):
         if t != xlrd.XL_CELL_DATE: return False
-        d = xlrd.xldate_as_datetime(v, book.datemode).strftime("%Y-%m-%d %H:%M:%S")
-        return d == e["date"] or d == e["date"] + " 00:00:00"
+        text = e["date"]
+        want = datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S" if " " in text else "%Y-%m-%d")
+        return abs((xlrd.xldate_as_datetime(v, book.datemode) - want).total_seconds()) < 0.5
     if isinstance(e, bool): return t == xlrd.XL_CELL_BOOLEAN and bool(v) == e
-    if isinstance(e, (int, float)): return t == xlrd.XL_CELL_NUMBER and abs(v - e) < 1e-9
+    if isinstance(e, (int, float)): return t == xlrd.XL_CELL_NUMBER and v == e
     return t == xlrd.XL_CELL_TEXT and v == e
 if ws.nrows != len(expected):
     print("rows: expected", len(expected), "got", ws.nrows); sys.exit(0)

@@ -21,6 +21,11 @@ SampleTable mixed_sample();
 // `count` distinct texts long enough to make the shared string table run over several records.
 SampleTable many_strings_sample(int count);
 
+// Random rows (seeded): Chinese, ASCII and XML-special text with characters outside the BMP,
+// doubles across the exponent range and at its edges, Long edges, dates from 1900-03-01 to 2100
+// with times in whole seconds, Yes/No, Currency; about one value in ten Null.
+SampleTable random_sample(unsigned seed, int rows);
+
 // "2023-03-15" or "2023-03-15 18:00:00" for an OLE day number.
 std::string ole_date_text(double day);
 // [[header...], [row...], ...] with null, numbers, true/false, strings and {"date": text}.
