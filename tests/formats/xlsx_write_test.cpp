@@ -396,6 +396,21 @@ TEST(XlsxAddSheet, PrefixedWorkbookWithoutStylesGetsMatchingElements) {
               std::string::npos);
 }
 
+TEST(XlsxAddSheet, PartNamesCompareWithoutCase) {
+    TempDir dir;
+    std::string path = dir.file("case.xlsx");
+    make_zip(path, {{"[Content_Types].xml", kTypes}, {"_rels/.rels", kRootRels},
+                    {"XL/Workbook.xml", kPrefixedWorkbook}, {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                    {"xl/worksheets/Sheet2.xml", kSheet}});
+    MemoryTable t({{"a", FieldType::Text}}, {{Value::text("x")}});
+    ASSERT_TRUE(add_sheet(path, "新", t));
+    auto parts = entries(path);
+    EXPECT_EQ(parts.count("xl/workbook.xml"), 0u);
+    EXPECT_NE(parts["XL/Workbook.xml"].find("name=\"新\""), std::string::npos);
+    EXPECT_EQ(parts["xl/worksheets/Sheet2.xml"], kSheet);  // the new sheet takes another name
+    EXPECT_NE(parts["xl/worksheets/sheet3.xml"].find("<t>x</t>"), std::string::npos);
+}
+
 TEST(XlsxAddSheet, DamagedPackagesAreRefusedByName) {
     TempDir dir;
     struct Case { const char* name; std::map<std::string, std::string> parts; const char* says; };

@@ -470,7 +470,7 @@ Status PackageEditor::commit(std::optional<uint32_t> dos_time) {
     };
     for (const auto& [name, text] : parts_) {
         const std::string* content = &text;
-        // Unchanged parts stay as they are in the archive.
+        // Unchanged parts stay as they are in the archive, byte for byte.
         std::string existing;
         bool found = false;
         if (read_archive_part(name, existing, found) && found && existing == text) continue;
@@ -482,8 +482,11 @@ Status PackageEditor::commit(std::optional<uint32_t> dos_time) {
             std::free(copy);
             return Status::io_error("cannot write " + name + " into " + what_);
         }
-        zip_int64_t index = zip_file_add(zip_, name.c_str(), src,
-                                         ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        // Part names compare without case; an entry spelt differently is replaced where it is.
+        zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+        if (index >= 0 && zip_file_replace(zip_, zip_uint64_t(index), src, 0) != 0) index = -1;
+        if (index < 0 && zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE) < 0)
+            index = zip_file_add(zip_, name.c_str(), src, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(src);
             return Status::io_error("cannot write " + name + " into " + what_ + ": " +
