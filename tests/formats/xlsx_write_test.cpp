@@ -344,8 +344,10 @@ void make_zip(const std::string& path, const std::map<std::string, std::string>&
     int error = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(z, nullptr);
-    for (const auto& [name, data] : parts)
-        zip_file_add(z, name.c_str(), zip_source_buffer(z, data.data(), data.size(), 0), 0);
+    for (const auto& [name, data] : parts) {
+        zip_int64_t i = zip_file_add(z, name.c_str(), zip_source_buffer(z, data.data(), data.size(), 0), 0);
+        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+    }
     ASSERT_EQ(zip_close(z), 0);
 }
 
