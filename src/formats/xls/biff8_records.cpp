@@ -94,10 +94,64 @@ std::string window1() {
     return record(0x003D, p);
 }
 
-std::string date_mode_1900() {
+std::string value_record(uint16_t type, uint16_t value) {
     std::string p;
-    add16(p, 0);
-    return record(0x0022, p);
+    add16(p, value);
+    return record(type, p);
+}
+
+std::string globals_head() {
+    std::string user = xl_unicode_string(u"Tabulon");
+    user.resize(112, ' ');
+    return value_record(0x00E1, 1200) +  // InterfaceHdr
+           value_record(0x00C1, 0) +     // Mms
+           record(0x00E2, {}) +          // InterfaceEnd
+           record(0x005C, user) +        // WriteAccess
+           codepage_utf16() +
+           value_record(0x0161, 0) +     // DSF
+           value_record(0x013D, 1) +     // RRTabId
+           value_record(0x0019, 0) +     // WinProtect
+           value_record(0x0012, 0) +     // Protect
+           value_record(0x0013, 0) +     // Password
+           value_record(0x01AF, 0) +     // Prot4Rev
+           value_record(0x01BC, 0);      // Prot4RevPass
+}
+
+std::string globals_options() {
+    return value_record(0x0040, 0) +  // Backup
+           value_record(0x008D, 0) +  // HideObj
+           value_record(0x0022, 0) +  // Date1904: the 1900 date system
+           value_record(0x000E, 1) +  // CalcPrecision: full precision
+           value_record(0x01B7, 0) +  // RefreshAll
+           value_record(0x00DA, 0);   // BookBool
+}
+
+std::string sheet_settings() {
+    std::string delta;
+    const unsigned char one_thousandth[] = {0xFC, 0xA9, 0xF1, 0xD2, 0x4D, 0x62, 0x50, 0x3F};
+    delta.assign(reinterpret_cast<const char*>(one_thousandth), 8);
+    std::string guts(8, '\0');
+    std::string row_height = std::string("\0\0", 2) + "\xFF" + std::string(1, '\0');
+    return value_record(0x000D, 1) +    // CalcMode: automatic
+           value_record(0x000C, 100) +  // CalcCount
+           value_record(0x000F, 1) +    // CalcRefMode: A1
+           value_record(0x0011, 0) +    // CalcIter
+           record(0x0010, delta) +      // CalcDelta 0.001
+           value_record(0x005F, 1) +    // CalcSaveRecalc
+           value_record(0x002A, 0) +    // PrintRowCol
+           value_record(0x002B, 0) +    // PrintGrid
+           value_record(0x0082, 1) +    // GridSet
+           record(0x0080, guts) +       // Guts
+           record(0x0225, row_height) + // DefaultRowHeight 255 twips
+           value_record(0x0081, 0x04C1) +  // WsBool
+           value_record(0x0055, 8);     // DefColWidth
+}
+
+std::string country_china() {
+    std::string p;
+    add16(p, 1);
+    add16(p, 86);
+    return record(0x008C, p);
 }
 
 std::string font(std::u16string_view name, uint16_t twips, uint8_t charset) {

@@ -22,16 +22,28 @@ std::string xl_unicode_string(std::u16string_view s);
 std::string short_xl_unicode_string(std::u16string_view s);
 bool fits_one_byte(std::u16string_view s);
 
+// A record whose payload is one 16-bit value (the many flags and counts of 2.4).
+std::string value_record(uint16_t type, uint16_t value);
+
+// The workbook settings Excel writes after BOF (2.1.7.20.1): interface, WriteAccess, CodePage
+// 1200, DSF, RRTabId for one sheet, the five protection records (all off).
+std::string globals_head();
+// Backup, HideObj, Date1904 (1900 system), CalcPrecision, RefreshAll, BookBool, after WINDOW1.
+std::string globals_options();
+// The calculation, printing and row settings that open a worksheet substream (2.1.7.20.5),
+// ending with DefColWidth.
+std::string sheet_settings();
+
 std::string bof(SubstreamType type);                      // 2.4.21
 std::string eof();                                        // 2.4.103
 std::string codepage_utf16();                             // 2.4.52, 1200
 std::string window1();                                    // 2.4.345
-std::string date_mode_1900();                             // 2.4.77 Date1904 = 0
 std::string font(std::u16string_view name, uint16_t twips, uint8_t charset);  // 2.4.122
 std::string format(uint16_t id, std::u16string_view code);  // 2.4.126
 std::string style_xf();                                   // 2.4.353 XF, a style XF
 std::string cell_xf(uint16_t format_id);                  // 2.4.353 XF, a cell XF on style 0
 std::string style_normal();                               // 2.4.269 the built-in Normal style
+std::string country_china();                              // 2.4.63 Country: 1 / 86
 // 2.4.28 BoundSheet8; the first four payload bytes (the substream offset) are patched later.
 std::string bound_sheet(uint32_t offset, std::u16string_view name);
 std::string dimensions(uint32_t rows, uint16_t columns);  // 2.4.90, rows/columns used

@@ -1,10 +1,12 @@
 // An Excel 97-2003 workbook with one worksheet: BIFF8 ([MS-XLS]) in a compound file ([MS-CFB]).
 // Layout of the Workbook stream:
 //
-//   globals   BOF, CODEPAGE 1200, WINDOW1, DATEMODE, 4 FONT, 2 FORMAT (dates), 15 style XF,
-//             3 cell XF (15 general, 16 date, 17 date-time), STYLE, BOUNDSHEET, SST + CONTINUE,
-//             EXTSST, EOF
-//   worksheet BOF, COLINFO (date columns wide enough for a date-time), DIMENSIONS, cells (LABELSST / NUMBER / BOOLERR, row by row), WINDOW2, EOF
+//   globals   BOF, interface and WriteAccess, CODEPAGE 1200, DSF, RRTABID, protection (off),
+//             WINDOW1, options (1900 date system), 4 FONT, 2 FORMAT (dates), 15 style XF,
+//             3 cell XF (15 general, 16 date, 17 date-time), STYLE, USESELFS, BOUNDSHEET, COUNTRY,
+//             SST + CONTINUE, EXTSST, EOF
+//   worksheet BOF, calculation and print settings, DEFCOLWIDTH, COLINFO (date columns wide
+//             enough for a date-time), DIMENSIONS, cells (LABELSST / NUMBER / BOOLERR, row by row), WINDOW2, EOF
 //   zeros up to 4,096 bytes when the stream is shorter (so it needs no mini stream)
 //
 // The cells are written streaming to a temporary file while the string table grows; the file is
@@ -50,12 +52,12 @@ std::string cut(const std::string& text) {
 }
 
 std::string globals_before_sheet_list() {
-    std::string g = bof(SubstreamType::globals) + codepage_utf16() + window1() + date_mode_1900();
+    std::string g = bof(SubstreamType::globals) + globals_head() + window1() + globals_options();
     for (int i = 0; i < 4; ++i) g += font(u"宋体", 220, 134);
     g += format(164, u"yyyy\\-mm\\-dd") + format(165, u"yyyy\\-mm\\-dd\\ hh:mm:ss");
     for (int i = 0; i < 15; ++i) g += style_xf();
     g += cell_xf(0) + cell_xf(164) + cell_xf(165) + style_normal();
-    return g;
+    return g + value_record(0x0160, 0);  // UsesELFs
 }
 
 // The cell records of the sheet, written to a temporary file as the rows arrive.
@@ -177,11 +179,12 @@ Status write_workbook(const std::string& path, const std::string& sheet, TableRe
     std::string globals = globals_before_sheet_list();
     size_t sheet_entry = globals.size();
     globals += bound_sheet(0, xlsx::utf8_to_utf16(name));
+    globals += country_china();
     globals += sst.records(uint32_t(globals.size()));
     globals += eof();
     uint32_t sheet_offset = uint32_t(globals.size());
     for (int i = 0; i < 4; ++i) globals[sheet_entry + 4 + i] = char((sheet_offset >> (8 * i)) & 0xFF);
-    std::string head = bof(SubstreamType::worksheet);
+    std::string head = bof(SubstreamType::worksheet) + sheet_settings();
     for (size_t i = 0; i < rows.fields().size(); ++i)
         if (rows.fields()[i].type == FieldType::DateTime) head += column_info(uint16_t(i), kDateWidth);
     head += dimensions(row_count, uint16_t(rows.fields().size()));
