@@ -13,6 +13,8 @@
 namespace tabulon::xls {
 namespace {
 
+using namespace biff8;
+
 namespace fs = std::filesystem;
 
 struct Record {

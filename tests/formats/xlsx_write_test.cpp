@@ -19,6 +19,8 @@
 namespace tabulon::xlsx {
 namespace {
 
+using namespace writer;
+
 namespace fs = std::filesystem;
 using testing::read_file;
 
@@ -340,6 +342,8 @@ TEST(XlsxAddSheet, FullSheetOfRowsFits) {
 namespace tabulon::xlsx {
 namespace {
 
+using namespace writer;
+
 void make_zip(const std::string& path, const std::map<std::string, std::string>& parts) {
     int error = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -459,6 +463,8 @@ TEST(XlsxAddSheet, OversizedPartIsNotInflated) {
 
 namespace tabulon::xlsx {
 namespace {
+
+using namespace writer;
 
 // A source that fails part way, as a damaged source file does during an export.
 class FailingTable : public TableReader {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace tabulon::xls {
+namespace tabulon::xls::biff8 {
 
 namespace {
 
@@ -270,4 +270,4 @@ std::string window2() {
     return record(0x023E, p);
 }
 
-}  // namespace tabulon::xls
+}  // namespace tabulon::xls::biff8

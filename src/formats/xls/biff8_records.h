@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulon::xls {
+namespace tabulon::xls::biff8 {
 
 constexpr size_t kMaxRecordPayload = 8224;
 
@@ -54,4 +54,4 @@ std::string number(uint16_t row, uint16_t column, uint16_t xf, double value);   
 std::string bool_err(uint16_t row, uint16_t column, uint16_t xf, bool value);       // 2.4.24
 std::string window2();                                    // 2.4.346
 
-}  // namespace tabulon::xls
+}  // namespace tabulon::xls::biff8

@@ -5,7 +5,7 @@
 #include "formats/xls/biff8_records.h"
 #include "formats/xlsx/utf8_writer.h"
 
-namespace tabulon::xls {
+namespace tabulon::xls::biff8 {
 
 namespace {
 
@@ -54,7 +54,7 @@ private:
 uint32_t SharedStrings::add(const std::string& text) {
     ++references_;
     auto [it, added] = index_.try_emplace(text, uint32_t(strings_.size()));
-    if (added) strings_.push_back(xlsx::utf8_to_utf16(text));
+    if (added) strings_.push_back(xlsx::writer::utf8_to_utf16(text));
     return it->second;
 }
 
@@ -101,4 +101,4 @@ std::string SharedStrings::records(uint32_t stream_offset) const {
     return w.finish() + record(kExtSst, ext);
 }
 
-}  // namespace tabulon::xls
+}  // namespace tabulon::xls::biff8

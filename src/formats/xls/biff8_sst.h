@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tabulon::xls {
+namespace tabulon::xls::biff8 {
 
 class SharedStrings {
 public:
@@ -27,4 +27,4 @@ private:
     uint32_t references_ = 0;
 };
 
-}  // namespace tabulon::xls
+}  // namespace tabulon::xls::biff8

@@ -34,6 +34,8 @@
 
 namespace tabulon::xls {
 
+using namespace biff8;
+
 namespace {
 
 constexpr int64_t kMaxRows = 65536;
@@ -48,7 +50,7 @@ struct FileClose {
 using File = std::unique_ptr<std::FILE, FileClose>;
 
 std::string cut(const std::string& text) {
-    return std::string(xlsx::cut_to_utf16_units(text, xlsx::kMaxCellCharacters));
+    return std::string(xlsx::writer::cut_to_utf16_units(text, xlsx::writer::kMaxCellCharacters));
 }
 
 std::string globals_before_sheet_list() {
@@ -97,7 +99,7 @@ void add_cell(CellStream& cells, SharedStrings& sst, uint16_t r, uint16_t c, con
     if (!std::isfinite(x)) return;
     if (f.type == FieldType::DateTime)
         return cells.add(number(r, c, x == std::floor(x) ? kDateXf : kDateTimeXf,
-                                xlsx::excel_serial(x, false)));
+                                xlsx::writer::excel_serial(x, false)));
     cells.add(number(r, c, kGeneralXf, x));
 }
 
@@ -158,7 +160,7 @@ Status publish(const std::string& temp, const std::string& path) {
 }  // namespace
 
 Status write_workbook(const std::string& path, const std::string& sheet, TableReader& rows) {
-    std::string name = xlsx::export_sheet_name(sheet);
+    std::string name = xlsx::writer::export_sheet_name(sheet);
     if (name.empty())
         return Status::invalid_argument("\"" + sheet + "\" cannot name an Excel worksheet");
     if (rows.fields().size() > kMaxColumns)
@@ -178,7 +180,7 @@ Status write_workbook(const std::string& path, const std::string& sheet, TableRe
 
     std::string globals = globals_before_sheet_list();
     size_t sheet_entry = globals.size();
-    globals += bound_sheet(0, xlsx::utf8_to_utf16(name));
+    globals += bound_sheet(0, xlsx::writer::utf8_to_utf16(name));
     globals += country_china();
     globals += sst.records(uint32_t(globals.size()));
     globals += eof();

@@ -14,6 +14,8 @@
 
 namespace tabulon::xlsx {
 
+using namespace writer;
+
 namespace {
 
 // 2010-01-01 00:00:00 as an MS-DOS date (high half) and time (low half).

@@ -2,7 +2,7 @@
 
 #include "formats/xlsx/utf8_writer.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool same_sheet_name(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 // The name with the forbidden characters removed and cut to 31 characters; empty when nothing
 // usable is left (the caller refuses the export then).
@@ -16,4 +16,4 @@ std::string export_sheet_name(std::string_view name);
 // Greek and Cyrillic letters the way Excel's comparison does for them.
 bool same_sheet_name(std::string_view a, std::string_view b);
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

@@ -8,7 +8,7 @@
 #include "formats/xlsx/package_xml_scan.h"
 #include "formats/xlsx/xml_text_writer.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 namespace {
 
@@ -506,4 +506,4 @@ Status PackageEditor::commit(std::optional<uint32_t> dos_time) {
     return Status::ok();
 }
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

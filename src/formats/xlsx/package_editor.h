@@ -15,7 +15,7 @@
 #include "formats/xlsx/package_templates.h"
 #include "formats/xlsx/sheet_xml_writer.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 class PackageEditor {
 public:
@@ -71,4 +71,4 @@ private:
 // The archive name a relationship target points at, seen from part `source` ("xl/workbook.xml").
 std::string resolve_target(const std::string& source, const std::string& target);
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

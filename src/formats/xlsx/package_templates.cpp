@@ -1,6 +1,6 @@
 #include "formats/xlsx/package_templates.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 namespace {
 
@@ -213,4 +213,4 @@ std::string blank_sheet_xml() {
            "footer=\"0.3\"/></worksheet>";
 }
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

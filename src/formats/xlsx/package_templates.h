@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 using PackageParts = std::map<std::string, std::string>;
 
@@ -20,4 +20,4 @@ PackageParts blank_package_parts();
 // The worksheet of the Blank workbook: "结果请见表二" in A1 with style 1, A1:E4 merged.
 std::string blank_sheet_xml();
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

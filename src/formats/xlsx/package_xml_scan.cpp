@@ -7,7 +7,7 @@
 
 #include "formats/xlsx/xml_text_writer.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 namespace {
 
@@ -144,4 +144,4 @@ std::string set_tag_attribute(std::string_view tag, std::string_view name, std::
            std::string(tag.substr(end));
 }
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

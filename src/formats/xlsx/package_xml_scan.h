@@ -11,7 +11,7 @@
 
 #include "formats/status.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 struct XmlElement {
     std::string prefix;  // namespace prefix as written ("" or "x")
@@ -51,4 +51,4 @@ std::string apply_splices(std::string_view text, std::vector<Splice> splices);
 // missing).
 std::string set_tag_attribute(std::string_view tag, std::string_view name, std::string_view value);
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

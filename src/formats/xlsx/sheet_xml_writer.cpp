@@ -6,7 +6,7 @@
 #include "formats/xlsx/utf8_writer.h"
 #include "formats/xlsx/xml_text_writer.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 namespace {
 
@@ -190,4 +190,4 @@ Status write_sheet_xml(TableReader& rows, const SheetStyles& styles, std::FILE* 
     return patch_dimension(out, dimension_at, dimension(fields.size(), n), what);
 }
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

@@ -12,7 +12,7 @@
 #include "formats/status.h"
 #include "formats/table.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 // Styles (cellXfs indices) and date system of the workbook the sheet goes into.
 struct SheetStyles {
@@ -34,4 +34,4 @@ double excel_serial(double ole_day, bool date1904);
 Status write_sheet_xml(TableReader& rows, const SheetStyles& styles, std::FILE* out,
                        const std::string& what);
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

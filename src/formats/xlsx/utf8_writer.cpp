@@ -1,6 +1,6 @@
 #include "formats/xlsx/utf8_writer.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 char32_t next_code_point(std::string_view s, size_t& i) {
     unsigned char b = static_cast<unsigned char>(s[i]);
@@ -66,9 +66,9 @@ std::u16string utf8_to_utf16(std::string_view s) {
     return out;
 }
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 std::string_view cut_to_utf16_units(std::string_view s, size_t units) {
     if (s.size() <= units) return s;  // every unit takes at least one byte
@@ -82,4 +82,4 @@ std::string_view cut_to_utf16_units(std::string_view s, size_t units) {
     return s;
 }
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

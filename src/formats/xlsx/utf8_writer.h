@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
@@ -16,12 +16,12 @@ void append_utf8(std::string& out, char32_t c);
 // UTF-16 code units of the text (what Excel counts and BIFF stores).
 std::u16string utf8_to_utf16(std::string_view s);
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 // The longest prefix of the text holding at most `units` UTF-16 code units, cut between
 // characters (Excel's cell limit is 32,767 units).
 std::string_view cut_to_utf16_units(std::string_view s, size_t units);
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

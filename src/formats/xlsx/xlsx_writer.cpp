@@ -17,6 +17,8 @@
 
 namespace tabulon::xlsx {
 
+using namespace writer;
+
 namespace {
 
 struct ZipDiscard {

@@ -4,7 +4,7 @@
 
 #include "formats/xlsx/utf8_writer.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::string column_letters(int index) {
     return s;
 }
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::writer {
 
 // Element content: & < > escaped, carriage returns as &#13; so readers do not fold them away.
 void append_xml_text(std::string& out, std::string_view text);
@@ -25,4 +25,4 @@ void append_integer(std::string& out, int64_t value);
 // Column letters of a zero-based column index: 0 → "A", 26 → "AA", 16383 → "XFD".
 std::string column_letters(int index);
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::writer
