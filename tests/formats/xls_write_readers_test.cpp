@@ -15,7 +15,7 @@ namespace tabulon::xls {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace tabulon::testing;
+using namespace tabulon::excel_write_test;
 
 struct Written {
     std::string path, sheet;

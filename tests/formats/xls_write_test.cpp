@@ -132,12 +132,12 @@ TEST(XlsSharedStrings, StringHeadersAreNeverSplit) {
 }
 
 TEST(XlsWriteWorkbook, StreamIsACompoundFileWithTheSheetOffsetFixedUp) {
-    std::string dir = testing::make_temp_dir("tabulon-xlsw");
+    std::string dir = excel_write_test::make_temp_dir("tabulon-xlsw");
     std::string path = dir + "/a.xls";
     MemoryTable t({{"名", FieldType::Text}, {"n", FieldType::Double}},
                   {{Value::text("甲"), Value::real(2)}});
     ASSERT_TRUE(write_workbook(path, "表一", t));
-    std::string file = testing::read_file(path);
+    std::string file = excel_write_test::read_file(path);
     ASSERT_EQ(file.size(), 512u + 4096 + 512 + 512);  // header, stream, directory, FAT
     EXPECT_BYTES("D0 CF 11 E0 A1 B1 1A E1", file.substr(0, 8));
     std::string stream = file.substr(512, 4096);
@@ -173,7 +173,7 @@ private:
 };
 
 TEST(XlsWriteWorkbook, RefusalsLeaveNothingBehind) {
-    std::string dir = testing::make_temp_dir("tabulon-xlsw");
+    std::string dir = excel_write_test::make_temp_dir("tabulon-xlsw");
     std::string existing = dir + "/existing.xls";
     std::ofstream(existing) << "keep me";
     struct Case { std::string path, sheet; size_t columns; int64_t rows; Status::Code code; };
@@ -190,7 +190,7 @@ TEST(XlsWriteWorkbook, RefusalsLeaveNothingBehind) {
         Status s = write_workbook(c.path, c.sheet, rows);
         EXPECT_EQ(s.code(), c.code) << c.path << ": " << s.to_string();
     }
-    EXPECT_EQ(testing::read_file(existing), "keep me");
+    EXPECT_EQ(excel_write_test::read_file(existing), "keep me");
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
@@ -221,7 +221,7 @@ private:
 };
 
 TEST(XlsWriteWorkbook, SourceFailurePassesThroughAndWritesNothing) {
-    std::string dir = testing::make_temp_dir("tabulon-xlsw");
+    std::string dir = excel_write_test::make_temp_dir("tabulon-xlsw");
     FailingTable t;
     Status s = write_workbook(dir + "/r.xls", "r", t);
     EXPECT_EQ(s.message(), "damaged record in source.dbf");

@@ -15,7 +15,7 @@ namespace tabulon::xlsx {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace tabulon::testing;
+using namespace tabulon::excel_write_test;
 
 struct Written {
     std::string path, sheet;

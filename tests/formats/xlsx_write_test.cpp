@@ -22,7 +22,7 @@ namespace {
 using namespace writer;
 
 namespace fs = std::filesystem;
-using testing::read_file;
+using excel_write_test::read_file;
 
 // Rows made on demand: column i of row r holds r * 10 + i.
 class CountingTable : public TableReader {
@@ -46,7 +46,7 @@ private:
 };
 
 struct TempDir {
-    std::string path = testing::make_temp_dir("tabulon-xlsxw");
+    std::string path = excel_write_test::make_temp_dir("tabulon-xlsxw");
     ~TempDir() { std::error_code ec; fs::remove_all(path, ec); }
     std::string file(const std::string& name) const { return path + "/" + name; }
 };

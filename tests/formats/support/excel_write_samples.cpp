@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <random>
 
-namespace tabulon::testing {
+namespace tabulon::excel_write_test {
 
 namespace {
 
@@ -222,4 +222,4 @@ for r, er in enumerate(expected):
 print("OK", book.sheet_names())
 )PY";
 
-}  // namespace tabulon::testing
+}  // namespace tabulon::excel_write_test

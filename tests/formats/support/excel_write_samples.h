@@ -7,7 +7,7 @@
 
 #include "formats/table.h"
 
-namespace tabulon::testing {
+namespace tabulon::excel_write_test {
 
 struct SampleTable {
     std::vector<Field> fields;
@@ -38,4 +38,4 @@ std::string expected_csv(const SampleTable& t, const std::string& yes, const std
 extern const char* const kOpenpyxlCheck;
 extern const char* const kXlrdCheck;
 
-}  // namespace tabulon::testing
+}  // namespace tabulon::excel_write_test

@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace tabulon::testing {
+namespace tabulon::excel_write_test {
 
 std::string shell_quote(const std::string& s) {
     std::string out = "'";
@@ -92,4 +92,4 @@ std::map<std::string, std::vector<CsvSheet>> soffice_sheets_as_csv(
     return result;
 }
 
-}  // namespace tabulon::testing
+}  // namespace tabulon::excel_write_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tabulon::testing {
+namespace tabulon::excel_write_test {
 
 // Runs a shell command; returns its exit status and fills `output` with stdout and stderr.
 int run_command(const std::string& command, std::string& output);
@@ -31,4 +31,4 @@ std::map<std::string, std::vector<CsvSheet>> soffice_sheets_as_csv(
 std::string read_file(const std::string& path);
 std::string shell_quote(const std::string& s);
 
-}  // namespace tabulon::testing
+}  // namespace tabulon::excel_write_test
