@@ -17,6 +17,7 @@ const value = (v, type) => {
   if (type === "boolean") return "Y:" + (v ? 1 : 0);
   if (type === "currency") return "M:" + v;
   if (type === "repid") return "G:" + v;
+  if (type === "numeric") return "N:" + v;
   if (typeof v === "number" || typeof v === "bigint") return "N:" + v;
   return "S:" + hex(String(v));
 };
