@@ -29,9 +29,6 @@ TEST(MdbBlank, IsTheJetMadeBlankPageForPage) {
     // Our own blank, rebuilt with the Jet blank's creation date, equals it wherever Jet's bytes
     // are not stale garbage: the global map, the usage maps, every index leaf (so the text keys
     // of the catalog names are Jet's), the catalog rows of both data pages.
-    JetHeaderProbe:;
-    const double created = 42329.94480324074;  // page 0 of the Jet-made blank
-    (void)created;
     const std::string ours = mdb::blank_database(42329.94480324074);
     for (int page : {1, 6, 7, 8, 9, 10, 11, 12, 13, 15}) {
         EXPECT_EQ(ours.substr(page * 4096, 4096), jet.substr(page * 4096, 4096)) << "page " << page;

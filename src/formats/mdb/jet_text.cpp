@@ -183,7 +183,9 @@ bool utf8_to_utf16(std::string_view text, std::u16string& out) {
 }
 
 std::string encode_jet4_text(const std::u16string& text, bool allow_compression) {
-    bool compressible = allow_compression;
+    // Short values stay plain, as Jackcess writes them: "FF FE" alone reads as U+FEFF in
+    // mdb-reader.
+    bool compressible = allow_compression && text.size() > 2;
     for (char16_t c : text)
         if (c == 0 || c > 0xFF) compressible = false;
     std::string out;

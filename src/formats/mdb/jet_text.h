@@ -26,7 +26,8 @@ std::string decode_jet3_text(const unsigned char* data, size_t size, uint16_t co
 // UTF-8 to UTF-16 code units; false when the text is not valid UTF-8.
 bool utf8_to_utf16(std::string_view text, std::u16string& out);
 // Jet 4 bytes for a text value: compressed (FF FE + one byte per character) when every
-// character is in U+0001..U+00FF and allow_compression is set, otherwise UCS-2LE. A plain value
+// character is in U+0001..U+00FF, the text is longer than two characters and allow_compression
+// is set, otherwise UCS-2LE. A plain value
 // starting with U+FEFF would read as compressed, so such a value is written compressed with a
 // mode switch.
 std::string encode_jet4_text(const std::u16string& text, bool allow_compression);

@@ -116,16 +116,20 @@ std::string guid_text(const unsigned char* g) {
 }
 
 // Decimal: a sign byte, then four 32-bit little-endian words, the most significant first.
+// One division by the power of ten keeps values with few decimals exact. libmdb names the
+// TDEF's precision byte col_scale and its scale byte col_prec.
 double decimal_value(const unsigned char* p, int scale) {
-    double v = 0;
+    long double v = 0;
     for (int w = 0; w < 4; ++w) {
         const unsigned char* q = p + 1 + 4 * w;
         const uint32_t word = uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 |
                               uint32_t(q[3]) << 24;
-        v = v * 4294967296.0 + word;
+        v = v * 4294967296.0L + word;
     }
-    for (int i = 0; i < scale; ++i) v /= 10;
-    return (p[0] & 0x80) ? -v : v;
+    double power = 1;
+    for (int i = 0; i < scale && i < 28; ++i) power *= 10;
+    const double value = double(v) / power;
+    return (p[0] & 0x80) ? -value : value;
 }
 
 Status map_type(const MdbColumn& col, bool jet3, Field& f) {
@@ -226,7 +230,7 @@ private:
             break;
         }
         case MDB_REPID: out = fixed(16) ? Value::text(guid_text(p)) : Value(); break;
-        case MDB_NUMERIC: out = fixed(17) ? Value::real(decimal_value(p, col->col_scale)) : Value(); break;
+        case MDB_NUMERIC: out = fixed(17) ? Value::real(decimal_value(p, col->col_prec)) : Value(); break;
         case MDB_BINARY: out = Value::blob(std::string(reinterpret_cast<const char*>(p), n)); break;
         case MDB_TEXT: out = Value::text(text(p, n, jet3)); break;
         case MDB_MEMO:

@@ -5,10 +5,12 @@
 //   V <table> <row> <column> <kind>:<value>
 // kinds: Z null, N number, Y yes/no (1/0), D date as OLE day number, M currency text,
 // S text (UTF-8 hex), B bytes (hex), G GUID text. Fields are separated by tabs.
+// An optional second argument k prints only every k-th row (all rows are still decoded).
 import { readFileSync } from "node:fs";
 import MDBReader from "mdb-reader";
 
 const reader = new MDBReader(readFileSync(process.argv[2]));
+const stride = Number(process.argv[3] || 1);
 const hex = (s) => Buffer.from(s, "utf8").toString("hex");
 const value = (v, type) => {
   if (v === null || v === undefined) return "Z:";
@@ -29,6 +31,7 @@ for (const name of tables) {
   const columns = table.getColumns();
   for (const c of columns) out.push(["C", hex(name), hex(c.name), c.type, c.size].join("\t"));
   table.getData().forEach((row, r) => {
+    if (r % stride !== 0) return;
     for (const c of columns) out.push(["V", hex(name), r, hex(c.name), value(row[c.name], c.type)].join("\t"));
   });
 }
