@@ -234,3 +234,42 @@ TEST(MdbReader, TableNamesCompareWithoutCase) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// Damaged files end in a refusal or in rows, never in a crash or a hang: bytes of the catalog,
+// table definitions and data pages overwritten at random (same seed every run).
+TEST(MdbReader, SurvivesDamagedPages) {
+    const char* const files[] = {"jackcess-testV1997.mdb", "generated-jackcess-onetable-jet4.mdb",
+                                 "jackcess-test2V2000.mdb"};
+    uint64_t state = 12345;
+    auto next = [&]() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(state >> 33);
+    };
+    for (const char* name : files) {
+        mdb::FileBytes original;
+        ASSERT_TRUE(mdb::read_file_bytes(testing::fixture_path(name), original).is_ok());
+        const size_t page_size = original->at(0x14) == 0 ? 2048 : 4096;
+        const size_t pages = original->size() / page_size;
+        for (int round = 0; round < 200; ++round) {
+            auto bytes = std::make_shared<std::string>(*original);
+            const size_t page = 1 + next() % (pages - 1);
+            for (int k = 0; k < 24; ++k) (*bytes)[page * page_size + next() % page_size] = char(next());
+            std::vector<std::string> tables;
+            if (!mdb::list_tables(bytes, name, tables).is_ok()) continue;
+            for (const std::string& t : tables) {
+                std::unique_ptr<TableReader> reader;
+                if (!mdb::open_table(bytes, name, t, reader).is_ok()) continue;
+                Row row;
+                bool has_row = true;
+                for (int n = 0; n < 100000 && has_row; ++n)
+                    if (!reader->next(row, has_row).is_ok()) break;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tabulon

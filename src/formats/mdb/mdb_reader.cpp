@@ -65,8 +65,6 @@ Status open_database(const FileBytes& bytes, const std::string& label, OpenDatab
         db.handle.reset(mdb_open_buffer(buffer, bytes->size(), MDB_NOFLAGS));
     }
     if (!db.handle) return Status::corrupt(label + " cannot be opened as an Access database");
-    if (!mdb_read_catalog(db.handle.get(), MDB_TABLE))
-        return Status::corrupt(label + " is damaged: its system catalog cannot be read");
     return Status::ok();
 }
 
@@ -82,17 +80,94 @@ bool table_definition_is_sane(const OpenDatabase& db, unsigned long page) {
     return columns > 0 && columns <= 255;
 }
 
-std::vector<MdbCatalogEntry*> user_tables(MdbHandle* mdb) {
-    std::vector<MdbCatalogEntry*> out;
-    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry)) out.push_back(entry);
-    }
-    return out;
+bool same_name(const std::string& a, const std::string& b) {
+    return g_ascii_strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-bool same_name(const std::string& a, const char* b) {
-    return g_ascii_strcasecmp(a.c_str(), b) == 0;
+// A catalog entry of our own for a table page: libmdb's mdb_read_catalog also parses every
+// object's property blob, and on a damaged blob it loops for minutes printing warnings.
+std::unique_ptr<MdbCatalogEntry> make_entry(MdbHandle* mdb, const std::string& name,
+                                            unsigned long page) {
+    auto entry = std::make_unique<MdbCatalogEntry>();
+    entry->mdb = mdb;
+    g_strlcpy(entry->object_name, name.c_str(), sizeof entry->object_name);
+    entry->object_type = MDB_TABLE;
+    entry->table_pg = page;
+    return entry;
+}
+
+// Steps through the rows of a table libmdb has read; after next() the raw fields of the row are
+// in field(i), their bytes in the handle's page buffer.
+class RowCursor {
+public:
+    explicit RowCursor(MdbTableDef* table) : table_(table), fields_(table->num_cols) {
+        mdb_rewind_table(table_);
+    }
+    bool next() {
+        MdbHandle* mdb = table_->entry->mdb;
+        while (mdb_fetch_row(table_)) {
+            int start = 0;
+            size_t size = 0;
+            if (mdb_find_row(mdb, int(table_->cur_row) - 1, &start, &size) != 0 || size == 0) continue;
+            if (mdb_crack_row(table_, start & 0x1FFF, size, fields_.data()) < 0) continue;
+            return true;
+        }
+        return false;
+    }
+    const MdbField& field(size_t i) const { return fields_[i]; }
+    const unsigned char* bytes(size_t i) const { return table_->entry->mdb->pg_buf + fields_[i].start; }
+
+private:
+    MdbTableDef* table_;
+    std::vector<MdbField> fields_;
+};
+
+struct CatalogTable {
+    std::string name;
+    unsigned long page = 0;
+};
+
+std::string decode_text(const OpenDatabase& db, const unsigned char* p, size_t n) {
+    return db.header.version == 0 ? decode_jet3_text(p, n, db.jet3_code_page)
+                                  : decode_jet4_text(p, n);
+}
+
+// The user tables listed in MSysObjects (type 1, no system or hidden-system flags), in the
+// catalog's order, read with our own decoding of Id, Name, Type and Flags.
+Status read_catalog(const OpenDatabase& db, const std::string& label,
+                    std::vector<CatalogTable>& out) {
+    const Status damaged = Status::corrupt(label + " is damaged: its system catalog cannot be read");
+    if (!table_definition_is_sane(db, 2)) return damaged;
+    auto entry = make_entry(db.handle.get(), "MSysObjects", 2);
+    TablePtr table(mdb_read_table(entry.get()));
+    if (!table || !mdb_read_columns(table.get())) return damaged;
+    int id = -1, name = -1, type = -1, flags = -1;
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+        const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        const std::string n = col->name;
+        if (n == "Id" && col->col_type == MDB_LONGINT) id = int(i);
+        if (n == "Name" && col->col_type == MDB_TEXT) name = int(i);
+        if (n == "Type" && col->col_type == MDB_INT) type = int(i);
+        if (n == "Flags" && col->col_type == MDB_LONGINT) flags = int(i);
+    }
+    if (id < 0 || name < 0 || type < 0 || flags < 0) return damaged;
+    RowCursor rows(table.get());
+    while (rows.next()) {
+        const MdbField &fi = rows.field(size_t(id)), &fn = rows.field(size_t(name)),
+                       &ft = rows.field(size_t(type)), &ff = rows.field(size_t(flags));
+        if (fi.is_null || fn.is_null || ft.is_null || fi.siz < 4 || ft.siz < 2) continue;
+        auto word = [&](int column) {
+            uint32_t v = 0;
+            std::memcpy(&v, rows.bytes(size_t(column)), 4);
+            return v;
+        };
+        const uint32_t object_flags = ff.is_null || ff.siz < 4 ? 0 : word(flags);
+        const int object_type = rows.bytes(size_t(type))[0] & 0x7F;
+        if (object_type != MDB_TABLE || (object_flags & 0x80000002u)) continue;
+        const uint32_t page = word(id) & 0x00FFFFFF;
+        out.push_back({decode_text(db, rows.bytes(size_t(name)), size_t(fn.siz)), page});
+    }
+    return Status::ok();
 }
 
 uint16_t u16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -164,37 +239,26 @@ Status map_type(const MdbColumn& col, bool jet3, Field& f) {
 
 class MdbTableReader : public TableReader {
 public:
-    MdbTableReader(OpenDatabase db, TablePtr table, std::vector<Field> fields, std::string label)
-        : db_(std::move(db)), table_(std::move(table)), fields_(std::move(fields)),
-          label_(std::move(label)), cracked_(fields_.size()) {
-        mdb_rewind_table(table_.get());
-    }
+    MdbTableReader(OpenDatabase db, std::unique_ptr<MdbCatalogEntry> entry, TablePtr table,
+                   std::vector<Field> fields, std::string label)
+        : db_(std::move(db)), entry_(std::move(entry)), table_(std::move(table)),
+          fields_(std::move(fields)), label_(std::move(label)), rows_(table_.get()) {}
 
     const std::vector<Field>& fields() const override { return fields_; }
 
     Status next(Row& row, bool& has_row) override {
-        has_row = false;
-        MdbTableDef* t = table_.get();
-        MdbHandle* mdb = db_.handle.get();
-        while (mdb_fetch_row(t)) {
-            int start = 0;
-            size_t size = 0;
-            if (mdb_find_row(mdb, int(t->cur_row) - 1, &start, &size) != 0 || size == 0) continue;
-            if (mdb_crack_row(t, start & 0x1FFF, size, cracked_.data()) < 0) continue;
-            row.resize(fields_.size());
-            for (size_t i = 0; i < fields_.size(); ++i)
-                TABULON_RETURN_IF_ERROR(decode(i, row[i]));
-            has_row = true;
-            return Status::ok();
-        }
+        has_row = rows_.next();
+        if (!has_row) return Status::ok();
+        row.resize(fields_.size());
+        for (size_t i = 0; i < fields_.size(); ++i) TABULON_RETURN_IF_ERROR(decode(i, row[i]));
         return Status::ok();
     }
 
 private:
     Status decode(size_t i, Value& out) {
-        const MdbField& f = cracked_[i];
+        const MdbField& f = rows_.field(i);
         const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, i));
-        const unsigned char* p = db_.handle->pg_buf + f.start;
+        const unsigned char* p = rows_.bytes(i);
         if (col->col_type == MDB_BOOL) {
             out = Value::integer(f.is_null ? 0 : -1);
             return Status::ok();
@@ -250,15 +314,14 @@ private:
         return Status::ok();
     }
 
-    std::string text(const unsigned char* p, size_t n, bool jet3) const {
-        return jet3 ? decode_jet3_text(p, n, db_.jet3_code_page) : decode_jet4_text(p, n);
-    }
+    std::string text(const unsigned char* p, size_t n, bool) const { return decode_text(db_, p, n); }
 
     OpenDatabase db_;
+    std::unique_ptr<MdbCatalogEntry> entry_;
     TablePtr table_;
     std::vector<Field> fields_;
     std::string label_;
-    std::vector<MdbField> cracked_;
+    RowCursor rows_;
 };
 
 }  // namespace
@@ -280,7 +343,9 @@ Status list_tables(const FileBytes& bytes, const std::string& label,
     out.clear();
     OpenDatabase db;
     TABULON_RETURN_IF_ERROR(open_database(bytes, label, db));
-    for (MdbCatalogEntry* entry : user_tables(db.handle.get())) out.push_back(entry->object_name);
+    std::vector<CatalogTable> tables;
+    TABULON_RETURN_IF_ERROR(read_catalog(db, label, tables));
+    for (CatalogTable& t : tables) out.push_back(std::move(t.name));
     return Status::ok();
 }
 
@@ -288,25 +353,27 @@ Status open_table(const FileBytes& bytes, const std::string& label, const std::s
                   std::unique_ptr<TableReader>& out) {
     OpenDatabase db;
     TABULON_RETURN_IF_ERROR(open_database(bytes, label, db));
-    MdbCatalogEntry* found = nullptr;
-    for (MdbCatalogEntry* entry : user_tables(db.handle.get()))
-        if (same_name(table, entry->object_name)) found = entry;
+    std::vector<CatalogTable> tables;
+    TABULON_RETURN_IF_ERROR(read_catalog(db, label, tables));
+    const CatalogTable* found = nullptr;
+    for (const CatalogTable& t : tables)
+        if (same_name(table, t.name)) found = &t;
     if (!found) return Status::not_found("table " + table + " is not in " + label);
-    if (!table_definition_is_sane(db, found->table_pg))
-        return Status::corrupt(label + " is damaged: the definition of table " + table +
-                               " is unreadable");
-    TablePtr def(mdb_read_table(found));
-    if (!def || !mdb_read_columns(def.get()))
-        return Status::corrupt(label + " is damaged: the definition of table " + table +
-                               " is unreadable");
+    const Status damaged = Status::corrupt(label + " is damaged: the definition of table " +
+                                           table + " is unreadable");
+    if (!table_definition_is_sane(db, found->page)) return damaged;
+    auto entry = make_entry(db.handle.get(), found->name, found->page);
+    TablePtr def(mdb_read_table(entry.get()));
+    if (!def || !mdb_read_columns(def.get())) return damaged;
     std::vector<Field> fields(def->num_cols);
     for (unsigned i = 0; i < def->num_cols; ++i) {
         const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
         const Status s = map_type(*col, db.header.version == 0, fields[i]);
-        if (!s.is_ok()) return Status::unsupported("table " + table + " in " + label + ": " + s.message());
+        if (!s.is_ok())
+            return Status::unsupported("table " + table + " in " + label + ": " + s.message());
     }
-    out = std::make_unique<MdbTableReader>(std::move(db), std::move(def), std::move(fields),
-                                           label);
+    out = std::make_unique<MdbTableReader>(std::move(db), std::move(entry), std::move(def),
+                                           std::move(fields), label);
     return Status::ok();
 }
 
