@@ -110,16 +110,24 @@ public:
             size_t size = 0;
             if (mdb_find_row(mdb, int(table_->cur_row) - 1, &start, &size) != 0 || size == 0) continue;
             if (mdb_crack_row(table_, start & 0x1FFF, size, fields_.data()) < 0) continue;
+            for (const MdbField& f : fields_)
+                if (f.siz < 0 || f.start < 0 || f.start + f.siz > int(sizeof mdb->pg_buf)) {
+                    damaged_ = true;
+                    return false;
+                }
             return true;
         }
         return false;
     }
+    // True when a row's fields pointed outside its page; reading stops there.
+    bool damaged() const { return damaged_; }
     const MdbField& field(size_t i) const { return fields_[i]; }
     const unsigned char* bytes(size_t i) const { return table_->entry->mdb->pg_buf + fields_[i].start; }
 
 private:
     MdbTableDef* table_;
     std::vector<MdbField> fields_;
+    bool damaged_ = false;
 };
 
 struct CatalogTable {
@@ -167,7 +175,7 @@ Status read_catalog(const OpenDatabase& db, const std::string& label,
         const uint32_t page = word(id) & 0x00FFFFFF;
         out.push_back({decode_text(db, rows.bytes(size_t(name)), size_t(fn.siz)), page});
     }
-    return Status::ok();
+    return rows.damaged() ? damaged : Status::ok();
 }
 
 uint16_t u16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -248,6 +256,9 @@ public:
 
     Status next(Row& row, bool& has_row) override {
         has_row = rows_.next();
+        if (rows_.damaged())
+            return Status::corrupt(label_ + " is damaged: a row of table " + entry_->object_name +
+                                   " points outside its page");
         if (!has_row) return Status::ok();
         row.resize(fields_.size());
         for (size_t i = 0; i < fields_.size(); ++i) TABULON_RETURN_IF_ERROR(decode(i, row[i]));
