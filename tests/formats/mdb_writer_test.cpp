@@ -140,6 +140,27 @@ TEST(MdbWriter, RandomTablesReadBackByEveryReader) {
     }
 }
 
+// 200 columns need a table definition over two pages (continuation page, as in
+// jackcess-test2V2000.mdb); every reader finds every column and value.
+TEST(MdbWriter, WideTableDefinitionOverSeveralPages) {
+    RandomTableShape shape;
+    for (int i = 0; i < 200; ++i) {
+        const FieldType types[] = {FieldType::Long, FieldType::Text, FieldType::YesNo, FieldType::Memo};
+        shape.fields.push_back({"第" + std::to_string(i) + "列", types[i % 4], 5});
+    }
+    shape.rows = 30;
+    shape.max_memo = 20;
+    const std::string path = new_blank("wide.mdb");
+    RandomTable rows(shape);
+    const Status s = mdb::write_table(path, "宽表", rows, 46000.5);
+    ASSERT_TRUE(s.is_ok()) << s.to_string();
+    const std::string bytes = read_bytes(path);
+    EXPECT_NE(bytes.substr(16 * 4096 + 4, 4), std::string(4, '\0')) << "no continuation page";
+    expect_our_reader_matches(path, "宽表", shape);
+    expect_mdb_reader_matches(path, "宽表", shape);
+    expect_mdbtools_matches(path, "宽表", shape);
+}
+
 // The reference table Jackcess wrote (Chinese name, every common type, a memo and an OLE value
 // over two LVAL pages), copied by our writer: mdb-reader and mdb-schema see the same table.
 TEST(MdbWriter, CopyOfTheReferenceTableLooksTheSame) {

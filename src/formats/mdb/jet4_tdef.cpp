@@ -2,6 +2,8 @@
 // libmdb (mdb_reader.cpp).
 #include "formats/mdb/jet4_tdef.h"
 
+#include <algorithm>
+
 #include "formats/mdb/jet_text.h"
 
 namespace tabulon::mdb {
@@ -110,10 +112,9 @@ std::vector<Page> tdef_pages(const TableDef& def, uint32_t first_page) {
         page[1] = 0x01;
         const size_t take = std::min(s.size() - at, size_t(kPageSize) - head);
         std::memcpy(page.data() + head, s.data() + at, take);
-        if (pages.empty()) {
-            page[0] = 0x02;  // the stream's own header
-        }
-        put_u16(page.data() + 2, uint32_t(kPageSize - head - take - (pages.empty() ? 8 : 0)));
+        // Free space as Jet counts it: a one-page definition of n bytes leaves 4096 - n - 8.
+        const int free = int(kPageSize) - int(head + take) - (pages.empty() ? 8 : 0);
+        put_u16(page.data() + 2, uint32_t(std::max(free, 0)));
         at += take;
         pages.push_back(page);
     }
