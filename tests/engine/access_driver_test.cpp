@@ -87,6 +87,14 @@ TEST(AccessDriver, ExportsIntoTheBlankImageTheSaveStepWrote) {
     EXPECT_GT(std::filesystem::file_size(path), mdb::blank_jet_database_image().size());
 }
 
+TEST(AccessDriver, ARefusedExportToANewFileLeavesNoFile) {
+    const std::string path = scratch("refused.mdb");
+    MemoryTable rows({{"x", FieldType::Byte}}, {{Value::integer(1000)}});
+    const Status s = find_driver("")->create_target(clause(path), "t", rows);
+    EXPECT_EQ(s.code(), Status::Code::invalid_argument) << s.to_string();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 // Never damage a file the program did not make: another database, a database that already has
 // tables (ours or not), a file that is no database.
 TEST(AccessDriver, RefusesToWriteIntoFilesItDidNotMake) {

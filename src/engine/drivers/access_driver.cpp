@@ -44,7 +44,8 @@ public:
         const std::string path = db.database();
         if (path.empty()) return Status::invalid_argument("the Access clause names no DATABASE");
         std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) {
+        const bool created = !std::filesystem::exists(path, ec);
+        if (created) {
             TABULON_RETURN_IF_ERROR(write_blank(path));
         } else {
             std::vector<std::string> tables;
@@ -53,7 +54,9 @@ public:
                     if (same_name(t, table))
                         return Status::already_exists("table " + table + " already exists in " + path);
         }
-        return mdb::write_table(path, table, rows, mdb::ole_now());
+        const Status s = mdb::write_table(path, table, rows, mdb::ole_now());
+        if (!s.is_ok() && created) std::filesystem::remove(path, ec);  // nothing left behind
+        return s;
     }
 
     Status list_tables(const std::string& path, std::vector<std::string>& out) override {
