@@ -257,6 +257,23 @@ TEST(MdbWriter, TextKeysOfTheProgramsTableNames) {
     EXPECT_EQ(mdb::text_key("テーブル", key).code(), Status::Code::unsupported);
 }
 
+// As Jet converts on insert: numbers into text columns, numeric text into number columns.
+TEST(MdbWriter, ConvertsNumbersAndTextLikeJet) {
+    const std::string path = new_blank("convert.mdb");
+    MemoryTable rows({{"t", FieldType::Text, 20}, {"n", FieldType::Long}, {"d", FieldType::Double}},
+                     {{Value::integer(42), Value::text("7"), Value::text("0.1")},
+                      {Value::real(0.1), Value::real(8.0), Value::integer(3)}});
+    ASSERT_TRUE(mdb::write_table(path, "t", rows, 46000.5).is_ok());
+    std::unique_ptr<TableReader> reader;
+    ASSERT_TRUE(mdb::open_table(path, "t", reader).is_ok());
+    Row row;
+    bool has_row = false;
+    ASSERT_TRUE(reader->next(row, has_row).is_ok() && has_row);
+    EXPECT_EQ(row, (Row{Value::text("42"), Value::integer(7), Value::real(0.1)}));
+    ASSERT_TRUE(reader->next(row, has_row).is_ok() && has_row);
+    EXPECT_EQ(row, (Row{Value::text("0.1"), Value::integer(8), Value::real(3)}));
+}
+
 // Beyond Jet's limits the writer refuses with a message and leaves the blank as it was.
 TEST(MdbWriter, RefusesWhatJetCannotHold) {
     const std::string long_chinese(255 * 3, '\0');

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -147,7 +149,44 @@ Status plan_columns(const std::vector<Field>& fields, std::vector<ColumnDef>& ou
     return Status::ok();
 }
 
-Status encode_value(const ColumnDef& c, const Field& f, const Value& v, RowField& out) {
+namespace {
+
+// A number written into a text column reads as Jet shows it: integers plainly, reals in the
+// shortest form that reads back the same.
+std::string number_text(const Value& v) {
+    if (v.kind() == Value::Kind::integer) return std::to_string(v.as_integer());
+    char buffer[32];
+    for (int precision = 15; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, v.as_real());
+        if (std::strtod(buffer, nullptr) == v.as_real()) break;
+    }
+    return buffer;
+}
+
+// Text holding a whole number written into a number column, as Jet converts it.
+bool text_number(const Value& v, Value& out) {
+    if (v.kind() != Value::Kind::text || v.as_text().empty()) return false;
+    char* end = nullptr;
+    const double d = std::strtod(v.as_text().c_str(), &end);
+    if (*end != '\0') return false;
+    out = Value::real(d);
+    return true;
+}
+
+}  // namespace
+
+Status encode_value(const ColumnDef& c, const Field& f, const Value& given, RowField& out) {
+    Value converted;
+    const bool number_column = c.type != kJetText && c.type != kJetMemo && c.type != kJetGuid &&
+                               c.type != kJetBinary && c.type != kJetOle;
+    const bool is_number = given.kind() == Value::Kind::integer || given.kind() == Value::Kind::real;
+    if (number_column && text_number(given, converted)) {
+    } else if ((c.type == kJetText || c.type == kJetMemo) && is_number) {
+        converted = Value::text(number_text(given));
+    } else {
+        converted = given;
+    }
+    const Value& v = converted;
     out.bytes.clear();
     if (c.type == kJetBool) {
         out.present = !v.is_null() && v.as_number() != 0;
