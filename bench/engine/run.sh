@@ -13,4 +13,4 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target engine_bench -j2 >/dev/null
 data="$(mktemp -d /tmp/tabulon-bench-XXXXXX)"
 trap 'rm -rf "$data"' EXIT
-"$build/bench/engine_bench" "$data" "$rows" "$repeat"
+"$build/bench/engine/engine_bench" "$data" "$rows" "$repeat"

@@ -1,14 +1,12 @@
 #include "engine/drivers/drivers.h"
 
+#include "engine/drivers/access_driver.h"
 #include "engine/drivers/excel_driver.h"
 
 namespace tabulon {
 
-// Each driver adds its accessor here (declared in its own header):
-//   Driver* text_driver();   Driver* dbase_driver();
-//   Driver* excel8_driver(); Driver* excel12_driver();   Driver* access_driver();
 std::vector<Driver*> all_drivers() {
-    return {excel8_driver(), excel12_driver()};
+    return {excel8_driver(), excel12_driver(), access_driver()};
 }
 
 }  // namespace tabulon

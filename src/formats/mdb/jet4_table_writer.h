@@ -1,0 +1,23 @@
+#pragma once
+// Streams one user table into a new Jet 4 database file laid out by the write-once plan of the
+// Jet 4 page notes §6: pages 0..15 the catalog, then the table's TDEF, its usage-map pages, and
+// its data and LVAL pages in the order rows arrive; bitmap pages of reference usage maps last.
+// The catalog pages are written when every row is in.
+
+#include <string>
+
+#include "formats/status.h"
+#include "formats/table.h"
+
+namespace tabulon::mdb {
+
+// The largest page count: a Jet 4 file stays below 2 GB.
+inline constexpr uint32_t kMaxPages = (1u << 31) / 4096 - 1;
+
+// Writes the database with creation date `created` and table `table` to out_path (a new file).
+// label names the target in messages.
+Status write_database_with_table(const std::string& out_path, const std::string& label,
+                                 double created, const std::string& table, double now,
+                                 TableReader& rows);
+
+}  // namespace tabulon::mdb

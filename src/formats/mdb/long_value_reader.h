@@ -1,0 +1,19 @@
+#pragma once
+// Long values (Memo, OLE) as a row holds them: a 12-byte header (length with flags in the top
+// byte, a page/row pointer, 0) and either inline bytes (0x80), one LVAL row (0x40) or a chain of
+// LVAL rows each starting with the pointer to the next (0x00). Jet 4 page notes §2.5; the writer
+// side is long_value_writer.cpp.
+
+#include <string>
+#include <string_view>
+
+#include "formats/status.h"
+
+namespace tabulon::mdb {
+
+// Reads the value whose in-row field is field[0..size) from the file's bytes. Every pointer is
+// checked against the file; a chain longer than the declared length or looping is refused.
+Status read_long_value(std::string_view file, int page_size, const unsigned char* field,
+                       size_t size, std::string& out);
+
+}  // namespace tabulon::mdb
