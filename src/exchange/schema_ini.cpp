@@ -4,6 +4,8 @@
 #include "formats/encoding.h"
 #include "formats/text/ini_file.h"
 
+#include <unistd.h>
+
 namespace tabulon {
 namespace {
 
@@ -39,15 +41,16 @@ Status write_schema_ini(const std::string& file_name, const std::string& column_
 
     IniFile ini;
     Status s = load_schema_ini(folder, ini);
-    if (!s && s.code() != Status::Code::not_found) {
-        // An unreadable old file is replaced by one holding just this section.
-        ini = IniFile();
-    }
+    // An old file that cannot be read is left alone: its other sections must not be lost.
+    if (!s && s.code() != Status::Code::not_found) return s;
+    const std::string path = join_folder(folder, "schema.ini");
+    if (s && ::access(path.c_str(), W_OK) != 0)
+        return Status::io_error("schema.ini: the file is read-only");
     if (IniSection* old = ini.find(file_name)) *old = section;
     else ini.sections.push_back(section);
 
     AtomicFile file;
-    TABULON_RETURN_IF_ERROR(file.create(join_folder(folder, "schema.ini"), true));
+    TABULON_RETURN_IF_ERROR(file.create(path, true));
     TABULON_RETURN_IF_ERROR(file.write(encode_for_writing(ini.to_text())));
     return file.commit();
 }

@@ -1,0 +1,147 @@
+#include "formats/support/dbf_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "formats/encoding.h"
+
+namespace tabulon::testing {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "tabulon-textdbf-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    path_ = made ? made : "";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool file_exists(const std::string& path) { return fs::exists(path); }
+
+std::vector<std::string> folder_entries(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int run(const std::string& command, std::string& output) {
+    output.clear();
+    std::FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool have_python_dbf() {
+    std::string out;
+    return fs::exists("/usr/bin/python3") && run("/usr/bin/python3 -c 'import dbf'", out) == 0;
+}
+
+bool have_soffice() {
+    std::string out;
+    return run("command -v soffice", out) == 0;
+}
+
+std::string soffice_convert(const std::string& input, const std::string& filter,
+                            const std::string& out_dir, std::string& log) {
+    TempDir profile;
+    const std::string cmd = "cd '" + out_dir + "' && timeout 180 soffice --headless --norestore "
+                            "-env:UserInstallation=file://" + profile.path() +
+                            " --convert-to '" + filter + "' --outdir '" + out_dir + "' '" +
+                            input + "'";
+    run(cmd, log);
+    const std::string ext = filter.substr(0, filter.find(':'));
+    const std::string out = out_dir + "/" + fs::path(input).stem().string() + "." + ext;
+    return fs::exists(out) ? out : "";
+}
+
+std::string source_dir() {
+    const char* s = std::getenv("TABULON_SOURCE_DIR");
+    return s ? s : ".";
+}
+
+std::string gb(const std::string& utf8) { return encode_for_writing(utf8); }
+
+std::string from_gb(const std::string& bytes) {
+    std::string out;
+    EXPECT_TRUE(decode_to_utf8(bytes, "GB18030", out).is_ok());
+    return out;
+}
+
+std::vector<Row> all_rows(TableReader& reader) {
+    std::vector<Row> rows;
+    Row row;
+    for (;;) {
+        bool has = false;
+        Status s = reader.next(row, has);
+        EXPECT_TRUE(s.is_ok()) << s.to_string();
+        if (!s || !has) break;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string dbf_bytes(const DbfSpec& spec) {
+    const size_t header = 32 + 32 * spec.fields.size() + 1;
+    size_t record = 1;
+    for (const auto& f : spec.fields) record += size_t(f.length);
+    std::string h(header, '\0');
+    h[0] = char(spec.version);
+    h[1] = 124; h[2] = 5; h[3] = 17;
+    const uint32_t n = uint32_t(spec.records.size());
+    for (int i = 0; i < 4; ++i) h[4 + i] = char(n >> (8 * i));
+    h[8] = char(header); h[9] = char(header >> 8);
+    h[10] = char(record); h[11] = char(record >> 8);
+    h[29] = char(spec.language);
+    for (size_t i = 0; i < spec.fields.size(); ++i) {
+        char* d = h.data() + 32 + 32 * i;
+        std::copy(spec.fields[i].name.begin(), spec.fields[i].name.end(), d);
+        d[11] = spec.fields[i].type;
+        d[16] = char(spec.fields[i].length);
+        d[17] = char(spec.fields[i].decimals);
+    }
+    h[header - 1] = 0x0D;
+    for (const auto& r : spec.records) h += r;
+    h += '\x1A';
+    return h;
+}
+
+std::string dbf_record(const DbfSpec& spec, const std::vector<std::string>& values,
+                       bool deleted) {
+    std::string r(1, deleted ? '*' : ' ');
+    for (size_t i = 0; i < spec.fields.size(); ++i) {
+        const auto& f = spec.fields[i];
+        std::string v = i < values.size() ? values[i] : "";
+        v.resize(std::min(v.size(), size_t(f.length)));
+        const std::string pad(size_t(f.length) - v.size(), ' ');
+        r += f.type == 'C' || f.type == 'L' || f.type == 'D' ? v + pad : pad + v;
+    }
+    return r;
+}
+
+}  // namespace tabulon::testing
