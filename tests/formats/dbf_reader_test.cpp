@@ -76,7 +76,7 @@ TEST(DbfReader, ReadsDbaseFieldTypesAndSkipsDeletedRecords) {
         {Value::text("张三"), Value::integer(42), Value::real(1234567890), Value::real(-12.5),
          Value::real(0.125), Value::integer(-1), Value::real(36525)},
         {Value::text("  lead"), Value::null(), Value::null(), Value::null(), Value::null(),
-         Value::null(), Value::null()},
+         Value::integer(0), Value::null()},
         {Value::null(), Value::integer(-7), Value::real(-1), Value::real(0), Value::real(1000),
          Value::integer(0), Value::real(45351)},
     };

@@ -5,7 +5,7 @@
 //
 // Types: C -> Text(width) (Memo when wider than 255); N and F with decimals -> Double; N and F
 // without decimals -> Long when the width is at most 9 (every value fits), else Double;
-// L -> Yes/No; D -> Date/Time; M -> Memo; I -> Long; B (FoxPro) -> Double; Y -> Currency;
+// L -> Yes/No ('?' and blank are No); D -> Date/Time; M -> Memo; I -> Long; B (FoxPro) -> Double; Y -> Currency;
 // T -> Date/Time. Other types are refused, naming the field and its type.
 // Text: the code page of the language-driver byte; without one, the encoding policy (UTF-8 when
 // every record is valid UTF-8, else GB18030).

@@ -67,19 +67,6 @@ bool have_soffice() {
     return run("command -v soffice", out) == 0;
 }
 
-std::string soffice_convert(const std::string& input, const std::string& filter,
-                            const std::string& out_dir, std::string& log) {
-    TempDir profile;
-    const std::string cmd = "cd '" + out_dir + "' && timeout 180 soffice --headless --norestore "
-                            "-env:UserInstallation=file://" + profile.path() +
-                            " --convert-to '" + filter + "' --outdir '" + out_dir + "' '" +
-                            input + "'";
-    run(cmd, log);
-    const std::string ext = filter.substr(0, filter.find(':'));
-    const std::string out = out_dir + "/" + fs::path(input).stem().string() + "." + ext;
-    return fs::exists(out) ? out : "";
-}
-
 std::string source_dir() {
     const char* s = std::getenv("TABULON_SOURCE_DIR");
     return s ? s : ".";
@@ -142,6 +129,91 @@ std::string dbf_record(const DbfSpec& spec, const std::vector<std::string>& valu
         r += f.type == 'C' || f.type == 'L' || f.type == 'D' ? v + pad : pad + v;
     }
     return r;
+}
+
+}  // namespace tabulon::testing
+
+#include <charconv>
+
+#include "formats/byte_source.h"
+#include "formats/text/ole_date.h"
+#include "formats/text/text_reader.h"
+
+namespace tabulon::testing {
+
+namespace {
+
+bool as_number(const std::string& s, double& d) {
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string render(const Value& v, FieldType type) {
+    if (v.is_null()) return "";
+    if (type == FieldType::YesNo) return v.as_number() != 0 ? "TRUE" : "FALSE";
+    if (type == FieldType::DateTime) {
+        CivilTime t = civil_of(v.as_number());
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", t.month, t.day, t.year % 100);
+        return buf;
+    }
+    if (v.kind() == Value::Kind::text) return v.as_text();
+    if (v.kind() == Value::Kind::integer) return std::to_string(v.as_integer());
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v.as_real());
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string libreoffice_csv(const std::string& input, const std::string& infilter,
+                            const std::string& out_dir, std::string& log) {
+    TempDir profile;
+    const std::string cmd = "cd '" + out_dir + "' && timeout 180 soffice --headless --norestore "
+                            "-env:UserInstallation=file://" + profile.path() +
+                            " --infilter='" + infilter + "'" +
+                            " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '" +
+                            out_dir + "' '" + input + "'";
+    run(cmd, log);
+    const std::string out = out_dir + "/" + fs::path(input).stem().string() + ".csv";
+    return fs::exists(out) && out != input ? out : "";
+}
+
+std::vector<std::string> differences_from_libreoffice(const std::vector<Field>& fields,
+                                                      const std::vector<Row>& rows,
+                                                      const std::string& csv) {
+    std::vector<std::string> diffs;
+    TextLayout layout;
+    layout.header = false;
+    std::unique_ptr<TableReader> reader;
+    Status s = open_delimited_text_file(csv, layout, reader);
+    if (!s) return {"LibreOffice's csv does not read: " + s.to_string()};
+    std::vector<Row> theirs = all_rows(*reader);
+    if (theirs.size() != rows.size() + 1)
+        diffs.push_back("rows: " + std::to_string(rows.size()) + " here, " +
+                        std::to_string(theirs.empty() ? 0 : theirs.size() - 1) + " in LibreOffice");
+    auto cell = [](const Row& r, size_t i) {
+        return i < r.size() && !r[i].is_null() ? r[i].as_text() : std::string();
+    };
+    if (!theirs.empty())
+        for (size_t c = 0; c < fields.size(); ++c) {
+            std::string name = cell(theirs[0], c);
+            name = name.substr(0, name.find(','));
+            if (name != fields[c].name)
+                diffs.push_back("name of column " + std::to_string(c + 1) + ": " + fields[c].name +
+                                " here, " + name + " in LibreOffice");
+        }
+    for (size_t r = 0; r < rows.size() && r + 1 < theirs.size(); ++r)
+        for (size_t c = 0; c < fields.size(); ++c) {
+            const std::string ours = render(rows[r][c], fields[c].type);
+            const std::string lo = cell(theirs[r + 1], c);
+            double a, b;
+            if (as_number(ours, a) && as_number(lo, b) ? a == b : ours == lo) continue;
+            diffs.push_back("row " + std::to_string(r + 1) + " column " + fields[c].name + ": '" +
+                            ours + "' here, '" + lo + "' in LibreOffice");
+        }
+    return diffs;
 }
 
 }  // namespace tabulon::testing

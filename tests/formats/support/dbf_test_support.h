@@ -31,10 +31,6 @@ std::vector<std::string> folder_entries(const std::string& folder);
 int run(const std::string& command, std::string& output);
 bool have_python_dbf();
 bool have_soffice();
-// Converts input to csv with LibreOffice in out_dir (private profile); filter as for
-// --convert-to, e.g. "csv:Text - txt - csv (StarCalc):44,34,76". Returns the csv path or "".
-std::string soffice_convert(const std::string& input, const std::string& filter,
-                            const std::string& out_dir, std::string& log);
 std::string source_dir();
 
 // GB18030 bytes of UTF-8 text, and back.
@@ -61,5 +57,21 @@ std::string dbf_bytes(const DbfSpec& spec);
 // A record from field texts padded to the spec's widths (C left-aligned, others right-aligned).
 std::string dbf_record(const DbfSpec& spec, const std::vector<std::string>& values,
                        bool deleted = false);
+
+}  // namespace tabulon::testing
+
+namespace tabulon::testing {
+
+// Differences between a table and LibreOffice's csv rendering of the same file (UTF-8, comma,
+// a header line): same row count; cells equal as numbers when both read as numbers, Date/Time
+// compared as LibreOffice's MM/DD/YY, Yes/No as TRUE/FALSE, Null as an empty cell. Header names
+// are compared up to the first comma (LibreOffice's dBASE import adds ",C,10" and the like).
+std::vector<std::string> differences_from_libreoffice(const std::vector<Field>& fields,
+                                                      const std::vector<Row>& rows,
+                                                      const std::string& libreoffice_csv);
+// LibreOffice converts input to csv (UTF-8) in out_dir, with an import filter option such as
+// "dBase:61" (code page 936) or "CSV:44,34,61,1"; returns the csv path or "".
+std::string libreoffice_csv(const std::string& input, const std::string& infilter,
+                            const std::string& out_dir, std::string& log);
 
 }  // namespace tabulon::testing
