@@ -208,6 +208,9 @@ std::vector<std::string> differences_from_libreoffice(const std::vector<Field>& 
         for (size_t c = 0; c < fields.size(); ++c) {
             const std::string ours = render(rows[r][c], fields[c].type);
             const std::string lo = cell(theirs[r + 1], c);
+            if (fields[c].type == FieldType::DateTime && !rows[r][c].is_null() &&
+                lo == format_ole_date(rows[r][c].as_number()))
+                continue;   // LibreOffice keeps ISO dates as written
             double a, b;
             if (as_number(ours, a) && as_number(lo, b) ? a == b : ours == lo) continue;
             diffs.push_back("row " + std::to_string(r + 1) + " column " + fields[c].name + ": '" +
