@@ -4,7 +4,7 @@
 #include "formats/encoding.h"
 #include "formats/text/ini_file.h"
 
-#include <unistd.h>
+#include <filesystem>
 
 namespace tabulon {
 namespace {
@@ -44,7 +44,13 @@ Status write_schema_ini(const std::string& file_name, const std::string& column_
     // An old file that cannot be read is left alone: its other sections must not be lost.
     if (!s && s.code() != Status::Code::not_found) return s;
     const std::string path = join_folder(folder, "schema.ini");
-    if (s && ::access(path.c_str(), W_OK) != 0)
+    // A file without write permission is read-only, for root too (the file system would let
+    // root replace it).
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (s && (fs::status(path, ec).permissions() &
+              (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+                 fs::perms::none)
         return Status::io_error("schema.ini: the file is read-only");
     if (IniSection* old = ini.find(file_name)) *old = section;
     else ini.sections.push_back(section);
