@@ -108,7 +108,9 @@ TEST(DbfWriter, NumberWidthsAndDecimalsFollowTheData) {
         {"long wider", FieldType::Long, {Value::integer(-2147483647)}, 11, 0},
         {"byte", FieldType::Byte, {Value::integer(255)}, 3, 0},
         {"integer", FieldType::Integer, {Value::integer(-32768)}, 6, 0},
-        {"decimals cut to fit 19", FieldType::Double, {Value::real(123456789012.5), Value::real(1e-10)}, 19, 6},
+        {"decimals cut to fit 19", FieldType::Double, {Value::real(123456789012.5), Value::real(1e-10)}, 19, 5},
+        {"room for a carry when rounded", FieldType::Double, {Value::real(0.12345678901234566)}, 18, 15},
+        {"text column holding numbers", FieldType::Text, {Value::integer(-12345)}, 6, 0},
         {"all Null", FieldType::Double, {Value::null()}, 1, 0},
     };
     for (const Case& c : cases) {

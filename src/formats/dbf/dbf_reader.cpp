@@ -229,8 +229,10 @@ Status DbfReader::decode(std::string_view bytes, const FieldLayout& f, Value& ou
     if (utf8_) {
         text_.assign(bytes);
     } else {
-        Status s = transcoder_.convert_all(bytes, text_);
-        if (!s) return fail(f, "bytes that are not text in the table's code page");
+        // A byte the code page does not know becomes '?': one bad character does not make
+        // the whole table unreadable (tables marked 936 that hold some UTF-8 text exist).
+        Status s = transcoder_.convert_all(bytes, text_, true);
+        if (!s) return fail(f, s.message());
     }
     out = Value::text(text_);
     return Status::ok();

@@ -33,6 +33,7 @@ struct ColumnStats {
     size_t text_bytes = 0;     // longest encoded text
     int integer_digits = 1;    // longest integer part, with its minus sign
     int decimals = 0;          // most decimals a value needs
+    bool decimals_cut = false; // some value needs more than a field holds
     bool all_finite = true;
 };
 
@@ -62,6 +63,7 @@ void measure_real(double d, FieldType type, ColumnStats& st) {
     int frac = point == std::string_view::npos ? 0 : int(s.size() - point - 1);
     if (type == FieldType::Currency) frac = std::min(frac, 4);
     st.integer_digits = std::max(st.integer_digits, whole);
+    st.decimals_cut |= frac > kMaxDecimals;
     st.decimals = std::max(st.decimals, std::min(frac, kMaxDecimals));
 }
 
@@ -87,12 +89,21 @@ Status spool_rows(TableReader& rows, std::FILE* spool, std::vector<ColumnStats>&
             const Value v = i < row.size() ? row[i] : Value::null();
             const FieldType t = fields[i].type;
             ColumnStats& st = stats[i];
-            if (v.is_null() || v.kind() == Value::Kind::blob) {
-                buf.push_back(char(kNull));
-            } else if (v.kind() == Value::Kind::text) {
+            if (v.is_null() || v.kind() == Value::Kind::blob ||
+                (v.kind() == Value::Kind::text && !holds_text(t))) {
+                buf.push_back(char(kNull));   // text in a number or date column: not written
+            } else if (v.kind() == Value::Kind::text || holds_text(t)) {
                 text.clear();
                 size_t used = 0;
-                to_file.convert(v.as_text(), text, true, used, true);
+                std::string shown;
+                if (v.kind() == Value::Kind::integer) shown = std::to_string(v.as_integer());
+                else if (v.kind() == Value::Kind::real) {
+                    char num[64];
+                    auto r = std::to_chars(num, num + sizeof num, v.as_real());
+                    shown.assign(num, r.ptr);
+                }
+                to_file.convert(v.kind() == Value::Kind::text ? v.as_text() : shown, text, true,
+                                used, true);
                 st.text_bytes = std::max(st.text_bytes, text.size());
                 const uint32_t n = uint32_t(text.size());
                 buf.push_back(char(kText));
@@ -184,10 +195,16 @@ Status plan_columns(const std::vector<Field>& fields, const std::vector<ColumnSt
             if (st.integer_digits > kMaxNumericWidth)
                 return Status::limit_exceeded("column " + f.name +
                                               ": a value is too large for a dBASE number field");
-            // Fewer decimals when the whole would be wider than the format allows.
-            c.decimals = std::min(c.decimals, kMaxNumericWidth - st.integer_digits - 1);
-            c.decimals = std::max(c.decimals, 0);
-            c.length = st.integer_digits + (c.decimals ? c.decimals + 1 : 0);
+            // Fewer decimals when the whole would be wider than the format allows. Values
+            // rounded to fewer decimals than they have may carry into one more digit (9.99 ->
+            // 10.0), so the integer part gets room for it.
+            int whole = st.integer_digits;
+            if (st.decimals_cut || whole + 1 + c.decimals > kMaxNumericWidth) {
+                whole = std::min(whole + 1, kMaxNumericWidth);
+                c.decimals = std::min(c.decimals, kMaxNumericWidth - whole - 1);
+                c.decimals = std::max(c.decimals, 0);
+            }
+            c.length = whole + (c.decimals ? c.decimals + 1 : 0);
             break;
         }
         case FieldType::DateTime: c.type = 'D'; c.length = 8; break;
