@@ -93,6 +93,8 @@ TEST(TextReader, SplitsFieldsAsTheLayoutSays) {
          {"1|~|~", "1|2|3"}},
         {"UTF-8 with BOM", "\xEF\xBB\xBFh\n你好\n", {}, "h", {"你好"}},
         {"GB18030 text", gb("列\n中文\n"), {}, "列", {"中文"}},
+        {"UTF-16 with BOM", std::string("\xFF\xFEh\0\n\0\x60\x4F\x7D\x59\n\0", 12), {}, "h",
+         {"你好"}},
         {"GBK trail byte equal to the delimiter", gb("亅|乙\n"), declared(2, "|"), "F1,F2",
          {"亅|乙"}},
     };
