@@ -119,6 +119,34 @@ TEST(DbfRealReaders, WeReadWhatPythonDbfWrites) {
         "王五|7|0.25|0|45351|短备注"}));
 }
 
+TEST(DbfRealReaders, WeReadFoxProTablesPythonDbfWrites) {
+    if (!testing::have_python_dbf()) GTEST_SKIP() << "python3-dbf is not installed";
+    TempDir dir;
+    std::string out;
+    ASSERT_EQ(testing::run("/usr/bin/python3 " + testing::source_dir() +
+                               "/tests/fixtures/dbf/make_python_dbf.py " + dir.path(), out), 0)
+        << out;
+    std::string memo, memo4;
+    for (int i = 0; i < 100; ++i) memo += "备注";
+    for (int i = 0; i < 50; ++i) memo4 += "备注四";
+    struct Case {
+        const char* file;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"python_vfp.dbf", {"NAME|N|B|Y|T|NOTE", "张三|-5|2.75|12.5|45351.5|" + memo,
+                            "李四||||||"}},
+        {"python_foxpro.dbf", {"NAME|AMT|NOTE", "张三|1.5|" + memo4, "李四||"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::unique_ptr<TableReader> reader;
+        Status s = open_dbf_file(dir.file(c.file), reader);
+        ASSERT_TRUE(s.is_ok()) << s.to_string();
+        EXPECT_EQ(as_lines(*reader), c.lines);
+    }
+}
+
 // The same file read by us and by LibreOffice gives the same table.
 TEST(DbfRealReaders, WeReadWhatLibreOfficeWritesAsLibreOfficeReadsIt) {
     if (!testing::have_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
