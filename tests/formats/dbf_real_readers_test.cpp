@@ -135,7 +135,7 @@ TEST(DbfRealReaders, WeReadFoxProTablesPythonDbfWrites) {
     };
     const Case cases[] = {
         {"python_vfp.dbf", {"NAME|N|B|Y|T|NOTE", "张三|-5|2.75|12.5|45351.5|" + memo,
-                            "李四||||||"}},
+                            "李四|0|0|0||"}},   // binary fields have no blank: zeros
         {"python_foxpro.dbf", {"NAME|AMT|NOTE", "张三|1.5|" + memo4, "李四||"}},
     };
     for (const Case& c : cases) {
