@@ -9,10 +9,10 @@
 namespace tabulon {
 namespace {
 
-using testing::DbfSpec;
-using testing::dbf_bytes;
-using testing::dbf_record;
-using testing::gb;
+using textdbf_testing::DbfSpec;
+using textdbf_testing::dbf_bytes;
+using textdbf_testing::dbf_record;
+using textdbf_testing::gb;
 
 struct Read {
     Status status;

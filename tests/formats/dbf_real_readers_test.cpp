@@ -12,7 +12,7 @@
 namespace tabulon {
 namespace {
 
-using testing::TempDir;
+using textdbf_testing::TempDir;
 
 const std::vector<Field> kFields = {
     {"姓名", FieldType::Text}, {"年龄", FieldType::Long},    {"金额", FieldType::Double},
@@ -43,7 +43,7 @@ std::vector<std::string> as_lines(TableReader& reader) {
     std::string names;
     for (const auto& f : reader.fields()) names += (names.empty() ? "" : "|") + f.name;
     lines.push_back(names);
-    for (const auto& row : testing::all_rows(reader)) {
+    for (const auto& row : textdbf_testing::all_rows(reader)) {
         std::string line;
         for (size_t i = 0; i < row.size(); ++i) {
             if (i) line += "|";
@@ -72,11 +72,11 @@ std::vector<std::string> split_lines(const std::string& text) {
 }
 
 TEST(DbfRealReaders, PythonDbfReadsWhatWeWrite) {
-    if (!testing::have_python_dbf()) GTEST_SKIP() << "python3-dbf is not installed";
+    if (!textdbf_testing::have_python_dbf()) GTEST_SKIP() << "python3-dbf is not installed";
     TempDir dir;
     const std::string path = write_sample(dir);
     std::string out;
-    ASSERT_EQ(testing::run("/usr/bin/python3 " + testing::source_dir() +
+    ASSERT_EQ(textdbf_testing::run("/usr/bin/python3 " + textdbf_testing::source_dir() +
                                "/tests/fixtures/dbf/read_with_python_dbf.py " + path, out), 0)
         << out;
     const std::string memo = std::string(300, 'x') + "尾";
@@ -88,23 +88,23 @@ TEST(DbfRealReaders, PythonDbfReadsWhatWeWrite) {
 }
 
 TEST(DbfRealReaders, LibreOfficeReadsWhatWeWrite) {
-    if (!testing::have_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!textdbf_testing::have_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
     TempDir dir;
     const std::string path = write_sample(dir);
     std::string log;
-    const std::string csv = testing::libreoffice_csv(path, "dBase:61", dir.path(), log);
+    const std::string csv = textdbf_testing::libreoffice_csv(path, "dBase:61", dir.path(), log);
     ASSERT_FALSE(csv.empty()) << log;
     std::vector<Row> rows = sample_rows();
     rows[2][4] = Value::integer(0);   // Null Yes/No is written '?', which reads as FALSE
-    EXPECT_EQ(testing::differences_from_libreoffice(kFields, rows, csv),
+    EXPECT_EQ(textdbf_testing::differences_from_libreoffice(kFields, rows, csv),
               std::vector<std::string>{});
 }
 
 TEST(DbfRealReaders, WeReadWhatPythonDbfWrites) {
-    if (!testing::have_python_dbf()) GTEST_SKIP() << "python3-dbf is not installed";
+    if (!textdbf_testing::have_python_dbf()) GTEST_SKIP() << "python3-dbf is not installed";
     TempDir dir;
     std::string out;
-    ASSERT_EQ(testing::run("/usr/bin/python3 " + testing::source_dir() +
+    ASSERT_EQ(textdbf_testing::run("/usr/bin/python3 " + textdbf_testing::source_dir() +
                                "/tests/fixtures/dbf/make_python_dbf.py " + dir.path(), out), 0)
         << out;
     std::unique_ptr<TableReader> reader;
@@ -120,10 +120,10 @@ TEST(DbfRealReaders, WeReadWhatPythonDbfWrites) {
 }
 
 TEST(DbfRealReaders, WeReadFoxProTablesPythonDbfWrites) {
-    if (!testing::have_python_dbf()) GTEST_SKIP() << "python3-dbf is not installed";
+    if (!textdbf_testing::have_python_dbf()) GTEST_SKIP() << "python3-dbf is not installed";
     TempDir dir;
     std::string out;
-    ASSERT_EQ(testing::run("/usr/bin/python3 " + testing::source_dir() +
+    ASSERT_EQ(textdbf_testing::run("/usr/bin/python3 " + textdbf_testing::source_dir() +
                                "/tests/fixtures/dbf/make_python_dbf.py " + dir.path(), out), 0)
         << out;
     std::string memo, memo4;
@@ -149,10 +149,10 @@ TEST(DbfRealReaders, WeReadFoxProTablesPythonDbfWrites) {
 
 // The same file read by us and by LibreOffice gives the same table.
 TEST(DbfRealReaders, WeReadWhatLibreOfficeWritesAsLibreOfficeReadsIt) {
-    if (!testing::have_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!textdbf_testing::have_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
     TempDir dir;
     std::string out;
-    ASSERT_EQ(testing::run("sh " + testing::source_dir() +
+    ASSERT_EQ(textdbf_testing::run("sh " + textdbf_testing::source_dir() +
                                "/tests/fixtures/dbf/make_libreoffice_dbf.sh " + dir.path(), out), 0)
         << out;
     const std::string path = dir.file("libreoffice_gbk.dbf");
@@ -160,7 +160,7 @@ TEST(DbfRealReaders, WeReadWhatLibreOfficeWritesAsLibreOfficeReadsIt) {
     Status s = open_dbf_file(path, reader);
     ASSERT_TRUE(s.is_ok()) << s.to_string();
     const std::vector<Field> fields = reader->fields();
-    const std::vector<Row> rows = testing::all_rows(*reader);
+    const std::vector<Row> rows = textdbf_testing::all_rows(*reader);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2][0].as_text(), "长文本，含逗号");
     EXPECT_EQ(fields[1].type, FieldType::Long);
@@ -169,9 +169,9 @@ TEST(DbfRealReaders, WeReadWhatLibreOfficeWritesAsLibreOfficeReadsIt) {
 
     TempDir lo_dir;
     std::string log;
-    const std::string csv = testing::libreoffice_csv(path, "dBase:61", lo_dir.path(), log);
+    const std::string csv = textdbf_testing::libreoffice_csv(path, "dBase:61", lo_dir.path(), log);
     ASSERT_FALSE(csv.empty()) << log;
-    EXPECT_EQ(testing::differences_from_libreoffice(fields, rows, csv), std::vector<std::string>{});
+    EXPECT_EQ(textdbf_testing::differences_from_libreoffice(fields, rows, csv), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace tabulon {
 namespace {
 
-using testing::gb;
+using textdbf_testing::gb;
 
 // Prints the offset of the first difference.
 void expect_bytes(const std::string& expected, const std::string& actual) {
@@ -27,12 +27,12 @@ struct Written {
 };
 
 Written write(const std::vector<Field>& fields, const std::vector<Row>& rows) {
-    testing::TempDir dir;
+    textdbf_testing::TempDir dir;
     MemoryTable t(fields, rows);
     Written w;
     w.status = write_dbf_file(dir.file("out.dbf"), t);
-    w.table = testing::read_file(dir.file("out.dbf"));
-    if (testing::file_exists(dir.file("out.dbt"))) w.memo = testing::read_file(dir.file("out.dbt"));
+    w.table = textdbf_testing::read_file(dir.file("out.dbf"));
+    if (textdbf_testing::file_exists(dir.file("out.dbt"))) w.memo = textdbf_testing::read_file(dir.file("out.dbt"));
     return w;
 }
 
@@ -86,7 +86,7 @@ TEST(DbfWriter, CutsNamesToTenBytesAndMakesThemUnique) {
     std::vector<std::string> names;
     for (size_t i = 0; i < fields.size(); ++i) {
         std::string n = w.table.substr(32 + 32 * i, 11);
-        names.push_back(testing::from_gb(n.substr(0, n.find('\0'))));
+        names.push_back(textdbf_testing::from_gb(n.substr(0, n.find('\0'))));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"一二三四五", "一二三四_1", "abcdefghij",
                                                "ABCDEFGH_1", "a一二三四", "F6"}));
@@ -141,12 +141,12 @@ TEST(DbfWriter, LongTextGoesToADbtMemoFile) {
 }
 
 TEST(DbfWriter, RefusesWhatItCannotWrite) {
-    testing::TempDir dir;
-    testing::write_file(dir.file("old.dbf"), "keep");
+    textdbf_testing::TempDir dir;
+    textdbf_testing::write_file(dir.file("old.dbf"), "keep");
     MemoryTable t({{"a", FieldType::Text}}, {});
     Status s = write_dbf_file(dir.file("old.dbf"), t);
     EXPECT_EQ(s.code(), Status::Code::already_exists);
-    EXPECT_EQ(testing::read_file(dir.file("old.dbf")), "keep");
+    EXPECT_EQ(textdbf_testing::read_file(dir.file("old.dbf")), "keep");
 
     MemoryTable blob({{"ole", FieldType::OleObject}}, {{Value::blob("x")}});
     s = write_dbf_file(dir.file("blob.dbf"), blob);
@@ -155,7 +155,7 @@ TEST(DbfWriter, RefusesWhatItCannotWrite) {
     MemoryTable huge({{"x", FieldType::Double}}, {{Value::real(1e30)}});
     s = write_dbf_file(dir.file("huge.dbf"), huge);
     EXPECT_EQ(s.code(), Status::Code::limit_exceeded);
-    EXPECT_EQ(testing::folder_entries(dir.path()), std::vector<std::string>{"old.dbf"});
+    EXPECT_EQ(textdbf_testing::folder_entries(dir.path()), std::vector<std::string>{"old.dbf"});
 }
 
 // Random tables: Chinese and ASCII text, Nulls, dates before 1900 and after 2038, numbers at
@@ -182,13 +182,13 @@ TEST(DbfWriter, RandomTablesRoundTrip) {
                             maybe(Value::integer(rnd() % 2 ? -1 : 0)),
                             maybe(Value::integer(int(rnd()) - 32768))});
         }
-        testing::TempDir dir;
+        textdbf_testing::TempDir dir;
         MemoryTable t(fields, rows);
         ASSERT_TRUE(write_dbf_file(dir.file("r.dbf"), t).is_ok());
         std::unique_ptr<TableReader> reader;
         Status s = open_dbf_file(dir.file("r.dbf"), reader);
         ASSERT_TRUE(s.is_ok()) << s.to_string();
-        auto back = testing::all_rows(*reader);
+        auto back = textdbf_testing::all_rows(*reader);
         ASSERT_EQ(back.size(), rows.size());
         for (size_t i = 0; i < rows.size(); ++i)
             for (size_t c = 0; c < fields.size(); ++c) {

@@ -16,8 +16,8 @@ TEST(Encoding, PolicyTellsUtf8FromGb18030) {
         {"ASCII", "a,b\r\n", "UTF-8"},
         {"UTF-8 without BOM", "名称", "UTF-8"},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" "名称", "UTF-8"},
-        {"GBK", testing::gb("名称"), "GB18030"},
-        {"GB18030 four-byte character", testing::gb("€𠀀"), "GB18030"},
+        {"GBK", textdbf_testing::gb("名称"), "GB18030"},
+        {"GB18030 four-byte character", textdbf_testing::gb("€𠀀"), "GB18030"},
         {"UTF-8 cut inside a character", std::string("名称").substr(0, 5), "GB18030"},
         {"overlong UTF-8", "\xC0\xAF", "GB18030"},
         {"UTF-16 surrogate in UTF-8 form", "\xED\xA0\x80", "GB18030"},
@@ -36,7 +36,7 @@ TEST(Encoding, Utf8CheckerAcceptsSequencesSplitAcrossChunks) {
 }
 
 TEST(Encoding, TranscoderKeepsAnUnfinishedCharacterForTheNextChunk) {
-    const std::string gb = testing::gb("中文𠀀");   // 2 + 2 + 4 bytes
+    const std::string gb = textdbf_testing::gb("中文𠀀");   // 2 + 2 + 4 bytes
     for (size_t cut = 0; cut <= gb.size(); ++cut) {
         Transcoder t;
         ASSERT_TRUE(t.open("GB18030", kUtf8).is_ok());

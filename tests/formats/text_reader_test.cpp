@@ -7,7 +7,7 @@
 namespace tabulon {
 namespace {
 
-using testing::gb;
+using textdbf_testing::gb;
 
 struct Read {
     Status status;

@@ -10,7 +10,7 @@
 namespace tabulon {
 namespace {
 
-using testing::TempDir;
+using textdbf_testing::TempDir;
 
 TextLayout pipe_layout() {
     TextLayout l;
@@ -30,7 +30,7 @@ std::vector<std::string> read_lines(const std::string& path, const TextLayout& l
     std::string names;
     for (const auto& f : reader->fields()) names += (names.empty() ? "" : "/") + f.name;
     lines.push_back(names);
-    for (const auto& row : testing::all_rows(*reader)) {
+    for (const auto& row : textdbf_testing::all_rows(*reader)) {
         std::string line;
         for (size_t i = 0; i < row.size(); ++i)
             line += (i ? "/" : "") + (row[i].is_null() ? std::string("~") : row[i].as_text());
@@ -40,10 +40,10 @@ std::vector<std::string> read_lines(const std::string& path, const TextLayout& l
 }
 
 TEST(TextRealReaders, WeReadWhatPythonWrites) {
-    if (!testing::have_python_dbf()) GTEST_SKIP() << "/usr/bin/python3 is not installed";
+    if (!textdbf_testing::have_python_dbf()) GTEST_SKIP() << "/usr/bin/python3 is not installed";
     TempDir dir;
     std::string out;
-    ASSERT_EQ(testing::run("/usr/bin/python3 " + testing::source_dir() +
+    ASSERT_EQ(textdbf_testing::run("/usr/bin/python3 " + textdbf_testing::source_dir() +
                                "/tests/fixtures/text/make_python_text.py " + dir.path(), out), 0)
         << out;
     const std::vector<std::string> rows = {"苹果/3/红的,甜的", "香蕉/~/他说\"好\"",
@@ -58,10 +58,10 @@ TEST(TextRealReaders, WeReadWhatPythonWrites) {
 }
 
 TEST(TextRealReaders, WeReadWhatLibreOfficeWrites) {
-    if (!testing::have_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!textdbf_testing::have_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
     TempDir dir;
     std::string out;
-    ASSERT_EQ(testing::run("sh " + testing::source_dir() +
+    ASSERT_EQ(textdbf_testing::run("sh " + textdbf_testing::source_dir() +
                                "/tests/fixtures/text/make_libreoffice_text.sh " + dir.path(), out), 0)
         << out;
     const std::vector<std::string> expected = {"名称/数量/备注", "苹果/3/红的,甜的",
@@ -76,7 +76,7 @@ TEST(TextRealReaders, WeReadWhatLibreOfficeWrites) {
 }
 
 TEST(TextRealReaders, LibreOfficeReadsWhatWeWrite) {
-    if (!testing::have_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!textdbf_testing::have_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
     const std::vector<Field> fields = {
         {"名称", FieldType::Text}, {"数量", FieldType::Long}, {"金额", FieldType::Double},
         {"日期", FieldType::DateTime}, {"通过", FieldType::YesNo}};
@@ -94,11 +94,11 @@ TEST(TextRealReaders, LibreOfficeReadsWhatWeWrite) {
     TempDir lo_dir;
     std::string log;
     const std::string csv =
-        testing::libreoffice_csv(dir.file("ours.csv"), "CSV:44,34,61,1", lo_dir.path(), log);
+        textdbf_testing::libreoffice_csv(dir.file("ours.csv"), "CSV:44,34,61,1", lo_dir.path(), log);
     ASSERT_FALSE(csv.empty()) << log;
     std::vector<Row> expected = rows;
     expected[1][0] = Value::text("多\n行");   // LibreOffice keeps the break as LF
-    EXPECT_EQ(testing::differences_from_libreoffice(fields, expected, csv),
+    EXPECT_EQ(textdbf_testing::differences_from_libreoffice(fields, expected, csv),
               std::vector<std::string>{});
 }
 

@@ -8,7 +8,7 @@
 namespace tabulon {
 namespace {
 
-using testing::gb;
+using textdbf_testing::gb;
 
 std::string written(MemoryTable table, TextWriteOptions options = {}) {
     StringSink sink;
@@ -55,7 +55,7 @@ TEST(TextWriter, RoundTripsThroughTheReader) {
     ASSERT_TRUE(open_delimited_text(memory_source(bytes, "r.csv"), {}, reader).is_ok());
     EXPECT_EQ(reader->fields()[0].name, "甲");
     EXPECT_EQ(reader->fields()[1].type, FieldType::Memo);   // 441 characters
-    auto back = testing::all_rows(*reader);
+    auto back = textdbf_testing::all_rows(*reader);
     ASSERT_EQ(back.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(back[i][0], rows[i][0]);
@@ -82,18 +82,18 @@ private:
 };
 
 TEST(TextWriter, RefusesAnExistingFileAndLeavesNothingHalfWritten) {
-    testing::TempDir dir;
-    testing::write_file(dir.file("old.csv"), "keep");
+    textdbf_testing::TempDir dir;
+    textdbf_testing::write_file(dir.file("old.csv"), "keep");
     MemoryTable t({{"a", FieldType::Text}}, {});
     Status s = write_delimited_text_file(dir.file("old.csv"), t, {});
     EXPECT_EQ(s.code(), Status::Code::already_exists);
     EXPECT_NE(s.message().find("old.csv"), std::string::npos);
-    EXPECT_EQ(testing::read_file(dir.file("old.csv")), "keep");
+    EXPECT_EQ(textdbf_testing::read_file(dir.file("old.csv")), "keep");
 
     FailingTable failing;
     s = write_delimited_text_file(dir.file("new.csv"), failing, {});
     EXPECT_EQ(s.message(), "source broke");
-    EXPECT_EQ(testing::folder_entries(dir.path()), std::vector<std::string>{"old.csv"});
+    EXPECT_EQ(textdbf_testing::folder_entries(dir.path()), std::vector<std::string>{"old.csv"});
 }
 
 }  // namespace

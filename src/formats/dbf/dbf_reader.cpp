@@ -287,8 +287,8 @@ Status DbfReader::value_of(const unsigned char* rec, const FieldLayout& f, Field
         if (s.size() == 8 && std::from_chars(s.data(), s.data() + 4, y).ptr == s.data() + 4 &&
             std::from_chars(s.data() + 4, s.data() + 6, m).ptr == s.data() + 6 &&
             std::from_chars(s.data() + 6, s.data() + 8, d).ptr == s.data() + 8 &&
-            valid_date(y, m, d))
-            out = Value::real(double(ole_day_of(y, m, d)));
+            is_calendar_date(y, m, d))
+            out = Value::real(double(ole_day_number(y, m, d)));
         // blank, 00000000 or no real date: Null
         return Status::ok();
     }

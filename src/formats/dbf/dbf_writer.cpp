@@ -328,7 +328,7 @@ Status write_records(std::FILE* spool, uint64_t count, const std::vector<Column>
                                              : number_text(d, c.decimals));
                 break;
             case 'D': {
-                const CivilTime t = civil_of(d);
+                const DateParts t = date_parts_of(d);
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "%04d%02d%02d", t.year, t.month, t.day);
                 std::memcpy(dst, buf, 8);

@@ -32,19 +32,19 @@ const int64_t kOleEpoch = days_from_civil(1899, 12, 30);
 
 }  // namespace
 
-int64_t ole_day_of(int year, int month, int day) {
+int64_t ole_day_number(int year, int month, int day) {
     return days_from_civil(year, unsigned(month), unsigned(day)) - kOleEpoch;
 }
 
-bool valid_date(int year, int month, int day) {
+bool is_calendar_date(int year, int month, int day) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
     static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return day <= lengths[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-CivilTime civil_of(double ole) {
-    CivilTime t;
+DateParts date_parts_of(double ole) {
+    DateParts t;
     if (!std::isfinite(ole) || std::fabs(ole) > 3e6) return t;
     double whole = std::trunc(ole);
     int64_t seconds = std::llround(std::fabs(ole - whole) * 86400.0);
@@ -57,8 +57,8 @@ CivilTime civil_of(double ole) {
     return t;
 }
 
-std::string format_ole_date(double ole) {
-    const CivilTime t = civil_of(ole);
+std::string iso_date_text(double ole) {
+    const DateParts t = date_parts_of(ole);
     char buf[48];
     if (t.hour == 0 && t.minute == 0 && t.second == 0)
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);

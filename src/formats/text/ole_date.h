@@ -8,18 +8,18 @@
 
 namespace tabulon {
 
-struct CivilTime {
+struct DateParts {
     int year = 1899, month = 12, day = 30;
     int hour = 0, minute = 0, second = 0;
 };
 
 // Day number of a calendar date (no time); month 1..12, day 1..31, not checked.
-int64_t ole_day_of(int year, int month, int day);
+int64_t ole_day_number(int year, int month, int day);
 // True when year/month/day is a real calendar date in years 1..9999.
-bool valid_date(int year, int month, int day);
+bool is_calendar_date(int year, int month, int day);
 // Calendar date and time of a day number, rounded to the second.
-CivilTime civil_of(double ole);
+DateParts date_parts_of(double ole);
 // "yyyy-mm-dd" when the time is midnight, else "yyyy-mm-dd hh:mm:ss".
-std::string format_ole_date(double ole);
+std::string iso_date_text(double ole);
 
 }  // namespace tabulon

@@ -40,11 +40,11 @@ void append_value(std::string& line, const Value& v, FieldType type, Transcoder&
         return;
     case Value::Kind::integer:
         if (type == FieldType::YesNo) { line += v.as_integer() ? "True" : "False"; return; }
-        if (type == FieldType::DateTime) { line += format_ole_date(double(v.as_integer())); return; }
+        if (type == FieldType::DateTime) { line += iso_date_text(double(v.as_integer())); return; }
         line += std::to_string(v.as_integer());
         return;
     case Value::Kind::real:
-        if (type == FieldType::DateTime) { line += format_ole_date(v.as_real()); return; }
+        if (type == FieldType::DateTime) { line += iso_date_text(v.as_real()); return; }
         if (type == FieldType::YesNo) { line += v.as_real() != 0 ? "True" : "False"; return; }
         append_number(line, v.as_real(), type);
         return;

@@ -11,7 +11,7 @@
 
 #include "formats/encoding.h"
 
-namespace tabulon::testing {
+namespace tabulon::textdbf_testing {
 
 namespace fs = std::filesystem;
 
@@ -132,7 +132,7 @@ std::string dbf_record(const DbfSpec& spec, const std::vector<std::string>& valu
     return r;
 }
 
-}  // namespace tabulon::testing
+}  // namespace tabulon::textdbf_testing
 
 #include <charconv>
 
@@ -140,7 +140,7 @@ std::string dbf_record(const DbfSpec& spec, const std::vector<std::string>& valu
 #include "formats/text/ole_date.h"
 #include "formats/text/text_reader.h"
 
-namespace tabulon::testing {
+namespace tabulon::textdbf_testing {
 
 namespace {
 
@@ -154,7 +154,7 @@ std::string render(const Value& v, FieldType type) {
     if (v.is_null()) return "";
     if (type == FieldType::YesNo) return v.as_number() != 0 ? "TRUE" : "FALSE";
     if (type == FieldType::DateTime) {
-        CivilTime t = civil_of(v.as_number());
+        DateParts t = date_parts_of(v.as_number());
         char buf[32];
         std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", t.month, t.day, t.year % 100);
         return buf;
@@ -210,7 +210,7 @@ std::vector<std::string> differences_from_libreoffice(const std::vector<Field>& 
             const std::string ours = render(rows[r][c], fields[c].type);
             const std::string lo = cell(theirs[r + 1], c);
             if (fields[c].type == FieldType::DateTime && !rows[r][c].is_null() &&
-                lo == format_ole_date(rows[r][c].as_number()))
+                lo == iso_date_text(rows[r][c].as_number()))
                 continue;   // LibreOffice keeps ISO dates as written
             double a, b;
             if (as_number(ours, a) && as_number(lo, b) ? a == b : ours == lo) continue;
@@ -220,4 +220,4 @@ std::vector<std::string> differences_from_libreoffice(const std::vector<Field>& 
     return diffs;
 }
 
-}  // namespace tabulon::testing
+}  // namespace tabulon::textdbf_testing

@@ -8,7 +8,7 @@
 
 #include "formats/table.h"
 
-namespace tabulon::testing {
+namespace tabulon::textdbf_testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
@@ -58,9 +58,9 @@ std::string dbf_bytes(const DbfSpec& spec);
 std::string dbf_record(const DbfSpec& spec, const std::vector<std::string>& values,
                        bool deleted = false);
 
-}  // namespace tabulon::testing
+}  // namespace tabulon::textdbf_testing
 
-namespace tabulon::testing {
+namespace tabulon::textdbf_testing {
 
 // Differences between a table and LibreOffice's csv rendering of the same file (UTF-8, comma,
 // a header line): same row count; cells equal as numbers when both read as numbers, Date/Time
@@ -74,4 +74,4 @@ std::vector<std::string> differences_from_libreoffice(const std::vector<Field>& 
 std::string libreoffice_csv(const std::string& input, const std::string& infilter,
                             const std::string& out_dir, std::string& log);
 
-}  // namespace tabulon::testing
+}  // namespace tabulon::textdbf_testing
