@@ -54,7 +54,7 @@ struct DbfSpec {
     std::vector<std::string> records;   // each: flag byte + field bytes, exactly as stored
 };
 std::string dbf_bytes(const DbfSpec& spec);
-// A record from field texts padded to the spec's widths (C left-aligned, others right-aligned).
+// A record from field texts padded to the table's field widths (C left-aligned, others right-aligned).
 std::string dbf_record(const DbfSpec& spec, const std::vector<std::string>& values,
                        bool deleted = false);
 
