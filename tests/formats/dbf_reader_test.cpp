@@ -9,7 +9,7 @@
 namespace tabulon {
 namespace {
 
-using textdbf_testing::DbfSpec;
+using textdbf_testing::DbfLayout;
 using textdbf_testing::dbf_bytes;
 using textdbf_testing::dbf_record;
 using textdbf_testing::gb;
@@ -49,8 +49,8 @@ std::string be32(uint32_t v) {
 }
 std::string le64(uint64_t v) { return le32(uint32_t(v)) + le32(uint32_t(v >> 32)); }
 
-DbfSpec people() {
-    DbfSpec s;
+DbfLayout people() {
+    DbfLayout s;
     s.fields = {{"NAME", 'C', 10}, {"AGE", 'N', 3}, {"BIG", 'N', 12}, {"PAY", 'N', 8, 2},
                 {"RATE", 'F', 10, 3}, {"OK", 'L', 1}, {"BORN", 'D', 8}};
     s.records = {
@@ -101,7 +101,7 @@ TEST(DbfReader, LanguageDriverChoosesTheCodePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DbfSpec s;
+        DbfLayout s;
         s.language = c.language;
         s.fields = {{"T", 'C', 8}};
         s.records = {dbf_record(s, {c.stored})};
@@ -113,7 +113,7 @@ TEST(DbfReader, LanguageDriverChoosesTheCodePage) {
 }
 
 TEST(DbfReader, FieldNamesInTheCodePageAndMadeUnique) {
-    DbfSpec s;
+    DbfLayout s;
     s.fields = {{gb("姓名"), 'C', 4}, {"A", 'C', 1}, {"a", 'C', 1}};
     s.records = {dbf_record(s, {"x", "y", "z"})};
     Read r = read_dbf(dbf_bytes(s));
@@ -157,7 +157,7 @@ TEST(DbfReader, ReadsMemosOfEachMemoFileKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DbfSpec s;
+        DbfLayout s;
         s.version = c.version;
         s.fields = {{"M", 'M', c.width}};
         for (const auto& p : c.pointers) s.records.push_back(dbf_record(s, {p}));
@@ -174,7 +174,7 @@ TEST(DbfReader, ReadsMemosOfEachMemoFileKind) {
 }
 
 TEST(DbfReader, ReadsFoxProBinaryFields) {
-    DbfSpec s;
+    DbfLayout s;
     s.version = 0x30;
     s.fields = {{"I", 'I', 4}, {"B", 'B', 8}, {"Y", 'Y', 8}, {"T", 'T', 8}};
     double d = -2.75;
@@ -198,9 +198,9 @@ TEST(DbfReader, RefusesDamagedFilesNamingFileAndProblem) {
         b.replace(at, bytes.size(), bytes);
         return b;
     };
-    DbfSpec general;
+    DbfLayout general;
     general.fields = {{"NAME", 'C', 2}, {"PIC", 'G', 10}};
-    DbfSpec unterminated = people();
+    DbfLayout unterminated = people();
     std::string no_end = dbf_bytes(unterminated);
     no_end[32 + 32 * 7] = ' ';
     struct Case {
@@ -232,7 +232,7 @@ TEST(DbfReader, RefusesDamagedFilesNamingFileAndProblem) {
 }
 
 TEST(DbfReader, RefusesAMissingOrDamagedMemoFile) {
-    DbfSpec s;
+    DbfLayout s;
     s.version = 0x83;
     s.fields = {{"M", 'M', 10}};
     s.records = {dbf_record(s, {"9"})};
@@ -247,7 +247,7 @@ TEST(DbfReader, RefusesAMissingOrDamagedMemoFile) {
 
 // Every prefix of a table and of its memo file reads or is refused; none crashes or hangs.
 TEST(DbfReader, EveryTruncationReadsOrIsRefused) {
-    DbfSpec s = people();
+    DbfLayout s = people();
     s.version = 0x83;
     s.fields.push_back({"NOTE", 'M', 10});
     for (auto& r : s.records) r += "         1";

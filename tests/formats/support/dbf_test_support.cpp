@@ -94,36 +94,36 @@ std::vector<Row> all_rows(TableReader& reader) {
     return rows;
 }
 
-std::string dbf_bytes(const DbfSpec& spec) {
-    const size_t header = 32 + 32 * spec.fields.size() + 1;
+std::string dbf_bytes(const DbfLayout& layout) {
+    const size_t header = 32 + 32 * layout.fields.size() + 1;
     size_t record = 1;
-    for (const auto& f : spec.fields) record += size_t(f.length);
+    for (const auto& f : layout.fields) record += size_t(f.length);
     std::string h(header, '\0');
-    h[0] = char(spec.version);
+    h[0] = char(layout.version);
     h[1] = 124; h[2] = 5; h[3] = 17;
-    const uint32_t n = uint32_t(spec.records.size());
+    const uint32_t n = uint32_t(layout.records.size());
     for (int i = 0; i < 4; ++i) h[4 + i] = char(n >> (8 * i));
     h[8] = char(header); h[9] = char(header >> 8);
     h[10] = char(record); h[11] = char(record >> 8);
-    h[29] = char(spec.language);
-    for (size_t i = 0; i < spec.fields.size(); ++i) {
+    h[29] = char(layout.language);
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
         char* d = h.data() + 32 + 32 * i;
-        std::copy(spec.fields[i].name.begin(), spec.fields[i].name.end(), d);
-        d[11] = spec.fields[i].type;
-        d[16] = char(spec.fields[i].length);
-        d[17] = char(spec.fields[i].decimals);
+        std::copy(layout.fields[i].name.begin(), layout.fields[i].name.end(), d);
+        d[11] = layout.fields[i].type;
+        d[16] = char(layout.fields[i].length);
+        d[17] = char(layout.fields[i].decimals);
     }
     h[header - 1] = 0x0D;
-    for (const auto& r : spec.records) h += r;
+    for (const auto& r : layout.records) h += r;
     h += '\x1A';
     return h;
 }
 
-std::string dbf_record(const DbfSpec& spec, const std::vector<std::string>& values,
+std::string dbf_record(const DbfLayout& layout, const std::vector<std::string>& values,
                        bool deleted) {
     std::string r(1, deleted ? '*' : ' ');
-    for (size_t i = 0; i < spec.fields.size(); ++i) {
-        const auto& f = spec.fields[i];
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+        const auto& f = layout.fields[i];
         std::string v = i < values.size() ? values[i] : "";
         v.resize(std::min(v.size(), size_t(f.length)));
         const std::string pad(size_t(f.length) - v.size(), ' ');

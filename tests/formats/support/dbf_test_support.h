@@ -47,15 +47,15 @@ struct DbfField {
     int length;
     int decimals = 0;
 };
-struct DbfSpec {
+struct DbfLayout {
     uint8_t version = 0x03;
     uint8_t language = 0x7A;
     std::vector<DbfField> fields;
     std::vector<std::string> records;   // each: flag byte + field bytes, exactly as stored
 };
-std::string dbf_bytes(const DbfSpec& spec);
+std::string dbf_bytes(const DbfLayout& layout);
 // A record from field texts padded to the table's field widths (C left-aligned, others right-aligned).
-std::string dbf_record(const DbfSpec& spec, const std::vector<std::string>& values,
+std::string dbf_record(const DbfLayout& layout, const std::vector<std::string>& values,
                        bool deleted = false);
 
 }  // namespace tabulon::textdbf_testing
