@@ -1,0 +1,176 @@
+#include "formats/byte_source.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace tabulon {
+namespace {
+
+class MemorySource : public ByteSource {
+public:
+    MemorySource(std::string bytes, std::string name)
+        : bytes_(std::move(bytes)), name_(std::move(name)) {}
+    const std::string& name() const override { return name_; }
+    uint64_t size() const override { return bytes_.size(); }
+    Status read(uint64_t offset, size_t n, std::string& out) override {
+        if (offset >= bytes_.size()) { out.clear(); return Status::ok(); }
+        out.assign(bytes_, size_t(offset), n);
+        return Status::ok();
+    }
+
+private:
+    std::string bytes_;
+    std::string name_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+};
+
+class FileSource : public ByteSource {
+public:
+    FileSource(std::FILE* f, uint64_t size, std::string name)
+        : file_(f), size_(size), name_(std::move(name)) {}
+    const std::string& name() const override { return name_; }
+    uint64_t size() const override { return size_; }
+    Status read(uint64_t offset, size_t n, std::string& out) override {
+        out.clear();
+        if (offset >= size_) return Status::ok();
+        if (n > size_ - offset) n = size_t(size_ - offset);
+        if (offset != position_ && fseeko(file_.get(), off_t(offset), SEEK_SET) != 0)
+            return Status::io_error(name_ + ": cannot seek: " + std::strerror(errno));
+        out.resize(n);
+        size_t got = std::fread(out.data(), 1, n, file_.get());
+        out.resize(got);
+        position_ = offset + got;
+        if (got < n && std::ferror(file_.get()))
+            return Status::io_error(name_ + ": read failed: " + std::strerror(errno));
+        return Status::ok();
+    }
+
+private:
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    uint64_t size_;
+    std::string name_;
+    uint64_t position_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> memory_source(std::string bytes, std::string name) {
+    return std::make_unique<MemorySource>(std::move(bytes), std::move(name));
+}
+
+Status open_file_source(const std::string& path, std::unique_ptr<ByteSource>& out) {
+    namespace fs = std::filesystem;
+    const std::string name = fs::path(path).filename().string();
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return Status::not_found(name + ": file not found");
+    if (fs::is_directory(path, ec)) return Status::invalid_argument(name + ": is a folder");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Status::io_error(name + ": cannot open: " + std::strerror(errno));
+    uint64_t size = fs::file_size(path, ec);
+    if (ec) { std::fclose(f); return Status::io_error(name + ": cannot read its size"); }
+    out = std::make_unique<FileSource>(f, size, name);
+    return Status::ok();
+}
+
+Status read_all(ByteSource& source, std::string& out, uint64_t max_bytes) {
+    if (source.size() > max_bytes)
+        return Status::limit_exceeded(source.name() + ": file too large (" +
+                                      std::to_string(source.size()) + " bytes)");
+    return source.read(0, size_t(source.size()), out);
+}
+
+}  // namespace tabulon
+
+namespace tabulon {
+
+AtomicFile::~AtomicFile() { abort(); }
+
+Status AtomicFile::create(const std::string& path, bool replace_existing) {
+    namespace fs = std::filesystem;
+    abort();
+    const std::string name = fs::path(path).filename().string();
+    std::error_code ec;
+    if (!replace_existing && fs::exists(fs::symlink_status(path, ec)))
+        return Status::already_exists(name + ": a file of that name already exists");
+    path_ = path;
+    replace_ = replace_existing;
+    for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+        temp_path_ = path + ".tabulon-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(attempt) + ".tmp";
+        file_ = std::fopen(temp_path_.c_str(), "wbx");
+        if (!file_ && errno != EEXIST) break;
+    }
+    if (!file_) {
+        const std::string why = std::strerror(errno);
+        temp_path_.clear();
+        return Status::io_error(name + ": cannot create the file: " + why);
+    }
+    return Status::ok();
+}
+
+Status AtomicFile::write(std::string_view bytes) {
+    if (!file_) return Status::io_error(path_ + ": not open for writing");
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        return Status::io_error(std::filesystem::path(path_).filename().string() +
+                                ": write failed: " + std::strerror(errno));
+    return Status::ok();
+}
+
+Status AtomicFile::write_at(uint64_t offset, std::string_view bytes) {
+    if (!file_) return Status::io_error(path_ + ": not open for writing");
+    const off_t end = ftello(file_);
+    if (fseeko(file_, off_t(offset), SEEK_SET) != 0)
+        return Status::io_error(path_ + ": cannot seek");
+    Status s = write(bytes);
+    fseeko(file_, end, SEEK_SET);
+    return s;
+}
+
+Status AtomicFile::commit() {
+    const std::string name = std::filesystem::path(path_).filename().string();
+    if (!file_) return Status::io_error(name + ": not open for writing");
+    const bool flushed = std::fflush(file_) == 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!flushed || !closed) {
+        abort();
+        return Status::io_error(name + ": write failed (disk full?)");
+    }
+    if (replace_) {
+        if (std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+            const std::string why = std::strerror(errno);
+            abort();
+            return Status::io_error(name + ": cannot move the file into place: " + why);
+        }
+    } else if (::link(temp_path_.c_str(), path_.c_str()) != 0) {
+        // link() never replaces: a file that appeared meanwhile is refused, not overwritten.
+        int err = errno;
+        // Some file systems have no hard links: check, then move.
+        if ((err == EPERM || err == ENOTSUP || err == EXDEV) &&
+            !std::filesystem::exists(path_)) {
+            err = std::rename(temp_path_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+            if (err == 0) { temp_path_.clear(); return Status::ok(); }
+        }
+        abort();
+        if (err == EEXIST)
+            return Status::already_exists(name + ": a file of that name already exists");
+        return Status::io_error(name + ": cannot move the file into place: " +
+                                std::strerror(err));
+    }
+    abort();   // removes the temporary name (the content stays under path_)
+    return Status::ok();
+}
+
+void AtomicFile::abort() {
+    if (file_) { std::fclose(file_); file_ = nullptr; }
+    if (!temp_path_.empty()) { std::remove(temp_path_.c_str()); temp_path_.clear(); }
+}
+
+}  // namespace tabulon

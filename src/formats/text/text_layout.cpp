@@ -1,0 +1,99 @@
+#include "formats/text/text_layout.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "formats/encoding.h"
+
+namespace tabulon {
+namespace {
+
+bool parse_column_type(std::string word, FieldType& type) {
+    for (char& c : word) c = char(std::tolower((unsigned char)c));
+    if (word == "text" || word == "char") type = FieldType::Text;
+    else if (word == "memo" || word == "longchar") type = FieldType::Memo;
+    else if (word == "long" || word == "integer" || word == "short" || word == "byte")
+        type = FieldType::Long;
+    else if (word == "double" || word == "float" || word == "single" || word == "currency")
+        type = FieldType::Double;
+    else return false;
+    return true;
+}
+
+// "F1 text", "\"a name\" Long Width 10"
+Status parse_column(const std::string& value, TextColumn& column) {
+    std::string rest;
+    if (!value.empty() && value[0] == '"') {
+        size_t close = value.find('"', 1);
+        if (close == std::string::npos) return Status::invalid_argument("unclosed quote");
+        column.name = value.substr(1, close - 1);
+        rest = value.substr(close + 1);
+    } else {
+        size_t space = value.find(' ');
+        column.name = value.substr(0, space);
+        rest = space == std::string::npos ? "" : value.substr(space + 1);
+    }
+    size_t b = rest.find_first_not_of(' ');
+    std::string word = b == std::string::npos ? "" : rest.substr(b, rest.find(' ', b) - b);
+    if (word.empty()) { column.type = FieldType::Text; return Status::ok(); }
+    if (!parse_column_type(word, column.type))
+        column.type = FieldType::Text;   // Date, Bit, ...: kept as the text written in the file
+    return column.name.empty() ? Status::invalid_argument("column without a name")
+                               : Status::ok();
+}
+
+}  // namespace
+
+Status layout_from_section(const IniSection& section, TextLayout& out) {
+    const std::string where = "schema.ini [" + section.name + "]: ";
+    out = TextLayout();
+    if (auto v = ini_value(section, "ColNameHeader"))
+        out.header = equal_ignoring_case(*v, "True") || *v == "1";
+    if (auto v = ini_value(section, "Format")) {
+        if (equal_ignoring_case(*v, "CSVDelimited")) out.delimiter = ",";
+        else if (equal_ignoring_case(*v, "TabDelimited")) out.delimiter = "\t";
+        else if (v->size() > 10 && equal_ignoring_case(v->substr(0, 10), "Delimited(") &&
+                 v->back() == ')') {
+            out.delimiter = v->substr(10, v->size() - 11);
+            if (out.delimiter.empty())
+                return Status::invalid_argument(where + "Format=Delimited() names no delimiter");
+            if (out.delimiter == "\"")
+                return Status::invalid_argument(where + "the quote cannot be the delimiter");
+        } else
+            return Status::unsupported(where + "Format=" + *v + " is not read");
+    }
+    if (auto v = ini_value(section, "CharacterSet")) {
+        if (equal_ignoring_case(*v, "UNICODE")) out.encoding = "UTF-16";
+        else if (!v->empty() && std::isdigit((unsigned char)(*v)[0])) {
+            out.encoding = iconv_name_of_code_page(std::atoi(v->c_str()));
+            if (out.encoding.empty())
+                return Status::unsupported(where + "CharacterSet=" + *v + " is not known");
+        }
+        // ANSI and OEM: the encoding policy decides.
+    }
+    for (int i = 1; i <= 255; ++i) {
+        auto v = ini_value(section, "Col" + std::to_string(i));
+        if (!v) continue;
+        TextColumn column;
+        Status s = parse_column(*v, column);
+        if (!s) return Status::invalid_argument(where + "Col" + std::to_string(i) + ": " +
+                                                s.message());
+        while (int(out.columns.size()) < i - 1)
+            out.columns.push_back({"F" + std::to_string(out.columns.size() + 1), FieldType::Text});
+        out.columns.push_back(column);
+    }
+    return Status::ok();
+}
+
+Status layout_for_file(const std::string& folder, const std::string& file_name,
+                       TextLayout& out) {
+    out = TextLayout();
+    IniFile ini;
+    Status s = load_schema_ini(folder, ini);
+    if (s.code() == Status::Code::not_found) return Status::ok();
+    TABULON_RETURN_IF_ERROR(s);
+    const IniSection* section = ini.find(file_name);
+    return section ? layout_from_section(*section, out) : Status::ok();
+}
+
+}  // namespace tabulon

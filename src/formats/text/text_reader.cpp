@@ -1,0 +1,187 @@
+#include "formats/text/text_reader.h"
+
+#include <charconv>
+#include <cstring>
+#include <unordered_set>
+
+#include "formats/encoding.h"
+#include "formats/text/text_tokenizer.h"
+
+namespace tabulon {
+namespace {
+
+constexpr size_t kScanChunk = 1u << 20;
+constexpr size_t kTextLimit = 255;
+
+bool longer_than_text(const std::string& s) {
+    if (s.size() <= kTextLimit) return false;
+    size_t chars = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80 && ++chars > kTextLimit) return true;
+    return false;
+}
+
+std::string upper_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+// Encoding by the policy, or the layout's; refuses binary files. start: bytes of a BOM.
+Status sniff(ByteSource& src, const TextLayout& layout, std::string& encoding, uint64_t& start) {
+    std::string chunk;
+    TABULON_RETURN_IF_ERROR(src.read(0, 4, chunk));
+    start = 0;
+    const bool utf16 = chunk.size() >= 2 && ((uint8_t(chunk[0]) == 0xFF && uint8_t(chunk[1]) == 0xFE) ||
+                                             (uint8_t(chunk[0]) == 0xFE && uint8_t(chunk[1]) == 0xFF));
+    if (utf16) { encoding = "UTF-16"; return Status::ok(); }
+    if (utf8_bom_length(chunk)) { encoding = kUtf8; start = 3; }
+    Utf8Checker checker;
+    for (uint64_t at = start; at < src.size(); at += kScanChunk) {
+        TABULON_RETURN_IF_ERROR(src.read(at, kScanChunk, chunk));
+        if (chunk.empty()) break;
+        if (const void* nul = std::memchr(chunk.data(), 0, chunk.size()))
+            return Status::corrupt(src.name() + ": not a text file (it holds NUL bytes)",
+                                   int64_t(at) + (static_cast<const char*>(nul) - chunk.data()));
+        if (encoding.empty()) checker.feed(chunk);
+    }
+    if (!layout.encoding.empty()) encoding = layout.encoding;
+    else if (encoding.empty()) encoding = checker.finish() ? kUtf8 : kWriteEncoding;
+    return Status::ok();
+}
+
+std::vector<std::string> unique_names(const std::vector<std::string>& raw) {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        std::string n = raw[i];
+        while (!n.empty() && (n.back() == ' ' || n.back() == '\t')) n.pop_back();
+        while (!n.empty() && (n.front() == ' ' || n.front() == '\t')) n.erase(0, 1);
+        if (n.empty() || seen.count(upper_ascii(n))) n = "F" + std::to_string(i + 1);
+        for (int k = 2; seen.count(upper_ascii(n)); ++k)
+            n = "F" + std::to_string(i + 1) + "_" + std::to_string(k);
+        seen.insert(upper_ascii(n));
+        names.push_back(n);
+    }
+    return names;
+}
+
+Value convert(const std::string& text, FieldType type) {
+    if (text.empty()) return Value::null();
+    if (type == FieldType::Text || type == FieldType::Memo) return Value::text(text);
+    const char* b = text.data();
+    const char* e = b + text.size();
+    while (b < e && *b == ' ') ++b;
+    while (e > b && e[-1] == ' ') --e;
+    if (b < e && *b == '+') ++b;
+    if (type == FieldType::Long) {
+        int64_t v = 0;
+        auto r = std::from_chars(b, e, v);
+        if (r.ec == std::errc() && r.ptr == e && v >= INT32_MIN && v <= INT32_MAX)
+            return Value::integer(v);
+        return Value::null();   // not a whole number: Null, as the text driver gives
+    }
+    double d = 0;
+    auto r = std::from_chars(b, e, d);
+    return r.ec == std::errc() && r.ptr == e ? Value::real(d) : Value::null();
+}
+
+class DelimitedTextReader : public TableReader {
+public:
+    DelimitedTextReader(std::unique_ptr<ByteSource> source, std::vector<Field> fields,
+                        std::string encoding, std::string delimiter, uint64_t start,
+                        bool skip_header)
+        : source_(std::move(source)), fields_(std::move(fields)),
+          tokenizer_(*source_, encoding, std::move(delimiter), start),
+          skip_header_(skip_header) {}
+
+    Status init() { return tokenizer_.init(); }
+    const std::vector<Field>& fields() const override { return fields_; }
+
+    Status next(Row& row, bool& has_row) override {
+        bool has = false;
+        TABULON_RETURN_IF_ERROR(tokenizer_.next(record_, has));
+        if (has && skip_header_) {
+            skip_header_ = false;
+            TABULON_RETURN_IF_ERROR(tokenizer_.next(record_, has));
+        }
+        has_row = has;
+        if (!has) return Status::ok();
+        row.resize(fields_.size());
+        for (size_t i = 0; i < fields_.size(); ++i)
+            row[i] = i < record_.count ? convert(record_.fields[i], fields_[i].type)
+                                       : Value::null();
+        return Status::ok();
+    }
+
+private:
+    std::unique_ptr<ByteSource> source_;
+    std::vector<Field> fields_;
+    TextTokenizer tokenizer_;
+    bool skip_header_;
+    TextRecord record_;
+};
+
+}  // namespace
+
+Status open_delimited_text(std::unique_ptr<ByteSource> source, const TextLayout& layout,
+                           std::unique_ptr<TableReader>& out) {
+    std::string encoding;
+    uint64_t start = 0;
+    TABULON_RETURN_IF_ERROR(sniff(*source, layout, encoding, start));
+
+    // First pass: header names, the widest record, and which columns hold long text.
+    TextTokenizer scan(*source, encoding, layout.delimiter, start);
+    TABULON_RETURN_IF_ERROR(scan.init());
+    TextRecord record;
+    std::vector<std::string> header;
+    std::vector<bool> long_text;
+    size_t widest = 0;
+    bool has = false, first = true;
+    for (;;) {
+        TABULON_RETURN_IF_ERROR(scan.next(record, has));
+        if (!has) break;
+        if (first && layout.header) {
+            header.assign(record.fields.begin(), record.fields.begin() + long(record.count));
+            first = false;
+            continue;
+        }
+        first = false;
+        widest = std::max(widest, record.count);
+        if (long_text.size() < record.count) long_text.resize(record.count, false);
+        for (size_t i = 0; i < record.count; ++i)
+            if (!long_text[i] && longer_than_text(record.fields[i])) long_text[i] = true;
+    }
+
+    std::vector<Field> fields;
+    if (!layout.columns.empty()) {
+        for (const auto& c : layout.columns) fields.push_back({c.name, c.type, 255, false});
+    } else if (layout.header) {
+        if (header.empty())
+            return Status::corrupt(source->name() + ": the file is empty (no header line)");
+        for (const auto& n : unique_names(header)) fields.push_back({n, FieldType::Text, 255, false});
+    } else {
+        if (widest == 0) return Status::corrupt(source->name() + ": the file is empty");
+        for (size_t i = 0; i < widest; ++i)
+            fields.push_back({"F" + std::to_string(i + 1), FieldType::Text, 255, false});
+    }
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].type == FieldType::Text && i < long_text.size() && long_text[i])
+            fields[i].type = FieldType::Memo;
+
+    auto reader = std::make_unique<DelimitedTextReader>(std::move(source), std::move(fields),
+                                                        encoding, layout.delimiter, start,
+                                                        layout.header);
+    TABULON_RETURN_IF_ERROR(reader->init());
+    out = std::move(reader);
+    return Status::ok();
+}
+
+Status open_delimited_text_file(const std::string& path, const TextLayout& layout,
+                                std::unique_ptr<TableReader>& out) {
+    std::unique_ptr<ByteSource> src;
+    TABULON_RETURN_IF_ERROR(open_file_source(path, src));
+    return open_delimited_text(std::move(src), layout, out);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,47 @@
+#pragma once
+// Splits decoded (UTF-8) text into records of fields, reading its source in chunks.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/byte_source.h"
+#include "formats/encoding.h"
+
+namespace tabulon {
+
+struct TextRecord {
+    std::vector<std::string> fields;   // only the first count are this record's
+    size_t count = 0;
+};
+
+class TextTokenizer {
+public:
+    // encoding: "UTF-8" (bytes used as they are) or any iconv name. start: first byte to read
+    // (after a byte-order mark).
+    TextTokenizer(ByteSource& source, const std::string& encoding, std::string delimiter,
+                  uint64_t start);
+    Status init();
+    // Next record; has is false at the end. Refuses an unterminated quoted field.
+    Status next(TextRecord& record, bool& has);
+    int64_t line() const { return line_; }
+
+private:
+    size_t ensure(size_t n);   // bytes available from pos_, reading more when fewer than n
+    void refill();
+    void count_lines(const char* b, size_t n);
+
+    ByteSource& source_;
+    std::string encoding_;
+    std::string delimiter_;
+    bool passthrough_ = true;
+    Transcoder transcoder_;
+    uint64_t raw_position_;
+    std::string chunk_, pending_, buffer_;
+    size_t pos_ = 0;
+    bool eof_ = false;
+    Status error_;
+    int64_t line_ = 1;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,98 @@
+#include "formats/text/text_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+#include "formats/encoding.h"
+#include "formats/text/ole_date.h"
+
+namespace tabulon {
+namespace {
+
+constexpr size_t kFlushAt = 1u << 20;
+
+void append_quoted(std::string& line, const std::string& text, Transcoder& to_file) {
+    line.push_back('"');
+    const size_t start = line.size();
+    size_t consumed = 0;
+    to_file.convert(text, line, true, consumed, true);
+    for (size_t i = start; i < line.size(); ++i)
+        if (line[i] == '"') line.insert(i++, 1, '"');
+    line.push_back('"');
+}
+
+void append_number(std::string& line, double d, FieldType type) {
+    if (!std::isfinite(d)) return;
+    char buf[64];
+    auto r = type == FieldType::Single ? std::to_chars(buf, buf + sizeof buf, float(d))
+                                       : std::to_chars(buf, buf + sizeof buf, d);
+    line.append(buf, r.ptr);
+}
+
+void append_value(std::string& line, const Value& v, FieldType type, Transcoder& to_file) {
+    if (v.is_null()) return;
+    switch (v.kind()) {
+    case Value::Kind::text:
+        append_quoted(line, v.as_text(), to_file);
+        return;
+    case Value::Kind::blob:
+        return;
+    case Value::Kind::integer:
+        if (type == FieldType::YesNo) { line += v.as_integer() ? "True" : "False"; return; }
+        if (type == FieldType::DateTime) { line += iso_date_text(double(v.as_integer())); return; }
+        line += std::to_string(v.as_integer());
+        return;
+    case Value::Kind::real:
+        if (type == FieldType::DateTime) { line += iso_date_text(v.as_real()); return; }
+        if (type == FieldType::YesNo) { line += v.as_real() != 0 ? "True" : "False"; return; }
+        append_number(line, v.as_real(), type);
+        return;
+    case Value::Kind::null:
+        return;
+    }
+}
+
+}  // namespace
+
+Status write_delimited_text(TableReader& rows, const TextWriteOptions& options, ByteSink& sink) {
+    Transcoder to_file;
+    TABULON_RETURN_IF_ERROR(to_file.open(kUtf8, kWriteEncoding));
+    const std::string delimiter = encode_for_writing(options.delimiter);
+    const auto& fields = rows.fields();
+    std::string out;
+    if (options.header) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i) out += delimiter;
+            append_quoted(out, fields[i].name, to_file);
+        }
+        out += "\r\n";
+    }
+    Row row;
+    for (;;) {
+        bool has = false;
+        TABULON_RETURN_IF_ERROR(rows.next(row, has));
+        if (!has) break;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i) out += delimiter;
+            if (i < row.size()) append_value(out, row[i], fields[i].type, to_file);
+        }
+        out += "\r\n";
+        if (out.size() >= kFlushAt) {
+            TABULON_RETURN_IF_ERROR(sink.write(out));
+            out.clear();
+        }
+    }
+    return sink.write(out);
+}
+
+Status write_delimited_text_file(const std::string& path, TableReader& rows,
+                                 const TextWriteOptions& options) {
+    AtomicFile file;
+    TABULON_RETURN_IF_ERROR(file.create(path));
+    Status s = write_delimited_text(rows, options, file);
+    if (!s) return s;   // file's destructor removes the partial copy
+    return file.commit();
+}
+
+}  // namespace tabulon

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/drivers/text_driver.h"
+#include "exchange/schema_ini.h"
+#include "formats/encoding.h"
+
+namespace tabulon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SchemaIniTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tabulon-schema-XXXXXX").string();
+        dir_ = std::string(mkdtemp(pattern.data())) + "/";
+    }
+    void TearDown() override {
+        chmod(dir_.c_str(), 0755);
+        fs::remove_all(dir_);
+    }
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ + name, std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& name) {
+        std::ifstream in(dir_ + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The imported table as the Text driver reads it: names, then rows ('|' fields, ';' rows).
+    std::string import(const std::string& name) {
+        std::unique_ptr<TableReader> reader;
+        ExternalDatabase db{"Text", {{"FMT", "Delimited"}, {"DATABASE", dir_}}};
+        Status s = text_driver()->open_source(db, name, reader);
+        if (!s) return "error: " + s.message();
+        std::string out;
+        for (const auto& f : reader->fields()) out += (out.empty() ? "" : ",") + f.name;
+        Row row;
+        bool has = true;
+        while (reader->next(row, has).is_ok() && has) {
+            out += ";";
+            for (size_t i = 0; i < row.size(); ++i)
+                out += (i ? "|" : "") + (row[i].is_null() ? std::string("~") : row[i].as_text());
+        }
+        return out;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(SchemaIniTest, WritesTheSectionForEachKindOfImport) {
+    struct Case {
+        const char* what;
+        std::string name, count, extension, delimiter, section;
+    };
+    const Case cases[] = {
+        {"three-column txt", "a.txt", "3", "txt", "|",
+         "[a.txt]\r\nColNameHeader=False\r\nCharacterSet=ANSI\r\nFormat=Delimited(|)\r\n"
+         "Col1=F1 text\r\nCol2=F2 text\r\nCol3=F3 text\r\n"},
+        {"one-column txt with a delimiter typed", "b.txt", "1", "txt", "|",
+         "[b.txt]\r\nColNameHeader=False\r\nCharacterSet=ANSI\r\nFormat=CSVDelimited\r\n"
+         "Col1=F1 text\r\n"},
+        {"csv with two columns", "c.csv", "2", "csv", "",
+         "[c.csv]\r\nColNameHeader=False\r\nCharacterSet=ANSI\r\nFormat=CSVDelimited\r\n"
+         "Col1=F1 text\r\nCol2=F2 text\r\n"},
+        {"a count that is no number", "d.csv", "x", "csv", "",
+         "[d.csv]\r\nColNameHeader=False\r\nCharacterSet=ANSI\r\nFormat=CSVDelimited\r\n"},
+        {"Chinese name and delimiter", "名单.txt", "2", "txt", "，",
+         "[名单.txt]\r\nColNameHeader=False\r\nCharacterSet=ANSI\r\nFormat=Delimited(，)\r\n"
+         "Col1=F1 text\r\nCol2=F2 text\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir_ + "schema.ini");
+        ASSERT_TRUE(write_schema_ini(c.name, c.count, dir_, c.extension, c.delimiter).is_ok());
+        EXPECT_EQ(get("schema.ini"), encode_for_writing(c.section));
+    }
+    fs::remove(dir_ + "schema.ini");
+    ASSERT_TRUE(write_schema_ini("e.xls", "2", dir_, "xls", "").is_ok());
+    EXPECT_FALSE(fs::exists(dir_ + "schema.ini"));
+}
+
+TEST_F(SchemaIniTest, ReplacesItsOwnSectionAndKeepsTheOthersInOrder) {
+    put("schema.ini", encode_for_writing(
+        "; kept comment\r\n[first.csv]\r\nColNameHeader=True\r\nMaxScanRows=0\r\n\r\n"
+        "[A.TXT]\r\nFormat=TabDelimited\r\nCol1=x Long\r\n[last.txt]\r\nFormat=Delimited(;)\n"));
+    ASSERT_TRUE(write_schema_ini("a.txt", "2", dir_, "txt", "|").is_ok());
+    EXPECT_EQ(get("schema.ini"), encode_for_writing(
+        "; kept comment\r\n[first.csv]\r\nColNameHeader=True\r\nMaxScanRows=0\r\n\r\n"
+        "[a.txt]\r\nColNameHeader=False\r\nCharacterSet=ANSI\r\nFormat=Delimited(|)\r\n"
+        "Col1=F1 text\r\nCol2=F2 text\r\n[last.txt]\r\nFormat=Delimited(;)\r\n"));
+    ASSERT_TRUE(write_schema_ini("new.csv", "1", dir_, "csv", "").is_ok());
+    EXPECT_NE(get("schema.ini").find("[last.txt]\r\nFormat=Delimited(;)\r\n[new.csv]\r\n"),
+              std::string::npos);
+}
+
+TEST_F(SchemaIniTest, AnUnwritableFolderOrFileIsReported) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    chmod(dir_.c_str(), 0555);
+    Status s = write_schema_ini("a.csv", "1", dir_, "csv", "");
+    EXPECT_FALSE(s.is_ok());
+    EXPECT_NE(s.message().find("schema.ini"), std::string::npos);
+}
+
+TEST_F(SchemaIniTest, AReadOnlySchemaIniIsReportedAndKept) {
+    put("schema.ini", "[x.csv]\r\n");
+    chmod((dir_ + "schema.ini").c_str(), 0444);
+    Status s = write_schema_ini("a.csv", "1", dir_, "csv", "");
+    EXPECT_EQ(s.code(), Status::Code::io_error);
+    EXPECT_NE(s.message().find("schema.ini"), std::string::npos);
+    EXPECT_EQ(get("schema.ini"), "[x.csv]\r\n");
+}
+
+// The text import's section, read back by the Text driver.
+TEST_F(SchemaIniTest, TheTextDriverImportsAsTheSectionSays) {
+    struct Case {
+        const char* what;
+        std::string name, bytes, count, delimiter, table;
+    };
+    const Case cases[] = {
+        {"one-column txt with a delimiter typed", "one.txt", "a|b\r\nc\r\n", "1", "|",
+         "F1;a|b;c"},
+        {"three columns split by |", "three.txt", encode_for_writing("甲|乙|丙\r\n1|2|3\r\n"), "3",
+         "|", "F1,F2,F3;甲|乙|丙;1|2|3"},
+        {"csv header line read as data", "head.csv", encode_for_writing("姓名,电话\r\n张三,123\r\n"),
+         "2", "", "F1,F2;姓名|电话;张三|123"},
+        {"Chinese comma", "cn.txt", encode_for_writing("甲，乙\r\n"), "2", "，", "F1,F2;甲|乙"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(c.name, c.bytes);
+        const std::string ext = c.name.substr(c.name.rfind('.') + 1);
+        ASSERT_TRUE(write_schema_ini(c.name, c.count, dir_, ext, c.delimiter).is_ok());
+        EXPECT_EQ(import(c.name), c.table);
+    }
+}
+
+}  // namespace
+}  // namespace tabulon
