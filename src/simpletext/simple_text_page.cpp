@@ -1,6 +1,7 @@
 #include "simpletext/simple_text_page.h"
 
 #include "exchange/ui/control_table.h"
+#include "simpletext/simple_text_actions.h"
 
 namespace tabulon::simpletext {
 namespace {
@@ -37,6 +38,7 @@ SimpleTextPage::SimpleTextPage(QTabWidget* host) {
     setObjectName("高级选择夹1:0");
     add_design_page(host, this, QStringLiteral("简单文本对比"));
     build_controls(this, kControls);
+    new SimpleTextActions(this);
 }
 
 }  // namespace tabulon::simpletext

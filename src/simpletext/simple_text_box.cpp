@@ -1,0 +1,58 @@
+#include "simpletext/simple_text_box.h"
+
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "simpletext/box_text.h"
+
+namespace tabulon::simpletext {
+
+SimpleTextBox::SimpleTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void SimpleTextBox::insertFromMimeData(const QMimeData* source) {
+    if (isReadOnly() || !source || !source->hasText()) return;
+    const QString text = source->text();
+    insertPlainText(QString::fromUtf8(from_windows_box_text(text.toUtf8())));
+    ensureCursorVisible();
+}
+
+QMimeData* SimpleTextBox::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(QString::fromUtf8(to_windows_box_text(textCursor().selectedText().toUtf8())));
+    return data;
+}
+
+std::string read_box(const QPlainTextEdit& box) {
+    return to_windows_box_text(box.document()->toRawText().toUtf8());
+}
+
+void write_box(QPlainTextEdit& box, std::string_view text) {
+    const QString shown = QString::fromUtf8(from_windows_box_text(text));
+    box.setUpdatesEnabled(false);
+    box.setPlainText(shown);
+    box.setUpdatesEnabled(true);
+}
+
+SimpleTextBox* replace_with_text_box(QPlainTextEdit* memo) {
+    QWidget* parent = memo->parentWidget();
+    auto* box = new SimpleTextBox(parent);
+    box->setObjectName(memo->objectName());
+    for (const QByteArray& name : memo->dynamicPropertyNames()) box->setProperty(name, memo->property(name));
+    box->setGeometry(memo->geometry());
+    if (memo->testAttribute(Qt::WA_SetFont)) box->setFont(memo->font());
+    box->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
+    box->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    box->setLineWrapMode(memo->lineWrapMode());
+    box->setReadOnly(memo->isReadOnly());
+    box->setEnabled(memo->isEnabled());
+    box->document()->setPlainText(memo->document()->toRawText());
+    box->setVisible(memo->isVisibleTo(parent));
+    // Take memo's place in the focus chain and among its siblings before it goes.
+    QWidget::setTabOrder(memo, box);
+    box->stackUnder(memo);
+    delete memo;
+    return box;
+}
+
+}  // namespace tabulon::simpletext
