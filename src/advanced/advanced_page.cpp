@@ -1,10 +1,20 @@
 #include "advanced/advanced_page.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <vector>
 
 #include "exchange/ui/captions.h"
+#include "exchange/ui/common_dialog.h"
 #include "exchange/ui/control_table.h"
+#include "exchange/ui/flex_grid.h"
+#include "exchange/ui/small_widgets.h"
 
 namespace tabulon::advanced {
 namespace {
@@ -140,6 +150,20 @@ const char* holder_name(Holder holder, int page) {
     return nullptr;
 }
 
+// The name on the given page of the row whose query-page name (or, for rows the query page
+// lacks, any name) is key.
+const char* name_on_page(const char* key, int page) {
+    for (const Row& row : kRows)
+        for (const char* name : row.names)
+            if (name && qstrcmp(name, key) == 0) return row.names[page];
+    return nullptr;
+}
+
+template <class T>
+void bind_role(const QObject* owner, T*& member, const char* key, int page) {
+    if (const char* name = name_on_page(key, page)) bind_control(owner, member, name);
+}
+
 std::vector<ControlSpec> page_controls(int page) {
     std::vector<ControlSpec> specs;
     for (const Row& row : kRows) {
@@ -166,6 +190,36 @@ AdvancedPage::AdvancedPage(AdvancedKind kind, QTabWidget* host) : kind_(kind) {
     setObjectName(QStringLiteral("选择夹1:%1").arg(page + 2));
     add_design_page(host, this, page_key(kind));
     build_controls(this, page_controls(page));
+    bind_role(this, steps, "高级选择夹4", page);
+    bind_role(this, open_button, "按钮13", page);
+    bind_role(this, read_button, "按钮14", page);
+    bind_role(this, table_name_label, "cx选择表名1", page);
+    bind_role(this, table_name_combo, "cx选择表名2", page);
+    bind_role(this, column_count_label, "cx列数1", page);
+    bind_role(this, column_count_box, "cx列数2", page);
+    bind_role(this, delimiter_label, "cx自定义分隔符1", page);
+    bind_role(this, delimiter_box, "cx自定义分隔符2", page);
+    bind_role(this, header_check_box, "选择框3", page);
+    bind_role(this, opened_files, "列表框8", page);
+    bind_role(this, structure_grid, "超级表格1", page);
+    bind_role(this, change_types_button, "按钮15", page);
+    bind_role(this, result_columns, "列表框10", page);
+    bind_role(this, clear_result_button, "按钮16", page);
+    bind_role(this, update_grid, "超级表格5", page);
+    bind_role(this, add_update_row_button, "增加一列条件按钮2", page);
+    bind_role(this, delete_grid, "超级表格8", page);
+    bind_role(this, status_group, "分组框1", page);
+    bind_role(this, status_opened_files, "列表框11", page);
+    bind_role(this, temporary_names, "隐藏列表框", page);
+    bind_role(this, column_names, "列表框9", page);
+    bind_role(this, condition_grid, "超级表格2", page);
+    bind_role(this, add_condition_button, "增加一列条件按钮", page);
+    bind_role(this, skip_box, "选择框4", page);
+    bind_role(this, hint_box, "提示编辑框", page);
+    bind_role(this, export_button, "按钮1", page);
+    bind_role(this, clear_all_button, "清空全部3", page);
+    bind_role(this, open_dialog, "通用对话框7", page);
+    bind_role(this, save_dialog, "通用对话框8", page);
 }
 
 }  // namespace tabulon::advanced

@@ -1,7 +1,14 @@
 #include "compare/custom_text_page.h"
 
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/small_widgets.h"
 
 namespace tabulon::compare {
 namespace {
@@ -65,6 +72,28 @@ CustomTextPage::CustomTextPage(QTabWidget* host) {
     setObjectName("高级选择夹1:1");
     add_design_page(host, this, QStringLiteral("自定义文本对比"));
     build_controls(this, kControls);
+    bind_control(this, 高级选择夹3, "高级选择夹3");
+    bind_control(this, 分隔符编辑框, "分隔符编辑框");
+    bind_control(this, _t_编辑框1, "_t_编辑框1");
+    bind_control(this, _t_编辑框2, "_t_编辑框2");
+    bind_control(this, _t_读入表一, "_t_读入表一");
+    bind_control(this, _t_读入表二, "_t_读入表二");
+    bind_control(this, _t_列表框5, "_t_列表框5");
+    bind_control(this, _t_列表框6, "_t_列表框6");
+    bind_control(this, _t_列表框7, "_t_列表框7");
+    bind_control(this, _t_去所选重复, "_t_去所选重复");
+    bind_control(this, _t_按钮6, "_t_按钮6");
+    bind_control(this, _t_按钮9, "_t_按钮9");
+    bind_control(this, _t_清空结果, "_t_清空结果");
+    bind_control(this, _t_组合框7, "_t_组合框7");
+    bind_control(this, _t_组合框6, "_t_组合框6");
+    bind_control(this, _t_取交集, "_t_取交集");
+    bind_control(this, _t_取表一不含表二, "_t_取表一不含表二");
+    bind_control(this, _t_取表二不含表一, "_t_取表二不含表一");
+    bind_control(this, _t_清空全部, "_t_清空全部");
+    bind_control(this, _t_通用对话框1, "_t_通用对话框1");
+    bind_control(this, _t_通用对话框2, "_t_通用对话框2");
+    bind_control(this, _t_通用对话框3, "_t_通用对话框3");
 }
 
 }  // namespace tabulon::compare

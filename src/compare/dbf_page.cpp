@@ -1,7 +1,12 @@
 #include "compare/dbf_page.h"
 
+#include <QListWidget>
+#include <QPushButton>
+
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/small_widgets.h"
 
 namespace tabulon::compare {
 namespace {
@@ -54,6 +59,25 @@ DbfPage::DbfPage(QTabWidget* host) {
     setObjectName("高级选择夹1:4");
     add_design_page(host, this, QStringLiteral("dbf对比"));
     build_controls(this, kControls);
+    bind_control(this, 按钮6, "按钮6");
+    bind_control(this, 按钮7, "按钮7");
+    bind_control(this, _t_去所选重复1, "_t_去所选重复1");
+    bind_control(this, 列表框5, "列表框5");
+    bind_control(this, 列表框6, "列表框6");
+    bind_control(this, 列表框7, "列表框7");
+    bind_control(this, 按钮8, "按钮8");
+    bind_control(this, 按钮9, "按钮9");
+    bind_control(this, 按钮10, "按钮10");
+    bind_control(this, 按钮11, "按钮11");
+    bind_control(this, 按钮12, "按钮12");
+    bind_control(this, 组合框7, "组合框7");
+    bind_control(this, 组合框6, "组合框6");
+    bind_control(this, 取交集1, "取交集1");
+    bind_control(this, 取表一不含表二1, "取表一不含表二1");
+    bind_control(this, 取表二不含表一1, "取表二不含表一1");
+    bind_control(this, 清空全部1, "清空全部1");
+    bind_control(this, 通用对话框5, "通用对话框5");
+    bind_control(this, 通用对话框6, "通用对话框6");
 }
 
 }  // namespace tabulon::compare

@@ -1,7 +1,15 @@
 #include "compare/excel_mdb_page.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/small_widgets.h"
 
 namespace tabulon::compare {
 namespace {
@@ -59,6 +67,29 @@ ExcelMdbPage::ExcelMdbPage(QTabWidget* host) {
     setObjectName("高级选择夹1:2");
     add_design_page(host, this, QStringLiteral("excel、mdb对比"));
     build_controls(this, kControls);
+    bind_control(this, 高级选择夹2, "高级选择夹2");
+    bind_control(this, 状态标签, "状态标签");
+    bind_control(this, 打开表一, "打开表一");
+    bind_control(this, 打开表二, "打开表二");
+    bind_control(this, 组合框1, "组合框1");
+    bind_control(this, 组合框2, "组合框2");
+    bind_control(this, 选择框1, "选择框1");
+    bind_control(this, 读入表一, "读入表一");
+    bind_control(this, 读入表二, "读入表二");
+    bind_control(this, 列表框1, "列表框1");
+    bind_control(this, 列表框2, "列表框2");
+    bind_control(this, 列表框3, "列表框3");
+    bind_control(this, 按钮3, "按钮3");
+    bind_control(this, 按钮4, "按钮4");
+    bind_control(this, 按钮5, "按钮5");
+    bind_control(this, 组合框3, "组合框3");
+    bind_control(this, 组合框4, "组合框4");
+    bind_control(this, 取交集, "取交集");
+    bind_control(this, 取表一不含表二, "取表一不含表二");
+    bind_control(this, 取表二不含表一, "取表二不含表一");
+    bind_control(this, 清空全部, "清空全部");
+    bind_control(this, 通用对话框1, "通用对话框1");
+    bind_control(this, 通用对话框2, "通用对话框2");
 }
 
 }  // namespace tabulon::compare

@@ -1,7 +1,14 @@
 #include "dedupe/dedupe_page.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/small_widgets.h"
 
 namespace tabulon::dedupe {
 namespace {
@@ -36,6 +43,17 @@ DedupePage::DedupePage(QTabWidget* host) {
     setObjectName("高级选择夹1:3");
     add_design_page(host, this, QStringLiteral("excel、mdb去重复"));
     build_controls(this, kControls);
+    bind_control(this, 去重复_当前状态, "去重复_当前状态");
+    bind_control(this, 打开去重复, "打开去重复");
+    bind_control(this, 组合框5, "组合框5");
+    bind_control(this, 选择框2, "选择框2");
+    bind_control(this, 去完全重复, "去完全重复");
+    bind_control(this, 列表框4, "列表框4");
+    bind_control(this, 读入重复表, "读入重复表");
+    bind_control(this, 去除所选重复, "去除所选重复");
+    bind_control(this, 清空全部2, "清空全部2");
+    bind_control(this, 通用对话框3, "通用对话框3");
+    bind_control(this, 通用对话框4, "通用对话框4");
 }
 
 }  // namespace tabulon::dedupe

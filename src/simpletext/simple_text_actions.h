@@ -8,34 +8,34 @@
 //   "结果过大，无法显示".
 // - "剔除表A重复行", "剔除表B重复行", "剔除结果表重复行": the box gets its lines without repeats.
 // - "清空AB表": boxes A and B are emptied; the result box keeps its content.
+//
+// Boxes are read and written with read_box() and write_box() (simple_text_box.h), which turn the
+// Qt box's line breaks into the CR LF line ends the routines expect and back.
 
 #include <QObject>
 #include <string>
 
-class QWidget;
+class QPlainTextEdit;
 
 namespace tabulon::simpletext {
 
-class SimpleTextBox;
+class SimpleTextPage;
 struct BoxTexts;
 
 class SimpleTextActions : public QObject {
 public:
-    // Puts SimpleTextBox widgets in place of the page's three edit boxes (t_编辑框1, t_编辑框2,
-    // t_编辑框3) and connects the page's seven buttons. page owns the handlers.
-    explicit SimpleTextActions(QWidget* page);
+    // Connects the page's seven buttons; the page owns the handlers.
+    explicit SimpleTextActions(SimpleTextPage& page);
 
     using SetOperation = BoxTexts (*)(std::string a, std::string b);
 
 private:
-    void connect_buttons(QWidget* page);
+    void connect_buttons();
     void run_set_operation(SetOperation operation);
-    void remove_repeated_lines_of(SimpleTextBox* box);
+    void remove_repeated_lines_of(QPlainTextEdit* box);
     void clear_boxes_a_and_b();
 
-    SimpleTextBox* box_a_ = nullptr;
-    SimpleTextBox* box_b_ = nullptr;
-    SimpleTextBox* box_result_ = nullptr;
+    SimpleTextPage& page_;
 };
 
 }  // namespace tabulon::simpletext

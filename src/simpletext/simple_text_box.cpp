@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "exchange/ui/control_table.h"
 #include "simpletext/box_text.h"
 
 namespace tabulon::simpletext {
@@ -53,6 +54,14 @@ SimpleTextBox* replace_with_text_box(QPlainTextEdit* memo) {
     box->stackUnder(memo);
     delete memo;
     return box;
+}
+
+void replace_with_text_boxes(QWidget* page, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        auto* memo = ui::find_control<QPlainTextEdit>(page, name);
+        if (!memo) qFatal("page %s has no edit box %s", qPrintable(page->objectName()), name);
+        replace_with_text_box(memo);
+    }
 }
 
 }  // namespace tabulon::simpletext

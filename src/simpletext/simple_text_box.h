@@ -8,6 +8,7 @@
 // the marks stand for, with CR LF line ends.
 
 #include <QPlainTextEdit>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,8 @@ void write_box(QPlainTextEdit& box, std::string_view text);
 // table) with memo's name, geometry, font, scroll bars, state and place in the tab order and
 // stacking order, deletes memo and returns the new box.
 SimpleTextBox* replace_with_text_box(QPlainTextEdit* memo);
+
+// The same for each of page's edit boxes of the given designed names.
+void replace_with_text_boxes(QWidget* page, std::initializer_list<const char*> names);
 
 }  // namespace tabulon::simpletext

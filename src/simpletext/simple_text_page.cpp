@@ -1,7 +1,12 @@
 #include "simpletext/simple_text_page.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
+
 #include "exchange/ui/control_table.h"
 #include "simpletext/simple_text_actions.h"
+#include "simpletext/simple_text_box.h"
+
 
 namespace tabulon::simpletext {
 namespace {
@@ -38,7 +43,19 @@ SimpleTextPage::SimpleTextPage(QTabWidget* host) {
     setObjectName("高级选择夹1:0");
     add_design_page(host, this, QStringLiteral("简单文本对比"));
     build_controls(this, kControls);
-    new SimpleTextActions(this);
+    replace_with_text_boxes(this, {"t_编辑框1", "t_编辑框2", "t_编辑框3"});
+    bind_control(this, t_编辑框1, "t_编辑框1");
+    bind_control(this, t_编辑框2, "t_编辑框2");
+    bind_control(this, t_编辑框3, "t_编辑框3");
+    bind_control(this, t_剔除表A重复行, "t_剔除表A重复行");
+    bind_control(this, t_剔除表B重复行, "t_剔除表B重复行");
+    bind_control(this, t_剔除结果表重复行, "t_剔除结果表重复行");
+    bind_control(this, t_清空AB表, "t_清空AB表");
+    bind_control(this, t_取交集, "t_取交集");
+    bind_control(this, t_取B减交集, "t_取B减交集");
+    bind_control(this, t_取A减交集, "t_取A减交集");
+    bind_control(this, t_取并集, "t_取并集");
+    new SimpleTextActions(*this);
 }
 
 }  // namespace tabulon::simpletext

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class QTabWidget;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace tabulon::simpletext {
 
@@ -12,6 +14,19 @@ class SimpleTextPage : public QWidget {
     Q_OBJECT
 public:
     explicit SimpleTextPage(QTabWidget* host = nullptr);
+
+    // The controls the page's handlers work on, under their designed names.
+    QPlainTextEdit* t_编辑框1 = nullptr;
+    QPlainTextEdit* t_编辑框2 = nullptr;
+    QPlainTextEdit* t_编辑框3 = nullptr;
+    QPushButton* t_剔除表A重复行 = nullptr;
+    QPushButton* t_剔除表B重复行 = nullptr;
+    QPushButton* t_剔除结果表重复行 = nullptr;
+    QPushButton* t_清空AB表 = nullptr;
+    QPushButton* t_取交集 = nullptr;
+    QPushButton* t_取B减交集 = nullptr;
+    QPushButton* t_取A减交集 = nullptr;
+    QPushButton* t_取并集 = nullptr;
 };
 
 }  // namespace tabulon::simpletext

@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "exchange/ui/busy_window.h"
 #include "exchange/ui/small_widgets.h"
 
 namespace {
@@ -80,6 +81,17 @@ private slots:
                 steps(pages->widget(page), QStringLiteral("page%1").arg(page));
             }
         }
+    }
+
+    void busy_window() {
+        tabulon::ui::show_busy_window();
+        tabulon::ui::report_busy_progress(QStringLiteral("已读入 12000 行"));
+        QWidget* busy = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("繁忙窗口")) busy = w;
+        QVERIFY(busy);
+        QVERIFY(busy->grab().save(QDir(output_folder()).filePath(QStringLiteral("99-busy.png"))));
+        tabulon::ui::close_busy_window();
     }
 
 private:

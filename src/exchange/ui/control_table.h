@@ -8,6 +8,7 @@
 // box the group box, for anything else the page being built.
 
 #include <QObject>
+#include <QtGlobal>
 #include <QPoint>
 #include <QString>
 #include <span>
@@ -71,6 +72,13 @@ namespace tabulon::ui {
 template <class T>
 T* find_control(const QObject* page, const char* name) {
     return page->findChild<T*>(QString::fromUtf8(name));
+}
+
+// Points member at the control of the given designed name (built earlier by build_controls).
+template <class T>
+void bind_control(const QObject* page, T*& member, const char* name) {
+    member = find_control<T>(page, name);
+    if (!member) qFatal("page %s has no control %s of the expected kind", qPrintable(page->objectName()), name);
 }
 
 }  // namespace tabulon::ui
