@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "simpletext/box_text.h"
 #include "simpletext/simple_text_box.h"
 #include "simpletext/simple_text_page.h"
 
@@ -125,13 +126,13 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\npieces, box A:\n");
-    const QString shown_a = QString::fromUtf8(from_windows_box_text(a));
+    const QString shown_a = QString::fromStdString(from_windows_box_text(a));
     const auto empty_a = [&] { box_a->clear(); };
     std::printf("  %-44s %8.1f\n", "read_box (toRawText, to_windows_box_text)",
                 best_ms(repeat, [&] { write_box(*box_a, a); }, [&] { (void)read_box(*box_a); }));
     std::printf("  %-44s %8.1f\n", "paste into the empty box, and repaint", best_ms(repeat, empty_a, and_repaint([&] {
                     QMimeData data;
-                    data.setText(QString::fromUtf8(a));
+                    data.setText(QString::fromStdString(a));
                     box_a->paste_mime_data(&data);
                 })));
     std::printf("  %-44s %8.1f\n", "write_box, and repaint",

@@ -8,28 +8,39 @@
 #include "simpletext/box_text.h"
 
 namespace tabulon::simpletext {
+namespace {
+
+std::string_view utf8_view(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QString from_utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
 
 SimpleTextBox::SimpleTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void SimpleTextBox::insertFromMimeData(const QMimeData* source) {
     if (isReadOnly() || !source || !source->hasText()) return;
     const QString text = source->text();
-    insertPlainText(QString::fromUtf8(from_windows_box_text(text.toUtf8())));
+    insertPlainText(from_utf8(from_windows_box_text(utf8_view(text.toUtf8()))));
     ensureCursorVisible();
 }
 
 QMimeData* SimpleTextBox::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
-    data->setText(QString::fromUtf8(to_windows_box_text(textCursor().selectedText().toUtf8())));
+    data->setText(from_utf8(to_windows_box_text(utf8_view(textCursor().selectedText().toUtf8()))));
     return data;
 }
 
 std::string read_box(const QPlainTextEdit& box) {
-    return to_windows_box_text(box.document()->toRawText().toUtf8());
+    return to_windows_box_text(utf8_view(box.document()->toRawText().toUtf8()));
 }
 
 void write_box(QPlainTextEdit& box, std::string_view text) {
-    const QString shown = QString::fromUtf8(from_windows_box_text(text));
+    const QString shown = from_utf8(from_windows_box_text(text));
     box.setUpdatesEnabled(false);
     box.setPlainText(shown);
     box.setUpdatesEnabled(true);
