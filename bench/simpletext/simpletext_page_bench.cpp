@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QTextDocument>
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -64,26 +66,41 @@ std::pair<std::string, std::string> make_boxes(std::size_t lines) {
     return {std::move(texts[0]), std::move(texts[1])};
 }
 
-// Best wall time, in milliseconds, of repeat runs of work, each after prepare (not timed).
-double best_ms(int repeat, const std::function<void()>& prepare, const std::function<void()>& work) {
-    double best = 1e300;
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Milliseconds of wall and CPU time.
+struct Times {
+    double wall = 1e300;
+    double cpu = 1e300;
+};
+
+// Best times of repeat runs of work, each after prepare (not timed): of work alone, and of work
+// with the repaint it causes, as the user waits for it.
+std::pair<Times, Times> best_times(int repeat, const std::function<void()>& prepare, const std::function<void()>& work) {
+    Times alone, with_repaint;
     for (int i = 0; i < repeat; ++i) {
         prepare();
         QCoreApplication::processEvents();
         QElapsedTimer timer;
+        const double cpu_start = cpu_ms();
         timer.start();
         work();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        const double wall_work = static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_work = cpu_ms() - cpu_start;
+        QCoreApplication::processEvents();
+        const double wall_all = static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_all = cpu_ms() - cpu_start;
+        alone = {std::min(alone.wall, wall_work), std::min(alone.cpu, cpu_work)};
+        with_repaint = {std::min(with_repaint.wall, wall_all), std::min(with_repaint.cpu, cpu_all)};
     }
-    return best;
+    return {alone, with_repaint};
 }
 
-// The work and then the repaint it causes, as the user sees it.
-std::function<void()> and_repaint(std::function<void()> work) {
-    return [work] {
-        work();
-        QCoreApplication::processEvents();
-    };
+void print_times(const char* what, const std::pair<Times, Times>& times) {
+    std::printf("  %-40s %8.1f %8.1f   %8.1f %8.1f\n", what, times.first.wall, times.first.cpu, times.second.wall,
+                times.second.cpu);
 }
 
 }  // namespace
@@ -109,52 +126,49 @@ int main(int argc, char** argv) {
         write_box(*box_result, a_then_b);
     };
 
-    std::printf("simple text page: %zu lines in each box (%.1f MB, %.1f MB), best of %d; milliseconds\n\n", lines,
-                a.size() / 1e6, b.size() / 1e6, repeat);
-    std::printf("click, handler and repaint:\n");
+    std::printf("simple text page: %zu lines in each box (%.1f MB, %.1f MB), best of %d runs\n", lines,
+                static_cast<double>(a.size()) / 1e6, static_cast<double>(b.size()) / 1e6, repeat);
+    std::printf("milliseconds: wall and CPU of the work alone, then of the work and its repaint\n\n");
+    std::printf("click (boxes A and B as above, the result box holding A then B):\n");
     const char* const buttons[][2] = {
-        {"t_取交集", "取AB共有数"},         {"t_取B减交集", "取B中不含A数"},   {"t_取A减交集", "取A中不含B数"},
-        {"t_取并集", "合并AB"},             {"t_剔除表A重复行", "剔除表A重复行"}, {"t_剔除表B重复行", "剔除表B重复行"},
-        {"t_剔除结果表重复行", "剔除结果表重复行 (A then B)"}, {"t_清空AB表", "清空AB表"},
+        {"t_取交集", "取AB共有数"},       {"t_取B减交集", "取B中不含A数"},   {"t_取A减交集", "取A中不含B数"},
+        {"t_取并集", "合并AB"},           {"t_剔除表A重复行", "剔除表A重复行"}, {"t_剔除表B重复行", "剔除表B重复行"},
+        {"t_剔除结果表重复行", "剔除结果表重复行"}, {"t_清空AB表", "清空AB表"},
     };
     for (const auto& [name, caption] : buttons) {
         auto* button = page.findChild<QAbstractButton*>(QString::fromUtf8(name));
-        const double handler = best_ms(repeat, fill, [&] { button->click(); });
-        const double total = best_ms(repeat, fill, and_repaint([&] { button->click(); }));
-        std::printf("  %-34s handler %8.1f   with repaint %8.1f   result %d lines\n", caption, handler, total,
-                    box_result->blockCount() - 1);
+        print_times(caption, best_times(repeat, fill, [&] { button->click(); }));
     }
+    std::printf("  (result of 取AB共有数: %d lines)\n", [&] {
+        fill();
+        page.findChild<QAbstractButton*>("t_取交集")->click();
+        return box_result->blockCount() - 1;
+    }());
 
-    std::printf("\npieces, box A:\n");
+    std::printf("\npieces, on box A:\n");
     const QString shown_a = QString::fromStdString(from_windows_box_text(a));
     const auto empty_a = [&] { box_a->clear(); };
-    std::printf("  %-44s %8.1f\n", "read_box (toRawText, to_windows_box_text)",
-                best_ms(repeat, [&] { write_box(*box_a, a); }, [&] { (void)read_box(*box_a); }));
-    std::printf("  %-44s %8.1f\n", "paste into the empty box, and repaint", best_ms(repeat, empty_a, and_repaint([&] {
+    const auto full_a = [&] { write_box(*box_a, a); };
+    print_times("read_box", best_times(repeat, full_a, [&] { (void)read_box(*box_a); }));
+    print_times("paste into the empty box", best_times(repeat, empty_a, [&] {
                     QMimeData data;
                     data.setText(QString::fromStdString(a));
                     box_a->paste_mime_data(&data);
-                })));
-    std::printf("  %-44s %8.1f\n", "write_box, and repaint",
-                best_ms(repeat, empty_a, and_repaint([&] { write_box(*box_a, a); })));
-    std::printf("  %-44s %8.1f\n", "setPlainText, and repaint",
-                best_ms(repeat, empty_a, and_repaint([&] { box_a->setPlainText(shown_a); })));
-    std::printf("  %-44s %8.1f\n", "setPlainText, updates off, and repaint", best_ms(repeat, empty_a, and_repaint([&] {
-                    box_a->setUpdatesEnabled(false);
-                    box_a->setPlainText(shown_a);
-                    box_a->setUpdatesEnabled(true);
-                })));
-    std::printf("  %-44s %8.1f\n", "setPlainText, undo off, and repaint", best_ms(repeat, empty_a, and_repaint([&] {
+                }));
+    print_times("write_box into the empty box", best_times(repeat, empty_a, [&] { write_box(*box_a, a); }));
+    print_times("write_box over the same text", best_times(repeat, full_a, [&] { write_box(*box_a, a); }));
+    print_times("setPlainText", best_times(repeat, empty_a, [&] { box_a->setPlainText(shown_a); }));
+    print_times("setPlainText, undo off", best_times(repeat, empty_a, [&] {
                     box_a->setUndoRedoEnabled(false);
                     box_a->setPlainText(shown_a);
                     box_a->setUndoRedoEnabled(true);
-                })));
-    std::printf("  %-44s %8.1f\n", "setPlainText over the same text, and repaint",
-                best_ms(repeat, [&] { write_box(*box_a, a); }, and_repaint([&] { box_a->setPlainText(shown_a); })));
-    std::printf("  %-44s %8.1f\n", "clear a full box, and repaint",
-                best_ms(repeat, [&] { write_box(*box_a, a); }, and_repaint([&] { box_a->clear(); })));
+                }));
+    print_times("clear a full box", best_times(repeat, full_a, [&] { box_a->clear(); }));
+    print_times("QTextDocument::setPlainText, no widget", best_times(repeat, [] {}, [&] {
+                    QTextDocument document;
+                    document.setPlainText(shown_a);
+                }));
     box_a->setLineWrapMode(QPlainTextEdit::NoWrap);
-    std::printf("  %-44s %8.1f\n", "setPlainText, no wrapping, and repaint",
-                best_ms(repeat, empty_a, and_repaint([&] { box_a->setPlainText(shown_a); })));
+    print_times("setPlainText, no wrapping", best_times(repeat, empty_a, [&] { box_a->setPlainText(shown_a); }));
     return 0;
 }
