@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QTextDocument>
+#include <QTimer>
 #include <time.h>
 
 #include <algorithm>
@@ -76,15 +77,49 @@ double cpu_ms() {
 struct Times {
     double wall = 1e300;
     double cpu = 1e300;
+    double stall = 1e300;  // longest time the event loop did not turn (no repaint, no timer)
+};
+
+// Watches the event loop: a 5 ms timer notes the longest gap between two of its turns.
+class StallWatch {
+public:
+    StallWatch() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { turn(); });
+    }
+    void start() {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    double stop() {
+        turn();
+        timer_.stop();
+        return longest_;
+    }
+
+private:
+    void turn() {
+        const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double last_ = 0;
+    double longest_ = 0;
 };
 
 // Best times of repeat runs of work, each after prepare (not timed): of work alone, and of work
 // with the repaint it causes, as the user waits for it.
 std::pair<Times, Times> best_times(int repeat, const std::function<void()>& prepare, const std::function<void()>& work) {
     Times alone, with_repaint;
+    StallWatch watch;
     for (int i = 0; i < repeat; ++i) {
         prepare();
         QCoreApplication::processEvents();
+        watch.start();
         QElapsedTimer timer;
         const double cpu_start = cpu_ms();
         timer.start();
@@ -92,15 +127,17 @@ std::pair<Times, Times> best_times(int repeat, const std::function<void()>& prep
         const double wall_work = static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_work = cpu_ms() - cpu_start;
         QCoreApplication::processEvents();
         const double wall_all = static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_all = cpu_ms() - cpu_start;
-        alone = {std::min(alone.wall, wall_work), std::min(alone.cpu, cpu_work)};
-        with_repaint = {std::min(with_repaint.wall, wall_all), std::min(with_repaint.cpu, cpu_all)};
+        const double stall = watch.stop();
+        alone = {std::min(alone.wall, wall_work), std::min(alone.cpu, cpu_work), 0};
+        with_repaint = {std::min(with_repaint.wall, wall_all), std::min(with_repaint.cpu, cpu_all),
+                        std::min(with_repaint.stall, stall)};
     }
     return {alone, with_repaint};
 }
 
 void print_times(const char* what, const std::pair<Times, Times>& times) {
-    std::printf("  %-40s %8.1f %8.1f   %8.1f %8.1f\n", what, times.first.wall, times.first.cpu, times.second.wall,
-                times.second.cpu);
+    std::printf("  %-40s %8.1f %8.1f   %8.1f %8.1f   %8.1f\n", what, times.first.wall, times.first.cpu,
+                times.second.wall, times.second.cpu, times.second.stall);
 }
 
 }  // namespace
@@ -128,7 +165,8 @@ int main(int argc, char** argv) {
 
     std::printf("simple text page: %zu lines in each box (%.1f MB, %.1f MB), best of %d runs\n", lines,
                 static_cast<double>(a.size()) / 1e6, static_cast<double>(b.size()) / 1e6, repeat);
-    std::printf("milliseconds: wall and CPU of the work alone, then of the work and its repaint\n\n");
+    std::printf("milliseconds: wall and CPU of the work alone, then of the work and its repaint, and the\n"
+                "longest time in it that the window was not repainted (the event loop did not turn)\n\n");
     std::printf("click (boxes A and B as above, the result box holding A then B):\n");
     const char* const buttons[][2] = {
         {"t_取交集", "取AB共有数"},       {"t_取B减交集", "取B中不含A数"},   {"t_取A减交集", "取A中不含B数"},

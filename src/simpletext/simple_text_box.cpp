@@ -1,5 +1,6 @@
 #include "simpletext/simple_text_box.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +14,10 @@ namespace {
 std::string_view utf8_view(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
+
+// Characters set at once when a box gets a large text: about 18,000 lines of 14 characters, a
+// few hundredths of a second of building the box's document.
+constexpr qsizetype kSliceChars = qsizetype{1} << 18;
 
 QString from_utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -41,9 +46,27 @@ std::string read_box(const QPlainTextEdit& box) {
 
 void write_box(QPlainTextEdit& box, std::string_view text) {
     const QString shown = from_utf8(from_windows_box_text(text));
-    box.setUpdatesEnabled(false);
-    box.setPlainText(shown);
-    box.setUpdatesEnabled(true);
+    qsizetype done = shown.size() > kSliceChars ? shown.indexOf(u'\n', kSliceChars) : -1;
+    if (done < 0) {
+        box.setPlainText(shown);
+        return;
+    }
+    // A large text goes in slice by slice, with the window repainted between slices (user input
+    // waits until the whole text is in), so the window never looks frozen.
+    box.setPlainText(shown.left(done));
+    QTextDocument* document = box.document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    while (done < shown.size()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        qsizetype next = shown.indexOf(u'\n', done + kSliceChars);
+        if (next < 0) next = shown.size();
+        end.movePosition(QTextCursor::End);
+        end.insertText(shown.mid(done, next - done));
+        done = next;
+    }
+    document->setUndoRedoEnabled(undo);
 }
 
 SimpleTextBox* replace_with_text_box(QPlainTextEdit* memo) {

@@ -32,8 +32,9 @@ protected:
 // The box's whole content as a Windows edit box would hold it (CR LF line ends, UTF-8).
 std::string read_box(const QPlainTextEdit& box);
 
-// Sets the box's whole content to text given as a Windows edit box holds it. The set is not
-// recorded for undo, and the box is not repainted until the whole text is in.
+// Sets the box's whole content to text given as a Windows edit box holds it; the box's undo
+// history is cleared. A large text is set in slices with the window repainted in between, user
+// input held back until the whole text is in.
 void write_box(QPlainTextEdit& box, std::string_view text);
 
 // Puts a SimpleTextBox in the place of memo (a plain edit box built from the page's control
