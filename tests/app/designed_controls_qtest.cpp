@@ -21,7 +21,12 @@
 #include <QTest>
 
 #include "app/application.h"
+#include "advanced/advanced_page.h"
 #include "app/main_window.h"
+#include "compare/excel_mdb_page.h"
+#include "dedupe/dedupe_page.h"
+#include "exchange/ui/common_dialog.h"
+#include "simpletext/simple_text_page.h"
 #include "exchange/ui/caption_text.h"
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/small_widgets.h"
@@ -207,6 +212,30 @@ private slots:
             QVERIFY2(need.height() <= label->height() + 1 && need.width() <= label->width() + 1,
                      qPrintable(label->objectName() + QStringLiteral(" needs %1x%2").arg(need.width()).arg(need.height())));
         }
+    }
+
+    // A page can be built on its own (page tests do so), in a tab control of its own or alone,
+    // with its members bound and its controls at their designed places.
+    void pages_build_on_their_own() {
+        tabulon::ui::DesignTab host;
+        host.setGeometry(0, 0, 755, 449);
+        auto* excel = new tabulon::compare::ExcelMdbPage(&host);
+        auto* dedupe = new tabulon::dedupe::DedupePage(&host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(host.count(), 2);
+        QVERIFY(excel->打开表一 && excel->通用对话框1 && excel->组合框3);
+        QCOMPARE(excel->通用对话框1->filter(),
+                 QStringLiteral("Excel2003及以下(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb"));
+        host.setCurrentWidget(dedupe);
+        QApplication::processEvents();
+        QCOMPARE(dedupe->打开去重复->mapTo(&host, QPoint(0, 0)), QPoint(76, 97));
+
+        tabulon::advanced::AdvancedPage update(tabulon::advanced::AdvancedKind::update);
+        QVERIFY(update.update_grid && update.condition_grid && !update.result_columns && !update.open_dialog);
+        QCOMPARE(update.read_button->objectName(), QStringLiteral("按钮18"));
+        tabulon::simpletext::SimpleTextPage simple;
+        QCOMPARE(simple.t_取并集->geometry(), QRect(506, 368, 91, 32));
     }
 
 private:
