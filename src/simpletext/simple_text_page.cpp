@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include "exchange/ui/control_table.h"
+#include "simpletext/simple_text_actions.h"
+#include "simpletext/simple_text_box.h"
 
 
 namespace tabulon::simpletext {
@@ -41,6 +43,7 @@ SimpleTextPage::SimpleTextPage(QTabWidget* host) {
     setObjectName("高级选择夹1:0");
     add_design_page(host, this, QStringLiteral("简单文本对比"));
     build_controls(this, kControls);
+    replace_with_text_boxes(this, {"t_编辑框1", "t_编辑框2", "t_编辑框3"});
     bind_control(this, t_编辑框1, "t_编辑框1");
     bind_control(this, t_编辑框2, "t_编辑框2");
     bind_control(this, t_编辑框3, "t_编辑框3");
@@ -52,6 +55,7 @@ SimpleTextPage::SimpleTextPage(QTabWidget* host) {
     bind_control(this, t_取B减交集, "t_取B减交集");
     bind_control(this, t_取A减交集, "t_取A减交集");
     bind_control(this, t_取并集, "t_取并集");
+    new SimpleTextActions(*this);
 }
 
 }  // namespace tabulon::simpletext
