@@ -92,6 +92,10 @@ private slots:
     // The desktop save dialog: a bare name gets the chosen filter's extension, and an existing
     // file is replaced only when the user agrees; declining shows the dialog again.
     void desktop_save_dialog_adds_extension_and_asks_before_overwriting() {
+        // Qt's own file dialog can stall on the offscreen platform (its file-system model waits on
+        // a worker thread), which hangs the whole run; it runs where a display is available.
+        if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+            QSKIP("the desktop file dialog needs a display (run under xvfb-run)");
         QTemporaryDir folder;
         const QString existing = QDir(folder.path()).filePath(QStringLiteral("结果.xls"));
         QFile file(existing);
