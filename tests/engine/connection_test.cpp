@@ -42,7 +42,9 @@ TEST(ConnectionString, AcceptsTheProgramsStrings) {
     for (const Case& c : cases) {
         ConnectionString cs;
         EXPECT_EQ(parse_connection_string(c.text, cs).is_ok(), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(cs.data_source, c.source) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(cs.data_source, c.source) << c.text;
+        }
     }
 }
 

@@ -48,7 +48,9 @@ TableDump typed(std::vector<SheetRow> rows, bool header, bool imex = false) {
                                      SheetOptions{header, imex}, table);
     EXPECT_TRUE(status.is_ok()) << status.to_string();
     TableDump dump;
-    if (table) EXPECT_TRUE(testing::read_all(*table, dump).is_ok());
+    if (table) {
+        EXPECT_TRUE(testing::read_all(*table, dump).is_ok());
+    }
     return dump;
 }
 
