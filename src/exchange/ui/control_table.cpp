@@ -22,14 +22,14 @@ struct Container {
     QWidget* widget = nullptr;
 };
 
-QLabel* make_label(const ControlSpec& spec, QWidget* parent) {
-    const QString caption = QString::fromUtf8(spec.caption);
+QLabel* make_label(const ControlSpec& control, QWidget* parent) {
+    const QString caption = QString::fromUtf8(control.caption);
     auto* label = new CaptionLabel(caption, parent);
-    const bool wrap = !(spec.flags & no_wrap);
+    const bool wrap = !(control.flags & no_wrap);
     label->setWordWrap(wrap);
-    label->setAlignment(Qt::AlignLeft | (spec.h >= 40 ? Qt::AlignTop : Qt::AlignVCenter));
+    label->setAlignment(Qt::AlignLeft | (control.h >= 40 ? Qt::AlignTop : Qt::AlignVCenter));
     // A caption longer than its designed box gets a smaller font rather than being cut.
-    if (wrap) label->setFont(fitted_font(label->font(), caption, QSize(spec.w, spec.h)));
+    if (wrap) label->setFont(fitted_font(label->font(), caption, QSize(control.w, control.h)));
     return label;
 }
 
@@ -40,23 +40,23 @@ QLabel* make_venn(VennRegion region, QWidget* parent) {
     return label;
 }
 
-DesignTab* make_tab(const ControlSpec& spec, QWidget* parent) {
+DesignTab* make_tab(const ControlSpec& control, QWidget* parent) {
     auto* tab = new DesignTab(parent);
-    if (spec.kind == ControlKind::tab_south) tab->setTabPosition(QTabWidget::South);
+    if (control.kind == ControlKind::tab_south) tab->setTabPosition(QTabWidget::South);
     return tab;
 }
 
-QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
-    const QString caption = QString::fromUtf8(spec.caption);
-    switch (spec.kind) {
-        case ControlKind::label: return make_label(spec, parent);
+QWidget* make_widget(const ControlSpec& control, QWidget* parent) {
+    const QString caption = QString::fromUtf8(control.caption);
+    switch (control.kind) {
+        case ControlKind::label: return make_label(control, parent);
         case ControlKind::button: return new WrapButton(caption, parent);
         case ControlKind::check_box: return new WrapCheckBox(caption, parent);
         case ControlKind::line_edit: return new QLineEdit(caption, parent);
         case ControlKind::memo: {
             auto* memo = new QPlainTextEdit(caption, parent);
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            memo->setReadOnly(spec.flags & read_only);
+            memo->setReadOnly(control.flags & read_only);
             return memo;
         }
         case ControlKind::combo: return new DropDownCombo(parent);
@@ -69,11 +69,11 @@ QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
         case ControlKind::grid: {
             auto* grid = new FlexGrid(parent);
             grid->set_format_string(caption);
-            grid->set_rows(spec.extra);
+            grid->set_rows(control.extra);
             return grid;
         }
         case ControlKind::tab_north:
-        case ControlKind::tab_south: return make_tab(spec, parent);
+        case ControlKind::tab_south: return make_tab(control, parent);
         case ControlKind::venn_overlap: return make_venn(VennRegion::overlap, parent);
         case ControlKind::venn_a_only: return make_venn(VennRegion::a_only, parent);
         case ControlKind::venn_b_only: return make_venn(VennRegion::b_only, parent);
@@ -97,44 +97,44 @@ void spread_columns(FlexGrid* grid, QSize size) {
     for (int c = 0; c < grid->cols(); ++c) grid->setColumnWidth(c, each);
 }
 
-void add_tab_pages(DesignTab* tab, const ControlSpec& spec, QHash<QString, Container>& containers) {
-    const QStringList captions = QString::fromUtf8(spec.caption).split('|');
+void add_tab_pages(DesignTab* tab, const ControlSpec& control, QHash<QString, Container>& containers) {
+    const QStringList captions = QString::fromUtf8(control.caption).split('|');
     for (int i = 0; i < captions.size(); ++i) {
         auto* page = new QWidget;
-        const QString key = QString::fromUtf8(spec.name) + ":" + QString::number(i);
+        const QString key = QString::fromUtf8(control.name) + ":" + QString::number(i);
         page->setObjectName(key);
         tab->addTab(page, captions[i]);
     }
     for (int i = 0; i < captions.size(); ++i)
-        containers.insert(QString::fromUtf8(spec.name) + ":" + QString::number(i), {tab->widget(i)});
+        containers.insert(QString::fromUtf8(control.name) + ":" + QString::number(i), {tab->widget(i)});
 }
 
 }  // namespace
 
 void build_controls(QWidget* page, std::span<const ControlSpec> table) {
     QHash<QString, Container> containers;
-    for (const ControlSpec& spec : table) {
+    for (const ControlSpec& control : table) {
         Container holder{page};
-        if (spec.parent) {
-            holder = containers.value(QString::fromUtf8(spec.parent));
-            Q_ASSERT_X(holder.widget, spec.name, "container must come earlier in the table");
+        if (control.parent) {
+            holder = containers.value(QString::fromUtf8(control.parent));
+            Q_ASSERT_X(holder.widget, control.name, "container must come earlier in the table");
             if (!holder.widget) continue;
         }
-        const QString name = QString::fromUtf8(spec.name);
-        if (spec.kind == ControlKind::dialog) {
+        const QString name = QString::fromUtf8(control.name);
+        if (control.kind == ControlKind::dialog) {
             auto* dialog = new CommonDialog(holder.widget);
             dialog->setObjectName(name);
-            dialog->set_filter(QString::fromUtf8(spec.caption));
+            dialog->set_filter(QString::fromUtf8(control.caption));
             continue;
         }
-        QWidget* widget = make_widget(spec, holder.widget);
+        QWidget* widget = make_widget(control, holder.widget);
         widget->setObjectName(name);
-        place_on_page(widget, QRect(spec.x, spec.y, spec.w, spec.h));
-        if (spec.flags & start_hidden) widget->setVisible(false);
-        if (spec.flags & start_disabled) widget->setEnabled(false);
-        if (auto* grid = qobject_cast<FlexGrid*>(widget)) spread_columns(grid, QSize(spec.w, spec.h));
-        if (auto* tab = qobject_cast<DesignTab*>(widget)) add_tab_pages(tab, spec, containers);
-        if (spec.kind == ControlKind::group) containers.insert(name, {widget});
+        place_on_page(widget, QRect(control.x, control.y, control.w, control.h));
+        if (control.flags & start_hidden) widget->setVisible(false);
+        if (control.flags & start_disabled) widget->setEnabled(false);
+        if (auto* grid = qobject_cast<FlexGrid*>(widget)) spread_columns(grid, QSize(control.w, control.h));
+        if (auto* tab = qobject_cast<DesignTab*>(widget)) add_tab_pages(tab, control, containers);
+        if (control.kind == ControlKind::group) containers.insert(name, {widget});
     }
 }
 

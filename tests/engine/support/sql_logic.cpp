@@ -84,9 +84,9 @@ std::vector<std::string> split_csv(const std::string& line) {
     return out;
 }
 
-Field memory_field(const std::string& spec) {
+Field memory_field(const std::string& field_text) {
     std::vector<std::string> parts;
-    std::stringstream ss(spec);
+    std::stringstream ss(field_text);
     std::string part;
     while (std::getline(ss, part, ':')) parts.push_back(part);
     Field f;
@@ -215,7 +215,7 @@ private:
         } else if (kind == "memory") {
             if (b.expected.empty()) return fail(b, "memory table without a header line");
             MemoryDriver::Table t;
-            for (const std::string& spec : split_csv(b.expected[0])) t.fields.push_back(memory_field(spec));
+            for (const std::string& field_text : split_csv(b.expected[0])) t.fields.push_back(memory_field(field_text));
             for (size_t i = 1; i < b.expected.size(); ++i) {
                 auto cells = split_csv(b.expected[i]);
                 Row row;
