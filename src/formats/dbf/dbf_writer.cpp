@@ -12,7 +12,7 @@
 #include "formats/dbf/dbf_format.h"
 #include "formats/dbf/dbf_memo.h"
 #include "formats/encoding.h"
-#include "formats/text/ole_date.h"
+#include "formats/ole_date.h"
 
 namespace tabulon {
 

@@ -1,34 +1,13 @@
 #include "formats/sheet/cell_values.h"
 
+#include "formats/ole_date.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace tabulon::sheet {
 namespace {
-
-// Days from 1970-01-01 to a proleptic Gregorian date (H. Hinnant's days_from_civil).
-long days_from_civil(long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + long(doe) - 719468;
-}
-
-void civil_from_days(long z, long& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = long(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp + (mp < 10 ? 3 : -9);
-    y += m <= 2;
-}
 
 constexpr long kOleEpochFromUnix = -25569;  // 1899-12-30 in days from 1970-01-01
 
@@ -103,17 +82,16 @@ std::string format_ole_date(double ole) {
     const double total_seconds = std::round(ole * 86400.0);
     long days = long(std::floor(total_seconds / 86400.0));
     long seconds = long(total_seconds - double(days) * 86400.0);
-    long y;
-    unsigned m, d;
+    int y, m, d;
     civil_from_days(days + kOleEpochFromUnix, y, m, d);
     char buffer[128];
     if (seconds == 0) {
-        std::snprintf(buffer, sizeof buffer, "%04ld-%02u-%02u", y, m, d);
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", y, m, d);
     } else if (days == 0) {
         std::snprintf(buffer, sizeof buffer, "%02ld:%02ld:%02ld", seconds / 3600,
                       seconds / 60 % 60, seconds % 60);
     } else {
-        std::snprintf(buffer, sizeof buffer, "%04ld-%02u-%02u %02ld:%02ld:%02ld", y, m, d,
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02ld:%02ld:%02ld", y, m, d,
                       seconds / 3600, seconds / 60 % 60, seconds % 60);
     }
     return buffer;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "formats/encoding.h"
-#include "formats/text/ole_date.h"
+#include "formats/ole_date.h"
 
 namespace tabulon {
 namespace {

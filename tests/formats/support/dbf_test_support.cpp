@@ -137,7 +137,7 @@ std::string dbf_record(const DbfLayout& layout, const std::vector<std::string>& 
 #include <charconv>
 
 #include "formats/byte_source.h"
-#include "formats/text/ole_date.h"
+#include "formats/ole_date.h"
 #include "formats/text/text_reader.h"
 
 namespace tabulon::textdbf_testing {

@@ -1,10 +1,9 @@
-#include "formats/text/ole_date.h"
+#include "formats/ole_date.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace tabulon {
-namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
 int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
@@ -27,6 +26,8 @@ void civil_from_days(int64_t z, int& y, int& m, int& d) {
     m = int(mp < 10 ? mp + 3 : mp - 9);
     y = int(int64_t(yoe) + era * 400 + (m <= 2));
 }
+
+namespace {
 
 const int64_t kOleEpoch = days_from_civil(1899, 12, 30);
 
