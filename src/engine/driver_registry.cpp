@@ -1,22 +1,10 @@
-#include <algorithm>
-#include <cctype>
-
 #include "engine/driver.h"
+
 #include "engine/drivers/drivers.h"
+#include "formats/file_extension.h"
 
 namespace tabulon {
 namespace {
-
-std::string lower_extension(const std::string& path) {
-    auto dot = path.find_last_of('.');
-    auto slash = path.find_last_of("/\\");
-    std::string ext = (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-                          ? std::string()
-                          : path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
 
 std::vector<Driver*>& registered() {
     static std::vector<Driver*> drivers;
@@ -38,7 +26,7 @@ Driver* find_driver(const std::string& kind) {
 }
 
 Driver* find_driver_for_file(const std::string& path) {
-    const std::string ext = lower_extension(path);
+    const std::string ext = lower_file_extension(path);
     if (ext == "xls") return find_driver("Excel 8.0");
     if (ext == "xlsx") return find_driver("Excel 12.0");
     if (ext == "mdb") return find_driver("");

@@ -1,8 +1,8 @@
 #include "workdb/work_database.h"
 
-#include <algorithm>
-#include <cctype>
 #include <system_error>
+
+#include "formats/file_extension.h"
 
 namespace tabulon::workdb {
 namespace {
@@ -12,21 +12,10 @@ std::filesystem::path& run_directory_storage() {
     return dir;
 }
 
-std::string lower_extension(std::string_view path) {
-    const auto dot = path.find_last_of('.');
-    const auto slash = path.find_last_of("/\\");
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return std::string();
-    std::string ext(path.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
-
 }  // namespace
 
 EngineKind engine_for_file(std::string_view deciding_path) {
-    return lower_extension(deciding_path) == "xlsx" ? EngineKind::ace : EngineKind::jet;
+    return lower_file_extension(deciding_path) == "xlsx" ? EngineKind::ace : EngineKind::jet;
 }
 
 void set_run_directory(const std::filesystem::path& dir) { run_directory_storage() = dir; }

@@ -1,0 +1,19 @@
+#include "formats/file_extension.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tabulon {
+
+std::string lower_file_extension(std::string_view path) {
+    const auto dot = path.find_last_of('.');
+    const auto slash = path.find_last_of("/\\");
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return std::string();
+    std::string ext(path.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+}  // namespace tabulon
