@@ -164,8 +164,8 @@ void bind_role(const QObject* owner, T*& member, const char* key, int page) {
     if (const char* name = name_on_page(key, page)) bind_control(owner, member, name);
 }
 
-std::vector<ControlSpec> page_controls(int page) {
-    std::vector<ControlSpec> specs;
+std::vector<ControlRow> page_controls(int page) {
+    std::vector<ControlRow> specs;
     for (const Row& row : kRows) {
         if (!row.names[page]) continue;
         specs.push_back({row.kind, row.names[page], row.caption, row.x, row.y, row.w, row.h, row.flags,

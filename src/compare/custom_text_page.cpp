@@ -20,7 +20,7 @@ namespace cap = tabulon::ui::caption;
 constexpr const char* kStepOne = "高级选择夹3:0";
 constexpr const char* kStepTwo = "高级选择夹3:1";
 
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {K::tab_south, "高级选择夹3", "第一步|第二步", 10, 31, 736, 410},
     // Step one: delimiter, column counts, loading and the selection panel.
     {K::label, "_t_标签24",

@@ -15,7 +15,7 @@ using namespace tabulon::ui;
 using K = ControlKind;
 namespace cap = tabulon::ui::caption;
 
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {K::button, "按钮6", "导入dbf表一", 218, 45, 80, 32},
     {K::button, "按钮7", "导入dbf表二", 642, 45, 80, 32},
     {K::button, "_t_去所选重复1", cap::kDedupeTableOne, 312, 80, 88, 32},

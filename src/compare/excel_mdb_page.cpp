@@ -21,7 +21,7 @@ namespace cap = tabulon::ui::caption;
 constexpr const char* kStepOne = "高级选择夹2:0";
 constexpr const char* kStepTwo = "高级选择夹2:1";
 
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {K::tab_south, "高级选择夹2", "第一步|第二步", 11, 33, 712, 410},
     // Step one: status, loading, the selection panel.
     {K::label, "状态标签", cap::kStatusStart, 8, 13, 696, 26, 0, kStepOne},

@@ -17,7 +17,7 @@ using namespace tabulon::ui;
 using K = ControlKind;
 namespace cap = tabulon::ui::caption;
 
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {K::label, "去重复_当前状态", cap::kStatusStart, 20, 41, 704, 24},
     {K::button, "打开去重复", "打开表", 76, 97, 71, 32},
     {K::combo, "组合框5", "", 172, 105, 100, 20},

@@ -14,7 +14,7 @@ namespace {
 using namespace tabulon::ui;
 using K = ControlKind;
 
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {K::label, "t_表A", "表A", 95, 26, 42, 25},
     {K::memo, "t_编辑框1", "", 20, 58, 211, 224},
     {K::label, "t_表B", "表B", 330, 26, 47, 25},

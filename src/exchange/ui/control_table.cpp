@@ -22,7 +22,7 @@ struct Container {
     QWidget* widget = nullptr;
 };
 
-QLabel* make_label(const ControlSpec& control, QWidget* parent) {
+QLabel* make_label(const ControlRow& control, QWidget* parent) {
     const QString caption = QString::fromUtf8(control.caption);
     auto* label = new CaptionLabel(caption, parent);
     const bool wrap = !(control.flags & no_wrap);
@@ -40,13 +40,13 @@ QLabel* make_venn(VennRegion region, QWidget* parent) {
     return label;
 }
 
-DesignTab* make_tab(const ControlSpec& control, QWidget* parent) {
+DesignTab* make_tab(const ControlRow& control, QWidget* parent) {
     auto* tab = new DesignTab(parent);
     if (control.kind == ControlKind::tab_south) tab->setTabPosition(QTabWidget::South);
     return tab;
 }
 
-QWidget* make_widget(const ControlSpec& control, QWidget* parent) {
+QWidget* make_widget(const ControlRow& control, QWidget* parent) {
     const QString caption = QString::fromUtf8(control.caption);
     switch (control.kind) {
         case ControlKind::label: return make_label(control, parent);
@@ -97,7 +97,7 @@ void spread_columns(FlexGrid* grid, QSize size) {
     for (int c = 0; c < grid->cols(); ++c) grid->setColumnWidth(c, each);
 }
 
-void add_tab_pages(DesignTab* tab, const ControlSpec& control, QHash<QString, Container>& containers) {
+void add_tab_pages(DesignTab* tab, const ControlRow& control, QHash<QString, Container>& containers) {
     const QStringList captions = QString::fromUtf8(control.caption).split('|');
     for (int i = 0; i < captions.size(); ++i) {
         auto* page = new QWidget;
@@ -111,9 +111,9 @@ void add_tab_pages(DesignTab* tab, const ControlSpec& control, QHash<QString, Co
 
 }  // namespace
 
-void build_controls(QWidget* page, std::span<const ControlSpec> table) {
+void build_controls(QWidget* page, std::span<const ControlRow> table) {
     QHash<QString, Container> containers;
-    for (const ControlSpec& control : table) {
+    for (const ControlRow& control : table) {
         Container holder{page};
         if (control.parent) {
             holder = containers.value(QString::fromUtf8(control.parent));

@@ -44,7 +44,7 @@ enum ControlFlag : unsigned {
     no_wrap = 1u << 3,  // a label kept on one line
 };
 
-struct ControlSpec {
+struct ControlRow {
     ControlKind kind;
     const char* name;
     const char* caption;
@@ -59,7 +59,7 @@ struct ControlSpec {
 // Creates the controls of the table as children of page (or of the containers the rows name).
 // When page is a page of a tab control, add it to the tab control first (add_design_page), so
 // that positions are measured from the tab control's corner.
-void build_controls(QWidget* page, std::span<const ControlSpec> table);
+void build_controls(QWidget* page, std::span<const ControlRow> table);
 
 // Adds page to host (when there is one) under caption.
 void add_design_page(QTabWidget* host, QWidget* page, const QString& caption);
