@@ -4,13 +4,13 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
-#include "advanced/advanced_page.h"
+#include "advanced/ui/advanced_page.h"
 #include "app/artwork.h"
 #include "app/static_texts.h"
-#include "compare/custom_text_page.h"
-#include "compare/dbf_page.h"
-#include "compare/excel_mdb_page.h"
-#include "dedupe/dedupe_page.h"
+#include "compare/ui/custom_text_page.h"
+#include "compare/ui/dbf_page.h"
+#include "compare/ui/excel_mdb_page.h"
+#include "dedupe/ui/dedupe_page.h"
 #include "exchange/ui/caption_text.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/small_widgets.h"

@@ -21,10 +21,10 @@
 #include <QTest>
 
 #include "app/application.h"
-#include "advanced/advanced_page.h"
+#include "advanced/ui/advanced_page.h"
 #include "app/main_window.h"
-#include "compare/excel_mdb_page.h"
-#include "dedupe/dedupe_page.h"
+#include "compare/ui/excel_mdb_page.h"
+#include "dedupe/ui/dedupe_page.h"
 #include "exchange/ui/common_dialog.h"
 #include "simpletext/simple_text_page.h"
 #include "exchange/ui/caption_text.h"

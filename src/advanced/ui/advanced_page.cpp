@@ -1,4 +1,4 @@
-#include "advanced/advanced_page.h"
+#include "advanced/ui/advanced_page.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

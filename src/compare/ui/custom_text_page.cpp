@@ -1,4 +1,4 @@
-#include "compare/custom_text_page.h"
+#include "compare/ui/custom_text_page.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "compare/dbf_page.h"
+#include "compare/ui/dbf_page.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "dedupe/dedupe_page.h"
+#include "dedupe/ui/dedupe_page.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "compare/excel_mdb_page.h"
+#include "compare/ui/excel_mdb_page.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,0 +1,49 @@
+#pragma once
+// The three two-table comparisons on the imported tables 表一 and 表二: each one select ... into
+// statement writing a result table, then the save step. Key equality (letter case, Nulls, a
+// text key against a number key) is the engine's.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exchange/export_result.h"
+#include "exchange/progress.h"
+#include "formats/status.h"
+#include "workdb/work_database.h"
+
+namespace tabulon::compare {
+
+enum class Comparison { common_rows, one_without_two, two_without_one };
+
+// "表一表二共有数", "表一中不含表二数", "表二中不含表一数".
+std::string result_table_name(Comparison comparison);
+// The save step's statement set: B for common rows, A for the one-sided comparisons.
+exchange::StatementSet statement_set(Comparison comparison);
+
+// The result-column list joined into a select list: "表一.F1,表二.F3".
+std::string join_result_columns(const std::vector<std::string>& entries);
+// The guard of the one-sided comparisons: the message when an entry belongs to the other table.
+std::optional<std::string> result_column_guard(Comparison comparison,
+                                               const std::vector<std::string>& entries);
+
+// "create index idx1 on 表一(" + k1 + ")", "create index idx2 on 表二(" + k2 + ")".
+std::string index_statement(int table_number, const std::string& key);
+// The comparison statement exactly as the page builds it.
+std::string comparison_statement(Comparison comparison, const std::string& cols,
+                                 const std::string& k1, const std::string& k2);
+
+struct ComparisonResult {
+    exchange::ExportResult exported;  // handled == false: the target's kind is not one we write
+    Status status;                    // not ok: the engine refused a statement; nothing saved
+    int64_t rows = -1;                // rows in the result table when known
+};
+
+// The whole road after loading: indexes on both keys, the comparison (an older result table of
+// that name dropped first), the export to target. engine is the work database's.
+ComparisonResult run_comparison(workdb::EngineKind engine, Comparison comparison,
+                                const std::vector<std::string>& result_columns,
+                                const std::string& k1, const std::string& k2,
+                                const std::string& target, const exchange::Progress& progress);
+
+}  // namespace tabulon::compare
