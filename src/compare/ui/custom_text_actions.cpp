@@ -13,6 +13,7 @@
 #include "exchange/ui/busy_scope.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/platform_services.h"
+#include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
 
 namespace tabulon::compare {

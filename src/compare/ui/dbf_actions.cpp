@@ -11,6 +11,7 @@
 #include "exchange/table_columns.h"
 #include "exchange/ui/busy_scope.h"
 #include "exchange/ui/common_dialog.h"
+#include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
 
 namespace tabulon::compare {
