@@ -19,6 +19,7 @@
 #include "exchange/ui/small_widgets.h"
 #include "formats/dbf/dbf_reader.h"
 #include "formats/dbf/dbf_writer.h"
+#include "formats/encoding.h"
 #include "formats/mdb/jet4_writer.h"
 #include "formats/mdb/mdb_reader.h"
 #include "formats/sheet/excel_workbook.h"
@@ -126,15 +127,19 @@ inline Cells read_sheet_cells(const std::string& path, const std::string& sheet)
 }
 
 // The saved result as rows of text cells, the column names first: a workbook's sheet or an
-// Access table named table, a dBASE file, or a csv/txt file split at commas (quotes removed).
+// Access table named table, a dBASE file, or a csv/txt file (in the encoding our readers take
+// it in) split at commas, quotes removed.
 inline Cells read_back(const QString& path, const std::string& table) {
     const std::string p = path.toStdString();
     if (path.endsWith(".xls") || path.endsWith(".xlsx")) return read_sheet_cells(p, table);
     std::unique_ptr<TableReader> reader;
     if (path.endsWith(".mdb")) return mdb::open_table(p, table, reader).is_ok() ? read_table(*reader) : Cells{};
     if (path.endsWith(".dbf")) return open_dbf_file(p, reader).is_ok() ? read_table(*reader) : Cells{};
+    const QByteArray bytes = file_bytes(path);
+    std::string utf8;
+    if (!decode_to_utf8(bytes.toStdString(), policy_encoding(bytes.toStdString()), utf8).is_ok()) return {};
     Cells out;
-    for (QByteArray line : file_bytes(path).split('\n')) {
+    for (QByteArray line : QByteArray::fromStdString(utf8).split('\n')) {
         line = line.trimmed();
         if (line.isEmpty()) continue;
         std::vector<std::string> cells;
