@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "cli/dedupe_command.h"
 #include "engine/connection.h"
 #include "engine/driver.h"
 #include "engine/jet_types.h"
@@ -19,6 +20,7 @@ constexpr const char* kUsage =
     "       tabulon-cli dump DB TABLE\n"
     "       tabulon-cli tables FILE\n"
     "       tabulon-cli blank xlsx|mdb PATH\n"
+    "       tabulon-cli dedupe (--full | --field COL) [options] SOURCE TARGET\n"
     "DB is a work database path (created empty when missing) or a connection string.\n";
 
 bool is_connection_string(const std::string& db) {
@@ -136,6 +138,7 @@ int blank(const std::vector<std::string>& args, std::ostream& out) {
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::string cmd = args.empty() ? "" : args[0];
+    if (cmd == "dedupe") return dedupe_command(args, out, err);
     int rc = -1;
     if (cmd == "sql" && args.size() >= 3) rc = sql(args, out);
     else if (cmd == "fields" && args.size() == 3) rc = fields(args, out);

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "dedupe/ui/table_one_dedupe.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/common_dialog.h"
@@ -78,6 +79,7 @@ DbfPage::DbfPage(QTabWidget* host) {
     bind_control(this, 清空全部1, "清空全部1");
     bind_control(this, 通用对话框5, "通用对话框5");
     bind_control(this, 通用对话框6, "通用对话框6");
+    dedupe::connect_table_one_dedupe(_t_去所选重复1, 通用对话框5, 列表框5);
 }
 
 }  // namespace tabulon::compare
