@@ -68,9 +68,9 @@ private slots:
         page_ = std::make_unique<DedupePage>();
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
-        QVERIFY(tabulon::dedupe::testing::write_source(path("来源.xls"), "数据", kHeader, kRows).is_ok());
-        QVERIFY(tabulon::dedupe::testing::write_source(path("来源.mdb"), "数据", kHeader, kRows).is_ok());
-        QVERIFY(tabulon::dedupe::testing::write_source(path("来源.xlsx"), "数据", kHeader, kRows).is_ok());
+        QVERIFY(tabulon::dedupe::testing::write_source(run_->path("来源.xls"), "数据", kHeader, kRows).is_ok());
+        QVERIFY(tabulon::dedupe::testing::write_source(run_->path("来源.mdb"), "数据", kHeader, kRows).is_ok());
+        QVERIFY(tabulon::dedupe::testing::write_source(run_->path("来源.xlsx"), "数据", kHeader, kRows).is_ok());
     }
 
     void cleanup() {
@@ -265,7 +265,7 @@ private slots:
         text_page_ = new tabulon::compare::CustomTextPage(tab_.get());
         dbf_page_ = new tabulon::compare::DbfPage(tab_.get());
         tab_->show();
-        QVERIFY(tabulon::dedupe::testing::write_source(path("表一.dbf"), "数据", kHeader, kRows).is_ok());
+        QVERIFY(tabulon::dedupe::testing::write_source(run_->path("表一.dbf"), "数据", kHeader, kRows).is_ok());
     }
 
     void cleanup() {
