@@ -1,11 +1,10 @@
 #include "cli/dedupe_command.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <ostream>
 #include <string_view>
 
+#include "cli/own_run_directory.h"
 #include "dedupe/dedupe_import.h"
 #include "dedupe/dedupe_runs.h"
 #include "dedupe/dedupe_tables.h"
@@ -15,23 +14,20 @@
 #include "workdb/work_database.h"
 
 namespace tabulon::cli {
+
+const char* const kDedupeUsage =
+    "       tabulon-cli dedupe (--full | --field COL) [--header] [--sheet NAME] [--delimiter C]\n"
+    "                          SOURCE TARGET\n"
+    "  --full removes records equal in every column, keeping one; --field COL records repeated\n"
+    "  in column COL, keeping the first. SOURCE as for compare (--sheet names the sheet or the\n"
+    "  .mdb table). TARGET's extension picks its kind as the page's save dialog does: .xls .mdb\n"
+    "  .csv .txt .dbf, always a workbook for an .xlsx source. Prints the records read and the\n"
+    "  repeated records removed.\n";
+
 namespace {
 
 namespace fs = std::filesystem;
 using dedupe::DedupeOutcome;
-
-constexpr const char* kDedupeUsage =
-    "usage: tabulon-cli dedupe (--full | --field COL) [--header] [--sheet NAME] [--delimiter C]\n"
-    "                          SOURCE TARGET\n"
-    "  --full        remove records equal in every column, keeping one\n"
-    "  --field COL   remove records repeated in column COL, keeping the first\n"
-    "  --header      the first row of a sheet holds the column names (else F1, F2, ...)\n"
-    "  --sheet NAME  the sheet of a workbook (default: the first) or the table of an .mdb\n"
-    "  --delimiter C the delimiter of a .txt source (default ,); csv and txt are read as the\n"
-    "                custom text page reads them, columns F1, F2, ...\n"
-    "SOURCE: .xls .xlsx .mdb .dbf .csv .txt; TARGET's extension picks its kind as the save\n"
-    "dialog does (xls, mdb, csv, txt, dbf; always a workbook for an .xlsx source).\n"
-    "Prints the records read and the repeated records removed.\n";
 
 struct DedupeArgs {
     bool full = false;
@@ -63,27 +59,6 @@ bool parse(const std::vector<std::string>& args, DedupeArgs& out) {
     out.target = positional[1];
     return true;
 }
-
-// A private run directory for the work databases, removed when the command ends; the
-// program's run directory is put back.
-class ScratchRunDirectory {
-public:
-    ScratchRunDirectory() : previous_(workdb::run_directory()) {
-        std::string pattern = (fs::temp_directory_path() / "tabulon-dedupe-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir_ = pattern;
-        if (!dir_.empty()) workdb::set_run_directory(dir_);
-    }
-    ~ScratchRunDirectory() {
-        workdb::set_run_directory(previous_);
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    bool ok() const { return !dir_.empty(); }
-
-private:
-    fs::path previous_;
-    fs::path dir_;
-};
 
 bool is_text_kind(const std::string& kind) { return kind == "csv" || kind == "txt"; }
 
@@ -141,12 +116,11 @@ int report(const DedupeOutcome& outcome, std::ostream& out) {
 
 }  // namespace
 
-int dedupe_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int dedupe_command(const std::vector<std::string>& args, std::ostream& out) {
     DedupeArgs a;
-    if (!parse(args, a)) {
-        err << kDedupeUsage;
-        return 2;
-    }
+    if (!parse(args, a)) return -1;
+    make_absolute(a.source);
+    make_absolute(a.target);
     const std::string kind = exchange::file_extension(a.source);
     const bool known = kind == "xls" || kind == "xlsx" || kind == "mdb" || kind == "dbf" || is_text_kind(kind);
     std::error_code ec;
@@ -154,8 +128,9 @@ int dedupe_command(const std::vector<std::string>& args, std::ostream& out, std:
                 : !fs::is_regular_file(a.source, ec) ? Status::not_found("no file " + a.source)
                                                      : choose_sheet(kind, a.source, a.sheet);
     if (!st) return report(failed(st), out);
-    ScratchRunDirectory scratch;
-    if (!scratch.ok()) return report(failed(Status::io_error("cannot make a temporary folder")), out);
+    OwnRunDirectory run_directory;
+    if (!run_directory.ready())
+        return report(failed(Status::io_error("cannot make a temporary run directory")), out);
     return report(is_text_kind(kind) ? run_text(a) : run_table(a), out);
 }
 

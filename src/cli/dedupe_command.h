@@ -7,7 +7,10 @@
 
 namespace tabulon::cli {
 
-// args[0] is "dedupe". 0: target written; 1: "error: REASON", no target; 2: wrong usage.
-int dedupe_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+extern const char* const kDedupeUsage;
+
+// args[0] is "dedupe". -1: wrong usage; 0 the target written, the counts printed; 1 "error:
+// REASON" printed, no target left.
+int dedupe_command(const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace tabulon::cli

@@ -123,7 +123,7 @@ TEST_F(DedupeCli, WrongUsageShowsTheUsage) {
     for (const auto& args : cases) {
         const Result r = cli(args);
         EXPECT_EQ(r.code, 2);
-        EXPECT_NE(r.err.find("usage: tabulon-cli dedupe"), std::string::npos);
+        EXPECT_NE(r.err.find("tabulon-cli dedupe (--full | --field COL)"), std::string::npos);
     }
 }
 
