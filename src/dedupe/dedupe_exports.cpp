@@ -9,9 +9,11 @@ using exchange::file_directory;
 using exchange::file_folder;
 using exchange::file_name;
 
-// The kind a statement is written for: ACE mode knows only the Excel 2007 workbook.
+// The kind a statement is written for: ACE mode knows only the Excel 2007 workbook, Jet mode
+// every kind but that one.
 std::string target_kind(workdb::EngineKind mode, const std::string& kind) {
-    return mode == workdb::EngineKind::ace ? std::string("xlsx") : kind;
+    if (mode == workdb::EngineKind::ace) return "xlsx";
+    return kind == "xlsx" ? std::string() : kind;
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ TEST_F(DedupeCli, FullAndFieldRemovalPrintTheCounts) {
         EXPECT_EQ(r.code, 0) << r.out << r.err;
         EXPECT_EQ(r.out, c.out);
         ASSERT_TRUE(fs::exists(at(c.target)));
-        if (!c.written.empty()) EXPECT_EQ(read(at(c.target)), c.written);
+        if (!c.written.empty()) {
+            EXPECT_EQ(read(at(c.target)), c.written);
+        }
     }
 }
 
