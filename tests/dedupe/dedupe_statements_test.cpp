@@ -40,45 +40,37 @@ TEST(FirstRecordQuery, CounterAvoidsASourceColumnNamedIdInAnyCase) {
     EXPECT_EQ(first_record_statements("F1", "id_1")[3], "alter table 去所选重复结果 drop column id_1");
 }
 
-TEST(DedupeExports, FullRecordStatementsByKind) {
-    const std::string p = "/d/out/结果.";
+TEST(DedupeExports, StatementsByFamilyEngineAndKind) {
+    using StatementFor = std::string (*)(EngineKind, const std::string&, const std::string&);
+    const StatementFor full = full_export_statement, field = field_export_statement;
     const struct {
+        StatementFor family;
         EngineKind mode;
         std::string kind;
         std::string statement;
     } cases[] = {
-        {EngineKind::ace, "xlsx", "select distinct * into [Excel 12.0;DATABASE=/d/out/结果.xlsx].[去完全重复] from 去完全重复"},
-        {EngineKind::ace, "csv", "select distinct * into [Excel 12.0;DATABASE=/d/out/结果.csv].[去完全重复] from 去完全重复"},
-        {EngineKind::jet, "xls", "select distinct * into [Excel 8.0;DATABASE=/d/out/结果.xls].[去完全重复] from 去完全重复"},
-        {EngineKind::jet, "mdb", "select distinct * into [;DATABASE=/d/out/结果.mdb].去完全重复 FROM 去完全重复"},
-        {EngineKind::jet, "csv", "select distinct * into [Text;DATABASE=/d/out/].结果.csv FROM  去完全重复"},
-        {EngineKind::jet, "txt", "select distinct * into [Text;DATABASE=/d/out/].结果.txt FROM  去完全重复"},
-        {EngineKind::jet, "dbf", "select distinct * into [Dbase III;DATABASE=/d/out].结果.dbf FROM  去完全重复"},
-        {EngineKind::jet, "doc", ""},
-        {EngineKind::jet, "xlsx", ""},
+        {full, EngineKind::ace, "xlsx", "select distinct * into [Excel 12.0;DATABASE=/d/out/结果.xlsx].[去完全重复] from 去完全重复"},
+        {full, EngineKind::ace, "csv", "select distinct * into [Excel 12.0;DATABASE=/d/out/结果.csv].[去完全重复] from 去完全重复"},
+        {full, EngineKind::jet, "xls", "select distinct * into [Excel 8.0;DATABASE=/d/out/结果.xls].[去完全重复] from 去完全重复"},
+        {full, EngineKind::jet, "mdb", "select distinct * into [;DATABASE=/d/out/结果.mdb].去完全重复 FROM 去完全重复"},
+        {full, EngineKind::jet, "csv", "select distinct * into [Text;DATABASE=/d/out/].结果.csv FROM  去完全重复"},
+        {full, EngineKind::jet, "txt", "select distinct * into [Text;DATABASE=/d/out/].结果.txt FROM  去完全重复"},
+        {full, EngineKind::jet, "dbf", "select distinct * into [Dbase III;DATABASE=/d/out].结果.dbf FROM  去完全重复"},
+        {full, EngineKind::jet, "doc", ""},
+        {full, EngineKind::jet, "xlsx", ""},
+        {field, EngineKind::ace, "xlsx", "SELECT * INTO   [Excel 12.0;DATABASE=/d/out/结果.xlsx].[去所选重复结果] FROM 去所选重复结果"},
+        {field, EngineKind::ace, "mdb", "SELECT * INTO   [Excel 12.0;DATABASE=/d/out/结果.mdb].[去所选重复结果] FROM 去所选重复结果"},
+        {field, EngineKind::jet, "xls", "SELECT * INTO   [Excel 8.0;DATABASE=/d/out/结果.xls].[去所选重复结果] FROM 去所选重复结果"},
+        {field, EngineKind::jet, "mdb", "SELECT * INTO   [;DATABASE=/d/out/结果.mdb].去所选重复结果 FROM 去所选重复结果"},
+        {field, EngineKind::jet, "csv", "SELECT * INTO [Text;DATABASE=/d/out/].结果.csv FROM  去所选重复结果"},
+        {field, EngineKind::jet, "txt", "SELECT * INTO [Text;DATABASE=/d/out/].结果.txt FROM  去所选重复结果"},
+        {field, EngineKind::jet, "dbf", "SELECT * INTO [Dbase III;DATABASE=/d/out].结果.dbf FROM  去所选重复结果"},
+        {field, EngineKind::jet, "doc", ""},
+        {field, EngineKind::jet, "xlsx", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(full_export_statement(c.mode, c.kind, p + c.kind), c.statement) << c.kind;
-}
-
-TEST(DedupeExports, FieldStatementsByKind) {
-    const std::string p = "/d/out/结果.";
-    const struct {
-        EngineKind mode;
-        std::string kind;
-        std::string statement;
-    } cases[] = {
-        {EngineKind::ace, "xlsx", "SELECT * INTO   [Excel 12.0;DATABASE=/d/out/结果.xlsx].[去所选重复结果] FROM 去所选重复结果"},
-        {EngineKind::ace, "mdb", "SELECT * INTO   [Excel 12.0;DATABASE=/d/out/结果.mdb].[去所选重复结果] FROM 去所选重复结果"},
-        {EngineKind::jet, "xls", "SELECT * INTO   [Excel 8.0;DATABASE=/d/out/结果.xls].[去所选重复结果] FROM 去所选重复结果"},
-        {EngineKind::jet, "mdb", "SELECT * INTO   [;DATABASE=/d/out/结果.mdb].去所选重复结果 FROM 去所选重复结果"},
-        {EngineKind::jet, "csv", "SELECT * INTO [Text;DATABASE=/d/out/].结果.csv FROM  去所选重复结果"},
-        {EngineKind::jet, "txt", "SELECT * INTO [Text;DATABASE=/d/out/].结果.txt FROM  去所选重复结果"},
-        {EngineKind::jet, "dbf", "SELECT * INTO [Dbase III;DATABASE=/d/out].结果.dbf FROM  去所选重复结果"},
-        {EngineKind::jet, "doc", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(field_export_statement(c.mode, c.kind, p + c.kind), c.statement) << c.kind;
+        EXPECT_EQ(c.family(c.mode, c.kind, "/d/out/结果." + c.kind), c.statement)
+            << (c.family == full ? "full " : "field ") << c.kind;
 }
 
 }  // namespace
