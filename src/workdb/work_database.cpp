@@ -41,17 +41,19 @@ std::string work_connection_string(EngineKind engine, std::string_view base) {
            database_path(engine, base).string() + ";Persist Security Info=False";
 }
 
-void delete_work_files() {
+int delete_work_files() {
     const std::string names[] = {
         database_file_name(EngineKind::jet, kWorkBase),   lock_file_name(EngineKind::jet, kWorkBase),
         database_file_name(EngineKind::jet, kDedupeBase), lock_file_name(EngineKind::jet, kDedupeBase),
         database_file_name(EngineKind::ace, kWorkBase),   lock_file_name(EngineKind::ace, kWorkBase),
         database_file_name(EngineKind::ace, kDedupeBase), lock_file_name(EngineKind::ace, kDedupeBase),
     };
+    int deleted = 0;
     for (const std::string& name : names) {
         std::error_code ignored;
-        std::filesystem::remove(run_directory() / name, ignored);
+        if (std::filesystem::remove(run_directory() / name, ignored)) ++deleted;
     }
+    return deleted;
 }
 
 }  // namespace tabulon::workdb

@@ -35,6 +35,7 @@ std::string work_connection_string(EngineKind engine, std::string_view base);
 // The file-deleting half of the work-file cleanup: deletes, in order and each only if it exists,
 // 结果表.mdb, 结果表.ldb, 去重复.mdb, 去重复.ldb, 结果表.accdb, 结果表.laccdb, 去重复.accdb,
 // 去重复.laccdb in the run directory. A file that cannot be deleted is skipped silently.
-void delete_work_files();
+// Returns how many files were deleted (0: there was nothing to clear).
+int delete_work_files();
 
 }  // namespace tabulon::workdb

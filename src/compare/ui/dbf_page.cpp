@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "compare/ui/dbf_actions.h"
 #include "dedupe/ui/table_one_dedupe.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
@@ -80,6 +81,7 @@ DbfPage::DbfPage(QTabWidget* host) {
     bind_control(this, 通用对话框5, "通用对话框5");
     bind_control(this, 通用对话框6, "通用对话框6");
     dedupe::connect_table_one_dedupe(_t_去所选重复1, 通用对话框5, 列表框5);
+    new DbfActions(*this);
 }
 
 }  // namespace tabulon::compare

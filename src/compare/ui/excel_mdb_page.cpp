@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "compare/ui/excel_mdb_actions.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/small_widgets.h"
+#include "exchange/ui/status_label.h"
 
 namespace tabulon::compare {
 namespace {
@@ -90,6 +92,9 @@ ExcelMdbPage::ExcelMdbPage(QTabWidget* host) {
     bind_control(this, 清空全部, "清空全部");
     bind_control(this, 通用对话框1, "通用对话框1");
     bind_control(this, 通用对话框2, "通用对话框2");
+    // Every import and comparison reports here, whichever page runs it.
+    set_status_label(状态标签);
+    new ExcelMdbActions(*this);
 }
 
 }  // namespace tabulon::compare

@@ -8,8 +8,8 @@
 
 namespace tabulon::ui {
 
-void clean_work_files() {
-    workdb::delete_work_files();
+bool clean_work_files() {
+    const bool deleted = workdb::delete_work_files() > 0;
     static const char* const header_boxes[] = {"选择框1", "选择框2", "选择框3", "选择框5", "选择框7"};
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const char* name : header_boxes) {
@@ -21,6 +21,7 @@ void clean_work_files() {
             if (box) box->setChecked(false);
         }
     }
+    return deleted;
 }
 
 }  // namespace tabulon::ui

@@ -7,6 +7,7 @@
 
 namespace tabulon::ui {
 
-void clean_work_files();
+// true when a work file was deleted (there was something to clear).
+bool clean_work_files();
 
 }  // namespace tabulon::ui

@@ -1,0 +1,89 @@
+#include "compare/ui/comparison_buttons.h"
+
+#include <QPushButton>
+
+#include "compare/ui/selection_panel.h"
+#include "exchange/ui/busy_scope.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/platform_services.h"
+#include "exchange/ui/status_label.h"
+
+namespace tabulon::compare {
+namespace {
+
+QString from_std(const std::string& text) { return QString::fromStdString(text); }
+
+void message(const char* text) { ui::platform_services().message(QString::fromUtf8(text)); }
+
+// The program's failure text, with the reason on a second line when there is one.
+void report_save_failure(const std::string& reason) {
+    QString text = QStringLiteral("保存失败");
+    if (!reason.empty()) text += QLatin1Char('\n') + from_std(reason);
+    ui::platform_services().message(text);
+}
+
+}  // namespace
+
+QString comparison_save_filter(workdb::EngineKind engine) {
+    if (engine == workdb::EngineKind::ace) return QStringLiteral("Excel2007(*.xlsx)|*.xlsx|");
+    return QStringLiteral(
+        "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+        "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|");
+}
+
+ComparisonButtons::ComparisonButtons(const ComparisonControls& controls, QObject* parent)
+    : QObject(parent), controls_(controls) {
+    connect(controls_.common_rows, &QPushButton::clicked, this, [this] { run(Comparison::common_rows); });
+    connect(controls_.one_without_two, &QPushButton::clicked, this, [this] { run(Comparison::one_without_two); });
+    connect(controls_.two_without_one, &QPushButton::clicked, this, [this] { run(Comparison::two_without_one); });
+}
+
+void ComparisonButtons::run(Comparison comparison) {
+    const Selection chosen = controls_.panel->selection();
+    if (chosen.result_columns.empty()) return message("结果表不能为空！");
+    if (chosen.key_one_index < 0 || chosen.key_two_index < 0) return message("还没有选择需要对比的数据列");
+
+    ui::show_status(QStringLiteral("当前状态：等待用户选择保存位置"));
+    const auto engine = workdb::engine_for_file(controls_.source->file_name().toStdString());
+    controls_.save->set_filter(comparison_save_filter(engine));
+    if (!controls_.save->show_save()) return ui::show_status(QStringLiteral("当前状态：用户已取消！"));
+    ui::show_status(QStringLiteral("当前状态：对比处理中，请稍候……"));
+    if (!guard_passes(comparison, chosen.result_columns)) return;
+
+    ComparisonResult result;
+    {
+        ui::BusyScope busy;
+        result = run_comparison(engine, comparison, chosen.result_columns, chosen.key_one, chosen.key_two,
+                                controls_.save->file_name().toStdString(), busy.progress());
+    }
+    report(result);
+}
+
+// Walks the result list as the user sees it: the selection stops on the entry that is refused,
+// or on the last one.
+bool ComparisonButtons::guard_passes(Comparison comparison, const std::vector<std::string>& entries) {
+    const std::optional<std::string> refusal = result_column_guard(comparison, entries);
+    if (comparison == Comparison::common_rows) return true;
+    const std::string other_word = comparison == Comparison::one_without_two ? "表二" : "表一";
+    int stop = int(entries.size()) - 1;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        if (entries[std::size_t(i)].starts_with(other_word)) {
+            stop = i;
+            break;
+        }
+    }
+    controls_.panel->select_result_entry(stop);
+    if (!refusal) return true;
+    ui::platform_services().message(from_std(*refusal));
+    return false;
+}
+
+void ComparisonButtons::report(const ComparisonResult& result) {
+    if (!result.status.is_ok()) return report_save_failure(result.status.to_string());
+    if (!result.exported.handled) return report_save_failure({});
+    if (!result.exported.status.is_ok()) return report_save_failure(result.exported.status.to_string());
+    ui::show_status(QStringLiteral("对比完毕，保存完毕"));
+    message("对比完毕，保存完毕！");
+}
+
+}  // namespace tabulon::compare

@@ -1,0 +1,56 @@
+#pragma once
+// The three comparison buttons of a comparison page ("取表一表二共有数", "取表一中不含表二数",
+// "取表二中不含表一数"), the same on every page. A click:
+//
+//   1. result list empty: "结果表不能为空！"; a key combo without choice: "还没有选择需要对比的数据列"
+//   2. status "当前状态：等待用户选择保存位置"; the save dialog with the comparison filter of the
+//      work database's engine (the source dialog's file "….xlsx" gives ACE); cancelled: status
+//      "当前状态：用户已取消！"
+//   3. status "当前状态：对比处理中，请稍候……"; the one-sided comparisons refuse a result column of
+//      the other table ("用此方法时，结果表中不能含表二的数据列" / "…表一的数据列")
+//   4. compare::run_comparison inside the busy window, then "对比完毕，保存完毕！" (status
+//      "对比完毕，保存完毕"), or "保存失败" with the reason on a second line when the target's kind
+//      is not one we write or the engine refused a statement. Nothing is reported as saved that
+//      was not.
+
+#include <QObject>
+
+#include "compare/comparison.h"
+
+class QPushButton;
+
+namespace tabulon::ui {
+class CommonDialog;
+}
+
+namespace tabulon::compare {
+
+class SelectionPanel;
+
+struct ComparisonControls {
+    QPushButton* common_rows;
+    QPushButton* one_without_two;
+    QPushButton* two_without_one;
+    SelectionPanel* panel;            // the guard walk moves its result list's selection
+    const ui::CommonDialog* source;   // names the file the tables came from (engine choice)
+    ui::CommonDialog* save;
+};
+
+class ComparisonButtons : public QObject {
+public:
+    ComparisonButtons(const ComparisonControls& controls, QObject* parent);
+
+    // The click handler of comparison's button.
+    void run(Comparison comparison);
+
+private:
+    bool guard_passes(Comparison comparison, const std::vector<std::string>& entries);
+    void report(const ComparisonResult& result);
+
+    ComparisonControls controls_;
+};
+
+// The save dialog's filter for the comparisons and the de-duplication page.
+QString comparison_save_filter(workdb::EngineKind engine);
+
+}  // namespace tabulon::compare

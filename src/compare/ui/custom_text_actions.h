@@ -1,0 +1,35 @@
+#pragma once
+// The handlers of the "自定义文本对比" page:
+//
+// - _t_读入表一 / _t_读入表二: the open dialog _t_通用对话框1 (a cancel stops silently), then the
+//   csv or txt file imported as 表一 / 表二 with the column count of _t_编辑框1 / _t_编辑框2 and
+//   the shared delimiter box 分隔符编辑框 (a multi-column txt needs a delimiter: "您还未在右上角
+//   编辑框中设置自定义分隔符符号"), and the column list filled from whatever the work database then
+//   holds. No order is enforced between the two.
+// - _t_清空全部: the page reset (no status text, no button states).
+//
+// The selection panel and the comparison buttons are the shared ones.
+
+#include <QObject>
+#include <string>
+
+class QLineEdit;
+class QListWidget;
+
+namespace tabulon::compare {
+
+class CustomTextPage;
+
+class CustomTextActions : public QObject {
+public:
+    explicit CustomTextActions(CustomTextPage& page);
+
+private:
+    void connect_controls();
+    void import_text(const char* table, const QLineEdit* column_count, QListWidget* columns);
+    void reset();
+
+    CustomTextPage& page_;
+};
+
+}  // namespace tabulon::compare

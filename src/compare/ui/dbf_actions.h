@@ -1,0 +1,32 @@
+#pragma once
+// The handlers of the "dbf对比" page:
+//
+// - 按钮6 "导入dbf表一" / 按钮7 "导入dbf表二": the open dialog 通用对话框5 (shared; a cancel stops
+//   silently), the dBASE file imported as 表一 / 表二, and the column list filled from whatever the
+//   work database then holds. Both stay enabled: no order is enforced.
+// - 清空全部1: the page reset (no status text, no button states).
+//
+// The selection panel (with its single-column buttons 》 and 《) and the comparison buttons are
+// the shared ones.
+
+#include <QObject>
+
+class QListWidget;
+
+namespace tabulon::compare {
+
+class DbfPage;
+
+class DbfActions : public QObject {
+public:
+    explicit DbfActions(DbfPage& page);
+
+private:
+    void connect_controls();
+    void import_dbf(const char* table, QListWidget* columns);
+    void reset();
+
+    DbfPage& page_;
+};
+
+}  // namespace tabulon::compare

@@ -1,0 +1,55 @@
+#pragma once
+// The handlers of the "excel、mdb对比" page. The buttons enforce the order open table one →
+// import table one → open table two → import table two; only the reset enables them again.
+//
+// - 打开表一 / 打开表二: the open dialog 通用对话框1 (shared by both: after opening table two it
+//   names table two's file), then the sheets of a workbook or the tables of an Access file in
+//   组合框1 / 组合框2; the import button is enabled. Table two's dialog offers only files of the
+//   engine table one chose (xlsx, or xls and mdb).
+// - 读入表一 / 读入表二: a sheet or table must be chosen; the import into 表一 / 表二 runs in the
+//   busy window ("第一行作表头" read at that moment) and the column list is filled from whatever
+//   the work database then holds.
+// - 清空全部: the page reset, reporting in 状态标签 whether there was anything to clear.
+//
+// The selection panel and the comparison buttons are the shared ones.
+
+#include <QObject>
+#include <string>
+
+namespace tabulon::ui {
+class DropDownCombo;
+}
+class QListWidget;
+class QPushButton;
+
+namespace tabulon::compare {
+
+class ExcelMdbPage;
+class SelectionPanel;
+
+class ExcelMdbActions : public QObject {
+public:
+    explicit ExcelMdbActions(ExcelMdbPage& page);
+
+private:
+    struct TableSide {
+        QPushButton* open;
+        QPushButton* import;
+        ui::DropDownCombo* sheets;
+        QListWidget* columns;
+        const char* table;
+    };
+    TableSide side_one() const;
+    TableSide side_two() const;
+
+    void connect_controls();
+    void open_source(const TableSide& side, const QString& filter);
+    void list_sheets(const TableSide& side, const std::string& path, const std::string& kind);
+    void import_source(const TableSide& side);
+    void reset();
+
+    ExcelMdbPage& page_;
+    SelectionPanel* panel_ = nullptr;
+};
+
+}  // namespace tabulon::compare

@@ -1,0 +1,172 @@
+// The "自定义文本对比" page through its controls and the scripted platform: csv and delimited
+// txt files imported with their column counts and the shared delimiter box, the selection
+// panel, the comparisons saved and read back, the import messages, and the reset. Status texts
+// go to 状态标签 of the "excel、mdb对比" page, built beside it as the main window does.
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/application.h"
+#include "compare/ui/custom_text_page.h"
+#include "compare/ui/excel_mdb_page.h"
+#include "exchange/ui/busy_window.h"
+#include "exchange/ui/scripted_platform.h"
+#include "exchange/ui/work_files.h"
+#include "support/page_fixture.h"
+
+using namespace tabulon::testing;
+using tabulon::compare::CustomTextPage;
+using tabulon::compare::ExcelMdbPage;
+using tabulon::ui::ScriptedPlatform;
+
+class CustomTextPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { tabulon::app::apply_look(*qApp); }
+
+    void init() {
+        run_dir_ = std::make_unique<QTemporaryDir>();
+        files_ = std::make_unique<QTemporaryDir>();
+        tabulon::app::set_up_run_directory(run_dir_->path());
+        platform_ = std::make_unique<ScriptedPlatform>();
+        installed_ = std::make_unique<ScriptedPlatform::Installed>(*platform_);
+        status_page_ = std::make_unique<ExcelMdbPage>();
+        page_ = std::make_unique<CustomTextPage>();
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+    }
+
+    void cleanup() {
+        QVERIFY(!platform_->message_shown_while_busy());
+        QVERIFY(!tabulon::ui::busy_window_shown());
+        QCOMPARE(platform_->unexpected_dialogs(), 0);
+        page_.reset();
+        status_page_.reset();
+        installed_.reset();
+        tabulon::ui::clean_work_files();
+    }
+
+    // Two csv files of two columns: the rows of table one whose key is missing from table two,
+    // keys equal in any letter case, saved as an Access database.
+    void csv_files_compared_and_saved_as_access() {
+        const QString one = source("一.csv"), two = source("二.csv");
+        write_bytes(one, "k1,甲\r\nK2,乙\r\nk3,丙\r\n");
+        write_bytes(two, "x,k2\r\ny,k9\r\n");
+        const QByteArray one_bytes = file_bytes(one), two_bytes = file_bytes(two);
+        import_file(one, "_t_编辑框1", "2", "_t_读入表一");
+        import_file(two, "_t_编辑框2", "2", "_t_读入表二");
+        QCOMPARE(entries(page(), "_t_列表框5"), (QStringList{"F1", "F2"}));
+        QCOMPARE(entries(page(), "_t_列表框7"), (QStringList{"F1", "F2"}));
+        QCOMPARE(platform_->open_filters().first(),
+                 QStringLiteral("csv文件(逗号分隔符)(*.csv)|*.csv|文本文档(自定义分隔符)(*.txt)|*.txt"));
+
+        click(page(), "_t_按钮6");
+        QCOMPARE(entries(page(), "_t_列表框6"), (QStringList{"表一.F1", "表一.F2"}));
+        QCOMPARE(status(), QStringLiteral("当前状态：添加成功！"));
+        pick_key(page(), "_t_组合框7", "F1");
+        pick_key(page(), "_t_组合框6", "F2");
+        const QString target = source("结果.mdb");
+        platform_->answer_save(target);
+        click(page(), "_t_取表一不含表二");
+        QCOMPARE(platform_->messages(), QStringList{"对比完毕，保存完毕！"});
+        QCOMPARE(status(), QStringLiteral("对比完毕，保存完毕"));
+        QCOMPARE(read_back(target, "表一中不含表二数"), (Cells{{"F1", "F2"}, {"k1", "甲"}, {"k3", "丙"}}));
+        QCOMPARE(file_bytes(one), one_bytes);
+        QCOMPARE(file_bytes(two), two_bytes);
+    }
+
+    // A three-column txt with "|" as delimiter imports as F1..F3; the common rows, m x n, are
+    // saved as a txt file.
+    void delimited_txt_common_rows() {
+        const QString one = source("a.txt"), two = source("b.txt");
+        write_bytes(one, "1|a|x\r\n1|b|y\r\n2|c|z\r\n");
+        write_bytes(two, "1\r\n1\r\n3\r\n");
+        control<QLineEdit>(page(), "分隔符编辑框")->setText("|");
+        import_file(one, "_t_编辑框1", "3", "_t_读入表一");
+        import_file(two, "_t_编辑框2", "1", "_t_读入表二");
+        QCOMPARE(entries(page(), "_t_列表框5"), (QStringList{"F1", "F2", "F3"}));
+        QCOMPARE(entries(page(), "_t_列表框7"), QStringList{"F1"});
+
+        double_click(page(), "_t_列表框5", "F2");
+        double_click(page(), "_t_列表框7", "F1");
+        pick_key(page(), "_t_组合框7", "F1");
+        pick_key(page(), "_t_组合框6", "F1");
+        const QString target = source("共有.txt");
+        platform_->answer_save(target);
+        click(page(), "_t_取交集");
+        QCOMPARE(platform_->messages(), QStringList{"对比完毕，保存完毕！"});
+        const Cells saved = read_back(target, "");
+        QCOMPARE(saved.size(), std::size_t(1 + 2 * 2));
+        QCOMPARE(saved.front(), (std::vector<std::string>{"F2", "F1"}));
+    }
+
+    void multi_column_txt_needs_a_delimiter() {
+        const QString one = source("c.txt");
+        write_bytes(one, "1,2\r\n");
+        import_file(one, "_t_编辑框1", "2", "_t_读入表一");
+        QCOMPARE(platform_->messages(), QStringList{"您还未在右上角编辑框中设置自定义分隔符符号"});
+        QCOMPARE(entries(page(), "_t_列表框5"), QStringList());
+        QVERIFY(!QFile::exists(source("schema.ini")));
+    }
+
+    // Importing table one twice without a reset: "读入失败！" with the engine's reason; the list
+    // shows the table loaded first.
+    void second_import_of_the_same_table_fails_with_its_reason() {
+        const QString one = source("d.csv");
+        write_bytes(one, "1\r\n");
+        import_file(one, "_t_编辑框1", "1", "_t_读入表一");
+        import_file(one, "_t_编辑框1", "1", "_t_读入表一");
+        QCOMPARE(platform_->messages().size(), 1);
+        QVERIFY2(platform_->messages().first().startsWith(QStringLiteral("读入失败！\n")),
+                 qPrintable(platform_->messages().first()));
+        QCOMPARE(entries(page(), "_t_列表框5"), QStringList{"F1"});
+    }
+
+    void cancelled_dialogs() {
+        platform_->answer_open(std::nullopt);
+        click(page(), "_t_读入表一");
+        QCOMPARE(platform_->messages(), QStringList());
+        QVERIFY(!QFile::exists(QDir(run_dir_->path()).filePath("结果表.mdb")));
+    }
+
+    void reset_twice() {
+        const QString one = source("e.csv");
+        write_bytes(one, "1\r\n");
+        import_file(one, "_t_编辑框1", "1", "_t_读入表一");
+        click(page(), "_t_按钮6");
+        pick_key(page(), "_t_组合框7", "F1");
+        const QString before = status();
+        for (int i = 0; i < 2; ++i) {
+            click(page(), "_t_清空全部");
+            for (const char* list : {"_t_列表框5", "_t_列表框6", "_t_列表框7"}) QCOMPARE(entries(page(), list), QStringList());
+            for (const char* combo : {"_t_组合框7", "_t_组合框6"}) QCOMPARE(items(page(), combo), QStringList());
+            QVERIFY(!QFile::exists(QDir(run_dir_->path()).filePath("结果表.mdb")));
+            QCOMPARE(status(), before);
+        }
+        QCOMPARE(platform_->messages(), QStringList());
+    }
+
+private:
+    QWidget* page() const { return page_.get(); }
+    QString source(const QString& name) const { return QDir(files_->path()).filePath(name); }
+    QString status() const { return label_text(status_page_.get(), "状态标签"); }
+
+    void import_file(const QString& path, const char* count_box, const QString& count, const char* button) {
+        control<QLineEdit>(page(), count_box)->setText(count);
+        platform_->answer_open(path);
+        click(page(), button);
+    }
+
+    std::unique_ptr<QTemporaryDir> run_dir_;
+    std::unique_ptr<QTemporaryDir> files_;
+    std::unique_ptr<ScriptedPlatform> platform_;
+    std::unique_ptr<ScriptedPlatform::Installed> installed_;
+    std::unique_ptr<ExcelMdbPage> status_page_;
+    std::unique_ptr<CustomTextPage> page_;
+};
+
+QTEST_MAIN(CustomTextPageTest)
+#include "custom_text_page_qtest.moc"

@@ -1,0 +1,196 @@
+#pragma once
+// What the comparison page tests share: small source files made by the test itself, a saved
+// file read back as text cells, and driving the controls by their designed names. Header-only:
+// the folder's widget-free tests link no Qt.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/ui/small_widgets.h"
+#include "formats/dbf/dbf_reader.h"
+#include "formats/dbf/dbf_writer.h"
+#include "formats/mdb/jet4_writer.h"
+#include "formats/mdb/mdb_reader.h"
+#include "formats/sheet/excel_workbook.h"
+#include "formats/table.h"
+#include "formats/xls/xls_writer.h"
+#include "formats/xlsx/xlsx_writer.h"
+
+namespace tabulon::testing {
+
+using Cells = std::vector<std::vector<std::string>>;
+
+inline std::string cell_text(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::null: return {};
+        case Value::Kind::integer: return std::to_string(v.as_integer());
+        case Value::Kind::real: {
+            const double d = v.as_real();
+            if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(int64_t(d));
+            return QString::number(d, 'g', 15).toStdString();
+        }
+        default: return v.as_text();
+    }
+}
+
+// A table of text columns named by header, holding rows (an empty cell is Null).
+inline MemoryTable text_table(const std::vector<std::string>& header, const Cells& rows) {
+    std::vector<Field> fields;
+    for (const std::string& name : header) fields.push_back({name, FieldType::Text, 50});
+    std::vector<Row> values;
+    for (const auto& cells : rows) {
+        Row row;
+        for (const std::string& cell : cells) row.push_back(cell.empty() ? Value::null() : Value::text(cell));
+        values.push_back(std::move(row));
+    }
+    return MemoryTable(std::move(fields), std::move(values));
+}
+
+inline void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline QByteArray file_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Source files of each kind, written by our own writers: a workbook sheet (the header written as
+// the first row), an Access table, a dBASE table.
+inline void write_workbook(const QString& path, const std::string& sheet, const std::vector<std::string>& header,
+                           const Cells& rows) {
+    MemoryTable table = text_table(header, rows);
+    const std::string target = path.toStdString();
+    const Status written = path.endsWith(".xlsx") ? xlsx::add_sheet(target, sheet, table)
+                                                  : xls::write_workbook(target, sheet, table);
+    QVERIFY2(written.is_ok(), written.to_string().c_str());
+}
+
+inline void write_access_table(const QString& path, const std::string& table_name,
+                               const std::vector<std::string>& header, const Cells& rows) {
+    if (!QFile::exists(path)) write_bytes(path, QByteArray::fromStdString(mdb::blank_database(mdb::kBlankCreationDate)));
+    MemoryTable table = text_table(header, rows);
+    const Status written = mdb::write_table(path.toStdString(), table_name, table, mdb::kBlankCreationDate);
+    QVERIFY2(written.is_ok(), written.to_string().c_str());
+}
+
+inline void write_dbase(const QString& path, const std::vector<std::string>& header, const Cells& rows) {
+    MemoryTable table = text_table(header, rows);
+    const Status written = write_dbf_file(path.toStdString(), table);
+    QVERIFY2(written.is_ok(), written.to_string().c_str());
+}
+
+inline Cells read_table(TableReader& reader) {
+    Cells out;
+    std::vector<std::string> names;
+    for (const Field& f : reader.fields()) names.push_back(f.name);
+    out.push_back(names);
+    Row row;
+    bool has_row = false;
+    while (reader.next(row, has_row).is_ok() && has_row) {
+        std::vector<std::string> cells;
+        for (const Value& v : row) cells.push_back(cell_text(v));
+        out.push_back(cells);
+    }
+    return out;
+}
+
+inline Cells read_sheet_cells(const std::string& path, const std::string& sheet) {
+    std::unique_ptr<sheet::CellSource> source;
+    if (!sheet::open_workbook_sheet(path, sheet, source).is_ok()) return {};
+    Cells out;
+    sheet::SheetRow row;
+    bool has_row = false;
+    while (source->next_row(row, has_row).is_ok() && has_row) {
+        std::vector<std::string> cells;
+        for (const sheet::Cell& cell : row.cells) {
+            cells.resize(cell.column);
+            if (cell.kind == sheet::CellKind::number) cells.push_back(cell_text(Value::real(cell.number)));
+            else cells.push_back(cell.text);
+        }
+        out.push_back(cells);
+    }
+    return out;
+}
+
+// The saved result as rows of text cells, the column names first: a workbook's sheet or an
+// Access table named table, a dBASE file, or a csv/txt file split at commas (quotes removed).
+inline Cells read_back(const QString& path, const std::string& table) {
+    const std::string p = path.toStdString();
+    if (path.endsWith(".xls") || path.endsWith(".xlsx")) return read_sheet_cells(p, table);
+    std::unique_ptr<TableReader> reader;
+    if (path.endsWith(".mdb")) return mdb::open_table(p, table, reader).is_ok() ? read_table(*reader) : Cells{};
+    if (path.endsWith(".dbf")) return open_dbf_file(p, reader).is_ok() ? read_table(*reader) : Cells{};
+    Cells out;
+    for (QByteArray line : file_bytes(path).split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty()) continue;
+        std::vector<std::string> cells;
+        for (const QByteArray& cell : line.split(',')) cells.push_back(QByteArray(cell).replace('"', "").toStdString());
+        out.push_back(cells);
+    }
+    return out;
+}
+
+// Controls by their designed names.
+template <class T = QWidget>
+T* control(const QWidget* root, const char* name) {
+    T* found = root->findChild<T*>(QString::fromUtf8(name));
+    if (!found) qFatal("no control %s", name);
+    return found;
+}
+
+inline void click(const QWidget* root, const char* name) {
+    QPushButton* button = control<QPushButton>(root, name);
+    QVERIFY2(button->isEnabled(), name);
+    button->click();
+}
+
+inline QStringList entries(const QWidget* root, const char* list_name) {
+    QStringList out;
+    const QListWidget* list = control<QListWidget>(root, list_name);
+    for (int row = 0; row < list->count(); ++row) out << list->item(row)->text();
+    return out;
+}
+
+inline QStringList items(const QWidget* root, const char* combo_name) {
+    QStringList out;
+    const QComboBox* combo = control<QComboBox>(root, combo_name);
+    for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+    return out;
+}
+
+// A double-click on the entry of list that reads text.
+inline void double_click(const QWidget* root, const char* list_name, const QString& text) {
+    QListWidget* list = control<QListWidget>(root, list_name);
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    list->setCurrentItem(found.first());
+    emit list->itemDoubleClicked(found.first());
+}
+
+// Opens a key combo's list (which refills it) and picks the item that reads text.
+inline void pick_key(const QWidget* root, const char* combo_name, const QString& text) {
+    auto* combo = control<ui::DropDownCombo>(root, combo_name);
+    combo->showPopup();
+    const int index = combo->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    combo->setCurrentIndex(index);
+    combo->hidePopup();
+}
+
+inline QString label_text(const QWidget* root, const char* name) { return control<QLabel>(root, name)->text(); }
+
+}  // namespace tabulon::testing
