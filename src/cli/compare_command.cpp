@@ -1,12 +1,11 @@
 #include "cli/compare_command.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <system_error>
 
+#include "cli/own_run_directory.h"
 #include "compare/compare_files.h"
 #include "workdb/work_database.h"
 
@@ -78,37 +77,6 @@ bool parse(const std::vector<std::string>& args, compare::CompareFilesJob& job) 
     if (values.count("--result")) job.result_columns = split_list(values["--result"]);
     return true;
 }
-
-// Absolute paths, so the statements name the files wherever the work database lies.
-void make_absolute(std::string& path) {
-    std::error_code ec;
-    const fs::path p = fs::absolute(path, ec);
-    if (!ec) path = p.lexically_normal().string();
-}
-
-// A fresh run directory for the work database, the previous one restored and this one removed
-// when the command ends.
-class OwnRunDirectory {
-public:
-    OwnRunDirectory() : previous_(workdb::run_directory()) {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "tabulon-cli-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            dir_ = pattern;
-            workdb::set_run_directory(dir_);
-        }
-    }
-    ~OwnRunDirectory() {
-        workdb::set_run_directory(previous_);
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    bool ready() const { return !dir_.empty(); }
-
-private:
-    fs::path previous_;
-    fs::path dir_;
-};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "compare/ui/custom_text_actions.h"
+#include "dedupe/ui/table_one_dedupe.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/common_dialog.h"
@@ -95,6 +96,7 @@ CustomTextPage::CustomTextPage(QTabWidget* host) {
     bind_control(this, _t_通用对话框1, "_t_通用对话框1");
     bind_control(this, _t_通用对话框2, "_t_通用对话框2");
     bind_control(this, _t_通用对话框3, "_t_通用对话框3");
+    dedupe::connect_table_one_dedupe(_t_去所选重复, _t_通用对话框1, _t_列表框5);
     new CustomTextActions(*this);
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "compare/ui/dbf_actions.h"
+#include "dedupe/ui/table_one_dedupe.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/common_dialog.h"
@@ -79,6 +80,7 @@ DbfPage::DbfPage(QTabWidget* host) {
     bind_control(this, 清空全部1, "清空全部1");
     bind_control(this, 通用对话框5, "通用对话框5");
     bind_control(this, 通用对话框6, "通用对话框6");
+    dedupe::connect_table_one_dedupe(_t_去所选重复1, 通用对话框5, 列表框5);
     new DbfActions(*this);
 }
 

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "dedupe/ui/dedupe_page_actions.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/common_dialog.h"
@@ -54,6 +55,7 @@ DedupePage::DedupePage(QTabWidget* host) {
     bind_control(this, 清空全部2, "清空全部2");
     bind_control(this, 通用对话框3, "通用对话框3");
     bind_control(this, 通用对话框4, "通用对话框4");
+    new DedupePageActions(*this);
 }
 
 }  // namespace tabulon::dedupe

@@ -1,0 +1,139 @@
+#include "dedupe/dedupe_runs.h"
+
+#include <filesystem>
+#include <functional>
+
+#include "dedupe/dedupe_exports.h"
+#include "dedupe/dedupe_tables.h"
+#include "dedupe/first_record_query.h"
+#include "dedupe/table_helpers.h"
+#include "engine/connection.h"
+#include "exchange/export_result.h"
+#include "exchange/path_parts.h"
+
+namespace tabulon::dedupe {
+namespace {
+
+namespace fs = std::filesystem;
+using workdb::EngineKind;
+using Stop = DedupeOutcome::Stop;
+
+DedupeOutcome stopped(Stop why, Status status) {
+    DedupeOutcome outcome;
+    outcome.stopped = why;
+    outcome.status = std::move(status);
+    return outcome;
+}
+
+Status open_dedupe_database(engine::Connection& connection, EngineKind engine,
+                            const exchange::Progress& progress) {
+    const fs::path path = workdb::database_path(engine, workdb::kDedupeBase);
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return Status::not_found("去重复数据库 " + path.filename().string() + " 不存在，请重新读入");
+    TABULON_RETURN_IF_ERROR(connection.open(workdb::work_connection_string(engine, workdb::kDedupeBase)));
+    if (progress) connection.set_progress([progress](int64_t rows) { progress("保存", rows); });
+    return Status::ok();
+}
+
+using StatementFor = std::string (*)(EngineKind, const std::string&, const std::string&);
+
+// The export of one of the two statement families to target; fills stopped and status.
+void export_to(engine::Connection& connection, EngineKind engine, StatementFor statement_for,
+               const std::string& target, const exchange::Progress& progress,
+               DedupeOutcome& outcome) {
+    const std::string kind = exchange::file_extension(target);
+    const exchange::ExportResult exported = exchange::export_with_statement(
+        connection, engine, target,
+        [&](const std::string& path) { return statement_for(engine, kind, path); }, progress);
+    if (!exported.handled) {
+        outcome.stopped = Stop::not_handled;
+        outcome.status = Status::unsupported("不能保存为 ." + kind + " 文件");
+    } else if (!exported.status.is_ok()) {
+        outcome.stopped = Stop::failed;
+        outcome.status = exported.status;
+    }
+}
+
+DedupeOutcome distinct_on(engine::Connection& connection, EngineKind engine,
+                          const std::string& target, const exchange::Progress& progress) {
+    DedupeOutcome outcome;
+    if (Status st = count_table_rows(connection, kFullCopy, outcome.rows_read); !st)
+        return stopped(Stop::failed, st);
+    export_to(connection, engine, full_export_statement, target, progress, outcome);
+    if (!outcome.written()) return outcome;
+    int64_t kept = 0;
+    if (Status st = count_query_rows(connection, std::string("select distinct * from ") + kFullCopy, kept); !st)
+        return stopped(Stop::failed, st);
+    outcome.rows_removed = outcome.rows_read - kept;
+    return outcome;
+}
+
+DedupeOutcome first_records_on(engine::Connection& connection, EngineKind engine,
+                               const std::string& field, const std::string& target,
+                               const exchange::Progress& progress) {
+    DedupeOutcome outcome;
+    if (progress) progress("去除重复", -1);
+    if (Status st = count_table_rows(connection, kFieldCopy, outcome.rows_read); !st)
+        return stopped(Stop::failed, st);
+    if (Status st = run_first_record_query(connection, field); !st) return stopped(Stop::failed, st);
+    int64_t kept = 0;
+    if (Status st = count_table_rows(connection, kFieldResult, kept); !st)
+        return stopped(Stop::failed, st);
+    outcome.rows_removed = outcome.rows_read - kept;
+    export_to(connection, engine, field_export_statement, target, progress, outcome);
+    return outcome;
+}
+
+// Opens the dedupe database of engine, runs body on it and closes it on every path.
+DedupeOutcome on_dedupe_database(
+    EngineKind engine, const exchange::Progress& progress,
+    const std::function<DedupeOutcome(engine::Connection&)>& body) {
+    engine::Connection connection;
+    if (Status st = open_dedupe_database(connection, engine, progress); !st)
+        return stopped(Stop::failed, st);
+    DedupeOutcome outcome = body(connection);
+    connection.close();
+    return outcome;
+}
+
+}  // namespace
+
+DedupeOutcome write_distinct_records(EngineKind engine, const std::string& target,
+                                     const exchange::Progress& progress) {
+    return on_dedupe_database(engine, progress, [&](engine::Connection& c) {
+        return distinct_on(c, engine, target, progress);
+    });
+}
+
+DedupeOutcome write_first_records(EngineKind engine, const std::string& field,
+                                  const std::string& target, const exchange::Progress& progress) {
+    return on_dedupe_database(engine, progress, [&](engine::Connection& c) {
+        return first_records_on(c, engine, field, target, progress);
+    });
+}
+
+DedupeOutcome remove_full_duplicates(const DedupeSource& source, const std::string& target,
+                                     const exchange::Progress& progress) {
+    if (Status st = import_dedupe_table(kFullCopy, source, progress); !st)
+        return stopped(Stop::copy_failed, st);
+    return write_distinct_records(dedupe_engine(source.path), target, progress);
+}
+
+DedupeOutcome remove_field_duplicates(EngineKind engine, const std::string& field,
+                                      const std::string& target,
+                                      const exchange::Progress& progress) {
+    DedupeOutcome outcome = write_first_records(engine, field, target, progress);
+    // The run's work tables go with the database, whatever the outcome: the next run starts
+    // from "显示字段" again.
+    delete_dedupe_database(engine);
+    return outcome;
+}
+
+DedupeOutcome dedupe_table_one(const std::string& field, const std::string& target,
+                               const exchange::Progress& progress) {
+    if (Status st = copy_table_one(kFieldCopy); !st) return stopped(Stop::failed, st);
+    return write_first_records(EngineKind::jet, field, target, progress);
+}
+
+}  // namespace tabulon::dedupe

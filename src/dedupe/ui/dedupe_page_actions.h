@@ -1,0 +1,43 @@
+#pragma once
+// The handlers of the "excel、mdb去重复" page. Each reads the page's controls into plain values,
+// runs one routine of dedupe/ inside the busy window and shows the outcome:
+//
+// - "打开表": the sheets or tables of the chosen workbook or Access file fill 组合框5 (none
+//   chosen), "显示字段" is enabled, the header box shown for a workbook.
+// - "显示字段": the chosen sheet or table is copied into the dedupe database as 去所选重复 and
+//   its fields listed in 列表框4; the button stays disabled until "打开表" again.
+// - "去除完全重复记录": a fresh copy 去完全重复 exported with its repeated records removed.
+// - "去除所选字段重复项": the first record of each value of the chosen field exported; the
+//   dedupe database is deleted afterwards.
+// - "清除读入的数据，进行新的操作": the work-file cleanup and the page back to its start.
+
+#include <QObject>
+#include <string>
+
+namespace tabulon::dedupe {
+
+class DedupePage;
+
+class DedupePageActions : public QObject {
+public:
+    explicit DedupePageActions(DedupePage& page);
+
+private:
+    void connect_controls();
+    void open_source();
+    void show_fields();
+    void remove_full_records();
+    void remove_field_repeats();
+    void reset_page();
+
+    // The page's source path (通用对话框3's file name).
+    std::string source_path() const;
+    // Shows 通用对话框4 with the filter the source's kind allows; false (status "用户已取消")
+    // when the user cancels.
+    bool choose_target(std::string& target);
+    void set_status(const char* text);
+
+    DedupePage& page_;
+};
+
+}  // namespace tabulon::dedupe

@@ -1,0 +1,47 @@
+#include "dedupe/ui/outcome_report.h"
+
+#include <QLabel>
+
+#include "dedupe/ui/dedupe_texts.h"
+#include "exchange/ui/platform_services.h"
+
+namespace tabulon::dedupe {
+namespace {
+
+QString reason(const DedupeOutcome& outcome) {
+    return QString::fromStdString(outcome.status.to_string());
+}
+
+void set_status(QLabel* label, const char* text) {
+    if (label) label->setText(QString::fromUtf8(text));
+}
+
+}  // namespace
+
+QString with_detail(const char* text, const QString& detail) {
+    return QString::fromUtf8(text) + QStringLiteral("\n\n") + detail;
+}
+
+QString counts_detail(const DedupeOutcome& outcome) {
+    return QStringLiteral("共读入 %1 条记录，去除重复记录 %2 条。")
+        .arg(outcome.rows_read)
+        .arg(outcome.rows_removed);
+}
+
+void report_outcome(const DedupeOutcome& outcome, QLabel* status_label) {
+    ui::PlatformServices& platform = ui::platform_services();
+    if (outcome.written()) {
+        set_status(status_label, text::kSucceeded);
+        platform.message(with_detail(text::kDoneSaved, counts_detail(outcome)));
+        return;
+    }
+    set_status(status_label, text::kNotWritten);
+    if (outcome.stopped == DedupeOutcome::Stop::copy_failed) {
+        platform.message(with_detail(text::kCopyFailed, reason(outcome)));
+        platform.message(with_detail(text::kSaveFailed, QStringLiteral("文件没有写出。")));
+        return;
+    }
+    platform.message(with_detail(text::kSaveFailed, QStringLiteral("文件没有写出：") + reason(outcome)));
+}
+
+}  // namespace tabulon::dedupe

@@ -1,0 +1,365 @@
+// The "excel、mdb去重复" page and the comparison pages' "去除表一中所选字段重复项" buttons through
+// their controls, with dialogs and message boxes scripted: the page's state table, its status
+// texts and messages, and the files written.
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+#include "app/application.h"
+#include "compare/ui/custom_text_page.h"
+#include "compare/ui/dbf_page.h"
+#include "dedupe/support/dedupe_fixture.h"
+#include "dedupe/ui/dedupe_page.h"
+#include "exchange/import_table.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/scripted_platform.h"
+#include "exchange/ui/small_widgets.h"
+#include "workdb/work_database.h"
+
+using tabulon::dedupe::DedupePage;
+using tabulon::dedupe::testing::Rows;
+using tabulon::dedupe::testing::ScratchRun;
+using tabulon::ui::ScriptedPlatform;
+using tabulon::workdb::EngineKind;
+
+namespace {
+
+const std::vector<std::string> kHeader = {"rec", "val"};
+const Rows kRows = {{"r1", "1"}, {"r2", "2"}, {"r3", "1"}, {"r4", "3"}, {"r5", "2"}};
+const QString kStart =
+    "这是工作状态反映条，操作结果都会在这里反映。本软件任何操作不会对原文件有任何影响。";
+const QString kJetFilter =
+    "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+    "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|";
+
+QStringList items(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+bool dedupe_database_exists(EngineKind engine) {
+    return QFile::exists(QString::fromStdString(tabulon::workdb::database_path(engine, "去重复").string()));
+}
+
+void select_entry(QListWidget* list, const QString& text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    list->setCurrentItem(found.first());
+}
+
+}  // namespace
+
+class DedupePageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { tabulon::app::apply_look(*qApp); }
+
+    void init() {
+        run_ = std::make_unique<ScratchRun>();
+        installed_ = std::make_unique<ScriptedPlatform::Installed>(platform_);
+        platform_.clear_records();
+        page_ = std::make_unique<DedupePage>();
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        QVERIFY(tabulon::dedupe::testing::write_source(run_->path("来源.xls"), "数据", kHeader, kRows).is_ok());
+        QVERIFY(tabulon::dedupe::testing::write_source(run_->path("来源.mdb"), "数据", kHeader, kRows).is_ok());
+        QVERIFY(tabulon::dedupe::testing::write_source(run_->path("来源.xlsx"), "数据", kHeader, kRows).is_ok());
+    }
+
+    void cleanup() {
+        QCOMPARE(platform_.message_shown_while_busy(), false);
+        QCOMPARE(platform_.unexpected_dialogs(), 0);
+        page_.reset();
+        installed_.reset();
+        run_.reset();
+    }
+
+    void starts_with_fields_button_disabled_and_header_box_hidden() {
+        QCOMPARE(page_->去重复_当前状态->text(), kStart);
+        QVERIFY(!page_->读入重复表->isEnabled());
+        QVERIFY(page_->选择框2->isHidden());
+        QCOMPARE(page_->组合框5->count(), 0);
+        QCOMPARE(page_->列表框4->count(), 0);
+    }
+
+    void opening_a_workbook_lists_its_sheets_none_chosen() {
+        open("来源.xls");
+        QCOMPARE(platform_.open_filters(),
+                 QStringList{"Excel2003及以下(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb"});
+        QCOMPARE(page_->组合框5->count(), 1);
+        QCOMPARE(page_->组合框5->itemText(0), QString("数据"));
+        QCOMPARE(page_->组合框5->currentIndex(), -1);
+        QVERIFY(page_->读入重复表->isEnabled());
+        QVERIFY(page_->选择框2->isVisible());
+        QCOMPARE(page_->去重复_当前状态->text(),
+                 QString("打开完毕！请点击下拉菜单选择需要的表格名再操作，如果没有改动，默认为“sheet1”"));
+    }
+
+    void opening_an_access_file_leaves_the_header_box_hidden() {
+        open("来源.mdb");
+        QCOMPARE(page_->组合框5->itemText(0), QString("数据"));
+        QVERIFY(page_->选择框2->isHidden());
+        QCOMPARE(page_->去重复_当前状态->text(), QString("打开完毕！请点击下拉菜单选择需要的表格名再读入"));
+    }
+
+    void a_cancelled_open_says_so() {
+        platform_.answer_open(std::nullopt);
+        QTest::mouseClick(page_->打开去重复, Qt::LeftButton);
+        QCOMPARE(page_->去重复_当前状态->text(), QString("当前状态：用户已取消！"));
+        QVERIFY(!page_->读入重复表->isEnabled());
+    }
+
+    void buttons_without_a_choice_say_what_is_missing() {
+        QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
+        QTest::mouseClick(page_->去除所选重复, Qt::LeftButton);
+        open("来源.xls");
+        QTest::mouseClick(page_->读入重复表, Qt::LeftButton);
+        QCOMPARE(platform_.messages(), (QStringList{"还没有在下拉菜单中选择表名", "还没有在列表框里选中要操作的列",
+                                                    "还没有在下拉菜单中选择表名"}));
+        QVERIFY(page_->读入重复表->isEnabled());
+        QCOMPARE(page_->去重复_当前状态->text(),
+                 QString("打开完毕！请点击下拉菜单选择需要的表格名再操作，如果没有改动，默认为“sheet1”"));
+    }
+
+    void show_fields_lists_them_once() {
+        open("来源.xls");
+        choose_sheet();
+        page_->选择框2->setChecked(true);
+        QTest::mouseClick(page_->读入重复表, Qt::LeftButton);
+        QCOMPARE(items(page_->列表框4), (QStringList{"rec", "val"}));
+        QVERIFY(!page_->读入重复表->isEnabled());
+        QVERIFY(page_->打开去重复->isEnabled());
+        QVERIFY(platform_.messages().isEmpty());
+    }
+
+    void show_fields_with_the_header_box_unticked_names_columns_f1_f2() {
+        open("来源.xls");
+        choose_sheet();
+        QTest::mouseClick(page_->读入重复表, Qt::LeftButton);
+        QCOMPARE(items(page_->列表框4), (QStringList{"F1", "F2"}));
+    }
+
+    void field_removal_writes_the_first_records_and_says_how_many() {
+        show_fields_of("来源.xls");
+        select_entry(page_->列表框4, "val");
+        platform_.answer_save(path("结果.csv"));
+        QTest::mouseClick(page_->去除所选重复, Qt::LeftButton);
+        QCOMPARE(platform_.save_filters(), QStringList{kJetFilter});
+        QCOMPARE(page_->去重复_当前状态->text(), QString("操作成功！"));
+        QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n\n共读入 5 条记录，去除重复记录 2 条。"});
+        QVERIFY(QFile::exists(path("结果.csv")));
+        QVERIFY(!dedupe_database_exists(EngineKind::jet));
+        QCOMPARE(items(page_->列表框4), (QStringList{"rec", "val"}));
+        QVERIFY(!page_->读入重复表->isEnabled());
+
+        // A second run needs "显示字段" again: the file is not written, and the user is told.
+        platform_.clear_records();
+        platform_.answer_save(path("再次.csv"));
+        QTest::mouseClick(page_->去除所选重复, Qt::LeftButton);
+        QCOMPARE(platform_.messages().size(), 1);
+        QVERIFY(platform_.messages().first().startsWith("保存失败\n\n文件没有写出："));
+        QCOMPARE(page_->去重复_当前状态->text(), QString("当前状态：保存失败，文件没有写出"));
+        QVERIFY(!QFile::exists(path("再次.csv")));
+    }
+
+    void a_cancelled_save_dialog_only_says_so() {
+        show_fields_of("来源.xlsx");
+        select_entry(page_->列表框4, "val");
+        platform_.answer_save(std::nullopt);
+        QTest::mouseClick(page_->去除所选重复, Qt::LeftButton);
+        QCOMPARE(platform_.save_filters(), QStringList{"Excel2007(*.xlsx)|*.xlsx|"});
+        QCOMPARE(page_->去重复_当前状态->text(), QString("当前状态：用户已取消！"));
+        QVERIFY(platform_.messages().isEmpty());
+        QVERIFY(dedupe_database_exists(EngineKind::ace));
+    }
+
+    void full_removal_writes_distinct_records_and_says_how_many() {
+        open("来源.mdb");
+        choose_sheet();
+        platform_.answer_save(path("完全.xls"));
+        QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
+        QCOMPARE(page_->去重复_当前状态->text(), QString("操作成功！"));
+        QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n\n共读入 5 条记录，去除重复记录 0 条。"});
+        QVERIFY(QFile::exists(path("完全.xls")));
+    }
+
+    void full_removal_to_a_kind_not_offered_writes_nothing_and_says_so() {
+        open("来源.mdb");
+        choose_sheet();
+        platform_.answer_save(path("完全.doc"));
+        QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
+        QCOMPARE(platform_.messages().size(), 1);
+        QVERIFY(platform_.messages().first().startsWith("保存失败\n\n文件没有写出："));
+        QCOMPARE(page_->去重复_当前状态->text(), QString("当前状态：保存失败，文件没有写出"));
+        QVERIFY(!QFile::exists(path("完全.doc")));
+    }
+
+    void a_copy_that_fails_is_told_before_the_file_not_written() {
+        open("来源.xls");
+        choose_sheet();
+        QFile::remove(path("来源.xls"));
+        platform_.answer_save(path("完全.csv"));
+        QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
+        QCOMPARE(platform_.messages().size(), 2);
+        QVERIFY(platform_.messages()[0].startsWith("保存为临时数据库时发生错误！\n\n"));
+        QCOMPARE(platform_.messages()[1], QString("保存失败\n\n文件没有写出。"));
+    }
+
+    void reset_returns_the_page_to_its_start_but_the_status() {
+        show_fields_of("来源.xls");
+        page_->去重复_当前状态->setText("操作成功！");
+        QTest::mouseClick(page_->清空全部2, Qt::LeftButton);
+        QVERIFY(page_->读入重复表->isEnabled());
+        QVERIFY(page_->选择框2->isHidden());
+        QVERIFY(!page_->选择框2->isChecked());
+        QCOMPARE(page_->组合框5->count(), 0);
+        QCOMPARE(page_->列表框4->count(), 0);
+        QVERIFY(!dedupe_database_exists(EngineKind::jet));
+        QCOMPARE(page_->去重复_当前状态->text(), QString("操作成功！"));
+        QTest::mouseClick(page_->读入重复表, Qt::LeftButton);
+        QCOMPARE(platform_.messages(), QStringList{"还没有在下拉菜单中选择表名"});
+    }
+
+private:
+    QString path(const QString& name) const {
+        return QString::fromStdString(run_->path(name.toStdString()));
+    }
+    void open(const QString& name) {
+        platform_.answer_open(path(name));
+        QTest::mouseClick(page_->打开去重复, Qt::LeftButton);
+    }
+    void choose_sheet() { page_->组合框5->setCurrentIndex(0); }
+    void show_fields_of(const QString& name) {
+        open(name);
+        choose_sheet();
+        page_->选择框2->setChecked(true);
+        QTest::mouseClick(page_->读入重复表, Qt::LeftButton);
+        QVERIFY(page_->列表框4->count() > 0);
+    }
+
+    ScriptedPlatform platform_;
+    std::unique_ptr<ScratchRun> run_;
+    std::unique_ptr<ScriptedPlatform::Installed> installed_;
+    std::unique_ptr<DedupePage> page_;
+};
+
+// The two comparison pages' buttons, on one tab as in the main window, sharing the custom text
+// page's save dialog.
+class TableOneButtonsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { tabulon::app::apply_look(*qApp); }
+
+    void init() {
+        run_ = std::make_unique<ScratchRun>();
+        installed_ = std::make_unique<ScriptedPlatform::Installed>(platform_);
+        platform_.clear_records();
+        tab_ = std::make_unique<QTabWidget>();
+        text_page_ = new tabulon::compare::CustomTextPage(tab_.get());
+        dbf_page_ = new tabulon::compare::DbfPage(tab_.get());
+        tab_->show();
+        QVERIFY(tabulon::dedupe::testing::write_source(run_->path("表一.dbf"), "数据", kHeader, kRows).is_ok());
+    }
+
+    void cleanup() {
+        QCOMPARE(platform_.message_shown_while_busy(), false);
+        tab_.reset();
+        installed_.reset();
+        run_.reset();
+    }
+
+    void dbf_page_writes_table_one_without_repeats_twice_in_a_row() {
+        load_table_one();
+        select_entry(dbf_page_->列表框5, "val");
+        for (const QString name : {"一.csv", "二.mdb"}) {
+            platform_.clear_records();
+            platform_.answer_save(path(name));
+            QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
+            QCOMPARE(platform_.save_filters(),
+                     QStringList{"dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+                                 "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb"});
+            QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n\n共读入 5 条记录，去除重复记录 2 条。"});
+            QVERIFY(QFile::exists(path(name)));
+        }
+        QCOMPARE(text_page_->_t_通用对话框3->file_name(), path("二.mdb"));
+    }
+
+    void nothing_happens_without_table_one_and_a_column_is_asked_for() {
+        platform_.answer_save(path("一.csv"));
+        QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
+        QVERIFY(platform_.messages().isEmpty());
+        load_table_one();
+        platform_.answer_save(path("一.csv"));
+        QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
+        QCOMPARE(platform_.messages(), QStringList{"还没有在列表框里选中要操作的列"});
+        platform_.answer_save(std::nullopt);
+        select_entry(dbf_page_->列表框5, "val");
+        QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
+        QCOMPARE(platform_.messages().size(), 1);
+        QVERIFY(!QFile::exists(path("一.csv")));
+    }
+
+    void custom_text_page_reads_its_own_source_dialog_and_column_list() {
+        load_table_one();
+        text_page_->_t_通用对话框1->set_file_name(path("表一.dbf"));
+        text_page_->_t_列表框5->addItems({"rec", "val"});
+        select_entry(text_page_->_t_列表框5, "rec");
+        platform_.answer_save(path("文本.xls"));
+        QTest::mouseClick(text_page_->_t_去所选重复, Qt::LeftButton);
+        QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n\n共读入 5 条记录，去除重复记录 0 条。"});
+    }
+
+    void a_run_after_the_work_database_is_gone_says_the_file_was_not_written() {
+        load_table_one();
+        select_entry(dbf_page_->列表框5, "val");
+        tabulon::workdb::delete_work_files();
+        platform_.answer_save(path("一.csv"));
+        QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
+        QCOMPARE(platform_.messages().size(), 1);
+        QVERIFY(platform_.messages().first().startsWith("保存失败\n\n文件没有写出："));
+        QVERIFY(!QFile::exists(path("一.csv")));
+    }
+
+private:
+    QString path(const QString& name) const {
+        return QString::fromStdString(run_->path(name.toStdString()));
+    }
+    // As "导入dbf表一" leaves the page: table one in the work database, its columns listed.
+    void load_table_one() {
+        QVERIFY(tabulon::exchange::import_table("表一", "dbf", path("表一.dbf").toStdString(), "", false, {})
+                    .is_ok());
+        dbf_page_->通用对话框5->set_file_name(path("表一.dbf"));
+        dbf_page_->列表框5->clear();
+        dbf_page_->列表框5->addItems({"rec", "val"});
+    }
+
+    ScriptedPlatform platform_;
+    std::unique_ptr<ScratchRun> run_;
+    std::unique_ptr<ScriptedPlatform::Installed> installed_;
+    std::unique_ptr<QTabWidget> tab_;
+    tabulon::compare::CustomTextPage* text_page_ = nullptr;
+    tabulon::compare::DbfPage* dbf_page_ = nullptr;
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        DedupePageTest page;
+        status |= QTest::qExec(&page, argc, argv);
+    }
+    {
+        TableOneButtonsTest buttons;
+        status |= QTest::qExec(&buttons, argc, argv);
+    }
+    return status;
+}
+
+#include "dedupe_page_qtest.moc"
