@@ -172,11 +172,12 @@ bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     if (!(editTriggers() & trigger) && trigger != AllEditTriggers)
         return QTableWidget::edit(index, trigger, event);
     bool cancel = false;
+    ++edits_asked_;
     emit before_edit(index.row() + 1, index.column(), cancel);
     if (cancel) return false;
     if (!QTableWidget::edit(index, trigger, event)) return false;
     auto* combo = qobject_cast<QComboBox*>(indexWidget(index));
-    if (combo && (trigger == DoubleClicked || trigger == SelectedClicked))
+    if (combo && (trigger == DoubleClicked || by_click_))
         QTimer::singleShot(0, combo, &QComboBox::showPopup);
     return true;
 }
@@ -194,17 +195,27 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     click_edit_.stop();
     double_clicked_ = true;
+    const int asked = edits_asked_;
     QTableWidget::mouseDoubleClickEvent(event);
+    // The view takes a double click that follows an edit elsewhere for a plain press; it is
+    // still the user's request to edit this cell.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (edits_asked_ == asked && event->button() == Qt::LeftButton && index.isValid() &&
+        index == currentIndex())
+        edit_by_click(index);
+}
+
+void FlexGrid::edit_by_click(const QModelIndex& index) {
+    if (state() == EditingState) return;
+    by_click_ = true;
+    edit(index, AllEditTriggers, nullptr);
+    by_click_ = false;
 }
 
 void FlexGrid::timerEvent(QTimerEvent* event) {
     if (event->timerId() != click_edit_.timerId()) return QTableWidget::timerEvent(event);
     click_edit_.stop();
-    if (!clicked_.isValid() || clicked_ != currentIndex() || state() == EditingState) return;
-    const EditTriggers triggers = editTriggers();
-    setEditTriggers(triggers | SelectedClicked);
-    edit(clicked_, SelectedClicked, nullptr);
-    setEditTriggers(triggers);
+    if (clicked_.isValid() && clicked_ == currentIndex()) edit_by_click(clicked_);
 }
 
 }  // namespace tabulon::ui

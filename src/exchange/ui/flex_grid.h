@@ -70,6 +70,10 @@ private:
     QBasicTimer click_edit_;
     QPersistentModelIndex clicked_;
     bool double_clicked_ = false;  // the next release ends a double click
+    int edits_asked_ = 0;          // before_edit notices sent so far
+    bool by_click_ = false;        // the edit being started comes from a click
+
+    void edit_by_click(const QModelIndex& index);
 };
 
 }  // namespace tabulon::ui
