@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <ostream>
 
+#include "cli/compare_command.h"
 #include "engine/connection.h"
-#include "engine/driver.h"
 #include "engine/jet_types.h"
 #include "engine/value_text.h"
+#include "exchange/path_parts.h"
+#include "exchange/source_listing.h"
 #include "workdb/blank_images.h"
 #include "workdb/work_files.h"
 
@@ -18,7 +20,8 @@ constexpr const char* kUsage =
     "       tabulon-cli fields DB TABLE\n"
     "       tabulon-cli dump DB TABLE\n"
     "       tabulon-cli tables FILE\n"
-    "       tabulon-cli blank xlsx|mdb PATH\n"
+    "       tabulon-cli blank xlsx|mdb PATH\n";
+constexpr const char* kUsageEnd =
     "DB is a work database path (created empty when missing) or a connection string.\n";
 
 bool is_connection_string(const std::string& db) {
@@ -92,30 +95,16 @@ int dump(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int tables(const std::vector<std::string>& args, std::ostream& out) {
-    Driver* d = find_driver_for_file(args[1]);
-    if (!d) {
-        out << "error: no driver for " << args[1] << "\n";
-        return 1;
-    }
+    const std::string& path = args[1];
+    const std::string kind = exchange::file_extension(path);
     std::vector<std::string> names;
-    Status st = d->list_tables(args[1], names);
+    Status st = kind == "xls" || kind == "xlsx" ? exchange::list_excel_sheets(path, names)
+                                                : exchange::list_access_tables(path, names);
     if (!st.is_ok()) {
         out << "error: " << st.to_string() << "\n";
         return 1;
     }
-    const std::string ext = engine::ascii_lower(std::filesystem::path(args[1]).extension().string());
-    const bool excel = ext == ".xls" || ext == ".xlsx";
-    for (std::string name : names) {
-        if (excel) {
-            // The schema rows of a workbook: the driver's names end in "$", which is removed
-            // as the last character, whatever it is; two helper names are skipped.
-            if (name == "sheet1$_" || name == "sheet1$Print_Titles") continue;
-            while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
-                name.pop_back();
-            if (!name.empty()) name.pop_back();
-        }
-        out << name << "\n";
-    }
+    for (const std::string& name : names) out << name << "\n";
     return 0;
 }
 
@@ -142,8 +131,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     else if (cmd == "dump" && args.size() == 3) rc = dump(args, out);
     else if (cmd == "tables" && args.size() == 2) rc = tables(args, out);
     else if (cmd == "blank" && args.size() == 3) rc = blank(args, out);
+    else if (cmd == "compare") rc = compare_command(args, out);
     if (rc < 0) {
-        err << kUsage;
+        err << kUsage << kCompareUsage << kUsageEnd;
         return 2;
     }
     return rc;

@@ -5,6 +5,7 @@
 //   dump DB TABLE         the table as CSV
 //   tables FILE           the sheets or tables of an Excel or Access file
 //   blank xlsx|mdb PATH   writes a blank workbook or Jet database
+//   compare ...           two files compared on a key column each, the result saved to a file
 // DB is a work database path (created empty when missing) or a connection string.
 
 #include <iosfwd>

@@ -35,7 +35,7 @@ std::string comparison_statement(Comparison comparison, const std::string& cols,
 
 struct ComparisonResult {
     exchange::ExportResult exported;  // handled == false: the target's kind is not one we write
-    Status status;                    // not ok: the engine refused a statement; nothing saved
+    Status status;                    // not ok: a statement or the export failed; nothing saved
     int64_t rows = -1;                // rows in the result table when known
 };
 

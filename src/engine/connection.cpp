@@ -118,6 +118,7 @@ Status Connection::open_path(const std::filesystem::path& database) {
     register_jet_collation(db);
     register_jet_functions(db);
     db_ = db;
+    install_tick();
     path_ = database;
     lock_path_ = lock_file_path(database);
     std::ofstream(lock_path_, std::ios::binary | std::ios::trunc);
@@ -131,6 +132,31 @@ void Connection::close() {
     std::error_code ec;
     std::filesystem::remove(lock_path_, ec);
     lock_path_.clear();
+}
+
+void Connection::set_tick(std::function<void()> tick) {
+    tick_ = std::move(tick);
+    install_tick();
+}
+
+// SQLite calls the handler every few thousand virtual-machine steps; the clock decides whether
+// the tick is due.
+void Connection::install_tick() {
+    if (!db_) return;
+    constexpr int kStepsBetweenChecks = 4000;
+    last_tick_ = std::chrono::steady_clock::now();
+    if (tick_) sqlite3_progress_handler(db_, kStepsBetweenChecks, &Connection::on_engine_step, this);
+    else sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+}
+
+int Connection::on_engine_step(void* self) {
+    auto* c = static_cast<Connection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - c->last_tick_ >= kTickInterval) {
+        c->last_tick_ = now;
+        c->tick_();
+    }
+    return 0;  // never interrupts the statement
 }
 
 Status Connection::execute(const std::string& jet_sql) {

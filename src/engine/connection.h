@@ -11,6 +11,7 @@
 // While open, the lock file beside the database ("结果表.ldb", "结果表.laccdb") exists. Every
 // statement is atomic: one the engine refuses leaves the database exactly as it was.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -71,6 +72,11 @@ public:
     // Called with the number of rows copied so far while sources are read into the database
     // and results are written out (every few thousand rows).
     void set_progress(std::function<void(int64_t rows)> progress) { progress_ = std::move(progress); }
+    // Called at least every kTickInterval while a statement runs (an index build or a long
+    // query sends no row counts), so a window can repaint; on the calling thread, from inside
+    // the statement. Null stops it.
+    static constexpr std::chrono::milliseconds kTickInterval{100};
+    void set_tick(std::function<void()> tick);
 
     sqlite3* handle() { return db_; }
 
@@ -80,7 +86,12 @@ private:
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
     std::filesystem::path lock_path_;
+    void install_tick();
+    static int on_engine_step(void* self);
+
     std::function<void(int64_t)> progress_;
+    std::function<void()> tick_;
+    std::chrono::steady_clock::time_point last_tick_;
 };
 
 }  // namespace tabulon::engine

@@ -43,11 +43,22 @@ Status tokenize(const std::string& sql, std::vector<Token>& out) {
         Token t;
         t.offset = i;
         if (c == '[') {
-            const size_t close = sql.find(']', i + 1);
-            if (close == std::string::npos) return error_at(sql, i, "unclosed [");
+            // "]]" inside brackets stands for one "]", so a path or name holding "]" can be
+            // bracketed (the routines that build statements double it).
+            size_t j = i + 1;
+            for (;;) {
+                const size_t close = sql.find(']', j);
+                if (close == std::string::npos) return error_at(sql, i, "unclosed [");
+                t.text.append(sql, j, close - j);
+                if (close + 1 < n && sql[close + 1] == ']') {
+                    t.text += ']';
+                    j = close + 2;
+                    continue;
+                }
+                i = close + 1;
+                break;
+            }
             t.kind = Token::Kind::bracketed;
-            t.text = sql.substr(i + 1, close - i - 1);
-            i = close + 1;
         } else if (c == '\'' || c == '"') {
             t.kind = Token::Kind::string;
             size_t j = i + 1;

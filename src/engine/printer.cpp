@@ -7,7 +7,16 @@
 namespace tabulon::engine {
 namespace {
 
-std::string br(const std::string& name) { return "[" + name + "]"; }
+std::string doubled_brackets(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == ']') out += ']';
+    }
+    return out;
+}
+
+std::string br(const std::string& name) { return "[" + doubled_brackets(name) + "]"; }
 
 std::string quoted(const std::string& s) {
     std::string out = "'";
@@ -19,10 +28,10 @@ std::string quoted(const std::string& s) {
 }
 
 std::string clause(const ExternalDatabase& db) {
-    std::string out = "[" + db.kind;
+    std::string out = "[" + doubled_brackets(db.kind);
     for (const auto& [key, value] : db.options)
-        if (key != "DATABASE") out += ";" + key + "=" + value;
-    if (db.options.count("DATABASE")) out += ";DATABASE=" + db.database();
+        if (key != "DATABASE") out += ";" + key + "=" + doubled_brackets(value);
+    if (db.options.count("DATABASE")) out += ";DATABASE=" + doubled_brackets(db.database());
     return out + "]";
 }
 

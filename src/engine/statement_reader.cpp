@@ -53,6 +53,7 @@ Status StatementReader::next(Row& row, bool& has_row) {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_DONE) {
         done_ = true;
+        if (progress_ && rows_ % 5000 != 0) progress_(rows_);  // the final count
         return Status::ok();
     }
     if (rc != SQLITE_ROW) {

@@ -31,6 +31,13 @@ Status import_table(const std::string& target, const std::string& kind, const st
                     const std::string& sheet, bool first_row_is_header, const Progress& progress,
                     std::string_view base = workdb::kWorkBase);
 
+// The copy itself for a caller that chooses the engine (tabulon-cli puts both sources in the
+// target's engine): runs statement in base's database of that engine, created when missing,
+// and compacts it after success.
+Status import_with_statement(workdb::EngineKind engine, std::string_view base,
+                             const std::string& target, const std::string& statement,
+                             const Progress& progress);
+
 //   SELECT * INTO 表一 FROM [Text;FMT=Delimited;DATABASE=/d/].[a.csv]
 std::string text_import_statement(const std::string& target, const std::string& path);
 

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sqlite3.h>
+
+#include <chrono>
+
 #include "engine/connection.h"
 #include "engine/support/memory_driver.h"
 
@@ -149,6 +153,33 @@ TEST(Connection, AFailedExportLeavesTheDatabaseAsItWas) {
     std::vector<std::string> tables;
     ASSERT_TRUE(c.list_tables(tables).is_ok());
     EXPECT_EQ(tables, std::vector<std::string>{"t"});
+}
+
+// A single long statement (an index build, a comparison) sends no row counts; the tick keeps
+// coming so a window can repaint.
+TEST(Connection, TicksWhileOneLongStatementRuns) {
+    TempDir dir;
+    const fs::path db = dir.path / "w.mdb";
+    ASSERT_TRUE(create_work_database(db).is_ok());
+    Connection c;
+    ASSERT_TRUE(c.open_path(db).is_ok());
+    ASSERT_TRUE(c.execute("create table t (k varchar(20), v double)").is_ok());
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(c.handle(),
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                           "INSERT INTO t SELECT 'key' || (i * 7919 % 60000), i FROM n",
+                           nullptr, nullptr, &error),
+              SQLITE_OK);
+    int ticks = 0;
+    c.set_tick([&] { ++ticks; });
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(c.execute("select t.k into r from t, t as u where t.k = u.k and u.v > 0").is_ok());
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (elapsed >= 2 * Connection::kTickInterval) EXPECT_GE(ticks, 1);
+    c.set_tick(nullptr);
+    ticks = 0;
+    ASSERT_TRUE(c.execute("create index i on t(k)").is_ok());
+    EXPECT_EQ(ticks, 0);
 }
 
 }  // namespace

@@ -58,8 +58,9 @@ IniFile parse_ini(std::string_view text) {
                                               text[end + 1] == '\n' ? 2 : 1));
         }
         std::string_view t = trim(line);
-        if (t.size() >= 2 && t.front() == '[' && t.find(']') != std::string_view::npos) {
-            ini.sections.push_back({std::string(t.substr(1, t.find(']') - 1)), {}});
+        // A section name runs to the last ']' on its line: file names may hold ']'.
+        if (t.size() >= 2 && t.front() == '[' && t.rfind(']') != std::string_view::npos) {
+            ini.sections.push_back({std::string(t.substr(1, t.rfind(']') - 1)), {}});
             target = &ini.sections.back().lines;
             continue;
         }

@@ -1,0 +1,92 @@
+#include "compare/compare_files.h"
+
+#include "exchange/import_table.h"
+#include "exchange/path_parts.h"
+#include "exchange/schema_ini.h"
+#include "exchange/source_listing.h"
+#include "exchange/table_columns.h"
+#include "formats/text/text_reader.h"
+
+namespace tabulon::compare {
+namespace {
+
+// A workbook's sheet: the one named, else its first.
+Status pick_sheet(const SourceFile& source, std::string& sheet) {
+    sheet = source.sheet;
+    if (!sheet.empty()) return Status::ok();
+    std::vector<std::string> sheets;
+    TABULON_RETURN_IF_ERROR(exchange::list_excel_sheets(source.path, sheets));
+    if (sheets.empty()) return Status::not_found(source.path + " holds no sheet");
+    sheet = sheets.front();
+    return Status::ok();
+}
+
+// A csv/txt file as the custom-text page reads it, with as many columns as its widest line.
+Status import_text(workdb::EngineKind engine, const std::string& table, const std::string& path,
+                   const std::string& extension, const std::string& delimiter,
+                   const exchange::Progress& progress) {
+    if (extension == "txt" && delimiter.empty())
+        return Status::invalid_argument("a delimiter is needed to read " + path);
+    int count = 0;
+    TABULON_RETURN_IF_ERROR(text_column_count(path, extension == "csv" ? "," : delimiter, count));
+    const std::string columns = std::to_string(count);
+    TABULON_RETURN_IF_ERROR(write_schema_ini(exchange::file_name(path), columns,
+                                             exchange::file_directory(path), extension, delimiter));
+    return exchange::import_with_statement(engine, workdb::kWorkBase, table,
+                                           exchange::text_import_statement(table, path), progress);
+}
+
+Status import_source(workdb::EngineKind engine, const std::string& table, const SourceFile& source,
+                     bool header, const std::string& delimiter, const exchange::Progress& progress) {
+    const std::string kind = exchange::file_extension(source.path);
+    if (kind == "csv" || kind == "txt")
+        return import_text(engine, table, source.path, kind, delimiter, progress);
+    std::string sheet = source.sheet;
+    if (kind == "xls" || kind == "xlsx") TABULON_RETURN_IF_ERROR(pick_sheet(source, sheet));
+    if (kind == "mdb" && sheet.empty())
+        return Status::invalid_argument("name the table of " + source.path + " to compare");
+    const std::string statement = exchange::import_statement(table, kind, source.path, sheet, header);
+    if (statement.empty()) return Status::unsupported(source.path + " is not a table file tabulon reads");
+    return exchange::import_with_statement(engine, workdb::kWorkBase, table, statement, progress);
+}
+
+void add_columns(const std::string& table, workdb::EngineKind engine, std::vector<std::string>& out) {
+    for (const std::string& name : exchange::list_columns(engine, table)) out.push_back(table + "." + name);
+}
+
+}  // namespace
+
+std::vector<std::string> default_result_columns(Comparison comparison, workdb::EngineKind engine) {
+    std::vector<std::string> columns;
+    if (comparison != Comparison::two_without_one) add_columns("表一", engine, columns);
+    if (comparison != Comparison::one_without_two) add_columns("表二", engine, columns);
+    return columns;
+}
+
+Status text_column_count(const std::string& path, const std::string& delimiter, int& count) {
+    TextLayout layout;
+    layout.header = false;
+    layout.delimiter = delimiter;
+    std::unique_ptr<TableReader> reader;
+    TABULON_RETURN_IF_ERROR(open_delimited_text_file(path, layout, reader));
+    count = int(reader->fields().size());
+    if (count == 0) return Status::not_found(path + " holds no data");
+    return Status::ok();
+}
+
+Status compare_files(const CompareFilesJob& job, const exchange::Progress& progress) {
+    const workdb::EngineKind engine = workdb::engine_for_file(job.target);
+    if (!exchange::export_handles(engine, job.target))
+        return Status::unsupported("tabulon does not write " + exchange::file_name(job.target) +
+                                   " (use .xlsx, .xls, .csv, .txt, .mdb or .dbf)");
+    TABULON_RETURN_IF_ERROR(import_source(engine, "表一", job.one, job.header, job.delimiter, progress));
+    TABULON_RETURN_IF_ERROR(import_source(engine, "表二", job.two, job.header, job.delimiter, progress));
+    const std::vector<std::string> columns =
+        job.result_columns ? *job.result_columns : default_result_columns(job.comparison, engine);
+    if (columns.empty()) return Status::invalid_argument("the result list is empty");
+    if (auto refused = result_column_guard(job.comparison, columns))
+        return Status::invalid_argument(*refused);
+    return run_comparison(engine, job.comparison, columns, job.key1, job.key2, job.target, progress).status;
+}
+
+}  // namespace tabulon::compare

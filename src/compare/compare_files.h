@@ -1,0 +1,43 @@
+#pragma once
+// A whole comparison from two source files to a target file, for tabulon-cli compare: both
+// sources imported as 表一 and 表二 into the work database of the target's engine (an .xlsx
+// target gives ACE mode, anything else Jet mode, as the save step of the advanced pages
+// chooses), then run_comparison. The work database is the current run directory's.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compare/comparison.h"
+#include "exchange/progress.h"
+#include "formats/status.h"
+
+namespace tabulon::compare {
+
+struct SourceFile {
+    std::string path;   // .xls .xlsx .mdb .dbf .csv .txt
+    std::string sheet;  // a workbook's sheet (its first when empty) or an Access table (needed)
+};
+
+struct CompareFilesJob {
+    Comparison comparison = Comparison::common_rows;
+    SourceFile one, two;
+    std::string key1, key2;
+    bool header = false;          // a worksheet's first row names its columns
+    std::string delimiter = ",";  // a multi-column .txt file's delimiter
+    std::optional<std::vector<std::string>> result_columns;  // "表一.F1", ...; default below
+    std::string target;
+};
+
+// The result list when none is given: every column of the table the result comes from (of
+// both tables for common rows), in field order.
+std::vector<std::string> default_result_columns(Comparison comparison, workdb::EngineKind engine);
+
+// The number of columns of a delimited text file: its widest line's field count.
+Status text_column_count(const std::string& path, const std::string& delimiter, int& count);
+
+// Not ok: the reason (a source that cannot be read, a refused statement, a target whose kind
+// is not written); nothing is then left at the target.
+Status compare_files(const CompareFilesJob& job, const exchange::Progress& progress);
+
+}  // namespace tabulon::compare

@@ -1,0 +1,138 @@
+#include "compare/comparison.h"
+
+#include "exchange/statement_names.h"
+#include "exchange/work_session.h"
+
+namespace tabulon::compare {
+namespace {
+
+using exchange::column_reference;
+using exchange::inside_brackets;
+
+// "表一.F1" -> "表一.F1"; "表一.my col" -> "表一.[my col]": a column the engine would misread
+// unbracketed is bracketed, everything else stays as the user built it.
+std::string select_entry(const std::string& entry) {
+    const size_t dot = entry.find('.');
+    if (dot == std::string::npos) return entry;
+    return entry.substr(0, dot + 1) + column_reference(entry.substr(dot + 1));
+}
+
+std::string select_list(const std::vector<std::string>& entries) {
+    std::string out;
+    for (const std::string& e : entries) out += (out.empty() ? "" : ",") + select_entry(e);
+    return out;
+}
+
+// Runs a statement that removes something which may not be there: not_found is no failure.
+Status drop_if_present(engine::Connection& c, const std::string& statement) {
+    Status st = c.execute(statement);
+    return st.code() == Status::Code::not_found ? Status::ok() : st;
+}
+
+// The current keys indexed: an index of an earlier comparison is replaced.
+Status index_keys(engine::Connection& c, const std::string& k1, const std::string& k2) {
+    TABULON_RETURN_IF_ERROR(drop_if_present(c, "drop index idx1 on 表一"));
+    TABULON_RETURN_IF_ERROR(c.execute(index_statement(1, k1)));
+    TABULON_RETURN_IF_ERROR(drop_if_present(c, "drop index idx2 on 表二"));
+    return c.execute(index_statement(2, k2));
+}
+
+int64_t count_rows(engine::Connection& c, const std::string& table) {
+    std::unique_ptr<TableReader> reader;
+    if (!c.open_query("select count(*) from [" + inside_brackets(table) + "]", reader).is_ok()) return -1;
+    Row row;
+    bool has_row = false;
+    if (!reader->next(row, has_row).is_ok() || !has_row || row.empty()) return -1;
+    return int64_t(row[0].as_number());
+}
+
+// Indexes, the comparison into a fresh result table, its row count.
+Status compare_tables(engine::Connection& c, Comparison comparison, const std::string& cols,
+                      const std::string& k1, const std::string& k2, const exchange::Progress& progress,
+                      int64_t& rows) {
+    exchange::report_progress(c, "建立索引", progress);
+    TABULON_RETURN_IF_ERROR(index_keys(c, k1, k2));
+    exchange::report_progress(c, "对比", progress);
+    const std::string table = result_table_name(comparison);
+    TABULON_RETURN_IF_ERROR(drop_if_present(c, "drop table [" + inside_brackets(table) + "]"));
+    TABULON_RETURN_IF_ERROR(c.execute(comparison_statement(comparison, cols, k1, k2)));
+    rows = count_rows(c, table);
+    if (progress) progress("对比", rows);
+    return Status::ok();
+}
+
+}  // namespace
+
+std::string result_table_name(Comparison comparison) {
+    switch (comparison) {
+    case Comparison::common_rows: return "表一表二共有数";
+    case Comparison::one_without_two: return "表一中不含表二数";
+    case Comparison::two_without_one: break;
+    }
+    return "表二中不含表一数";
+}
+
+exchange::StatementSet statement_set(Comparison comparison) {
+    return comparison == Comparison::common_rows ? exchange::StatementSet::B : exchange::StatementSet::A;
+}
+
+std::string join_result_columns(const std::vector<std::string>& entries) {
+    std::string out;
+    for (size_t i = 0; i < entries.size(); ++i) out += (i ? "," : "") + entries[i];
+    return out;
+}
+
+std::optional<std::string> result_column_guard(Comparison comparison,
+                                               const std::vector<std::string>& entries) {
+    if (comparison == Comparison::common_rows) return std::nullopt;
+    const bool one = comparison == Comparison::one_without_two;
+    const std::string refused = one ? "表二" : "表一";
+    for (const std::string& e : entries)
+        if (e.rfind(refused, 0) == 0)
+            return std::string("用此方法时，结果表中不能含") + refused + "的数据列";
+    return std::nullopt;
+}
+
+std::string index_statement(int table_number, const std::string& key) {
+    const std::string n = std::to_string(table_number);
+    return "create index idx" + n + " on 表" + (table_number == 1 ? "一" : "二") + "(" +
+           column_reference(key) + ")";
+}
+
+std::string comparison_statement(Comparison comparison, const std::string& cols,
+                                 const std::string& k1, const std::string& k2) {
+    const std::string key1 = "[表一]![" + inside_brackets(k1) + "]";
+    const std::string key2 = "[表二]![" + inside_brackets(k2) + "]";
+    const std::string select = "select " + cols + " into " + result_table_name(comparison);
+    switch (comparison) {
+    case Comparison::one_without_two:
+        return select + " from 表一 where (" + key1 + " not in ( select " + key2 + " from 表二 where (" +
+               key1 + "=" + key2 + ")))";
+    case Comparison::common_rows:
+        return select + " from 表一,表二 where (" + key1 + "=" + key2 + ")";
+    case Comparison::two_without_one: break;
+    }
+    return select + " from 表二 where (" + key2 + " not in ( select " + key1 + " from 表一 where (" +
+           key1 + "=" + key2 + ")))";
+}
+
+ComparisonResult run_comparison(workdb::EngineKind engine, Comparison comparison,
+                                const std::vector<std::string>& result_columns,
+                                const std::string& k1, const std::string& k2,
+                                const std::string& target, const exchange::Progress& progress) {
+    ComparisonResult result;
+    exchange::WorkSession session(engine, workdb::kWorkBase);
+    result.status = session.open(false);
+    if (result.status.is_ok())
+        result.status = compare_tables(session.connection(), comparison, select_list(result_columns),
+                                       k1, k2, progress, result.rows);
+    if (result.status.is_ok()) {
+        result.exported = exchange::export_result(session.connection(), engine, result_table_name(comparison),
+                                                  target, statement_set(comparison), progress);
+        result.status = result.exported.status;
+    }
+    session.connection().close();
+    return result;
+}
+
+}  // namespace tabulon::compare

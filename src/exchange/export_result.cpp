@@ -1,0 +1,65 @@
+#include "exchange/export_result.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "exchange/path_parts.h"
+#include "exchange/staged_file.h"
+#include "exchange/work_session.h"
+#include "workdb/blank_images.h"
+#include "workdb/work_files.h"
+
+namespace tabulon::exchange {
+namespace {
+
+// The kinds whose driver adds to an existing file: an Excel 2007 workbook (ACE mode) and an
+// Access database start from their blank image.
+Status write_blank_first(workdb::EngineKind mode, const std::filesystem::path& path) {
+    const bool workbook = mode == workdb::EngineKind::ace;
+    if (!workbook && file_extension(path.string()) != "mdb") return Status::ok();
+    const std::string& image =
+        workdb::blank_image(workbook ? workdb::BlankImage::workbook : workdb::BlankImage::jet_database);
+    if (image.empty()) return Status::unsupported("no blank file is available for " + path.filename().string());
+    workdb::write_blank_file(path, image);
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) != image.size())
+        return Status::io_error("cannot write " + path.string());
+    return Status::ok();
+}
+
+// Runs the statement into the stage; true when the staged file is ready to be put in place.
+Status export_staged(engine::Connection& connection, workdb::EngineKind mode, StagedFile& staged,
+                     const std::function<std::string(const std::string& path)>& statement_for) {
+    TABULON_RETURN_IF_ERROR(staged.prepare());
+    TABULON_RETURN_IF_ERROR(write_blank_first(mode, staged.staged_path()));
+    TABULON_RETURN_IF_ERROR(connection.execute(statement_for(staged.staged_path().string())));
+    return staged.commit();
+}
+
+}  // namespace
+
+ExportResult export_with_statement(engine::Connection& connection, workdb::EngineKind mode,
+                                   const std::string& target,
+                                   const std::function<std::string(const std::string& path)>& statement_for,
+                                   const Progress& progress) {
+    ExportResult result;
+    if (statement_for(target).empty()) return result;
+    result.handled = true;
+    report_progress(connection, "保存", progress);
+    StagedFile staged{std::filesystem::path(target)};
+    result.status = export_staged(connection, mode, staged, statement_for);
+    report_progress(connection, "保存", nullptr);
+    return result;
+}
+
+ExportResult export_result(engine::Connection& connection, workdb::EngineKind mode,
+                           const std::string& result_table, const std::string& target,
+                           StatementSet set, const Progress& progress) {
+    if (!export_handles(mode, target)) return ExportResult{};
+    return export_with_statement(
+        connection, mode, target,
+        [&](const std::string& path) { return export_statement(mode, result_table, path, set); },
+        progress);
+}
+
+}  // namespace tabulon::exchange

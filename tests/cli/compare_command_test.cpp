@@ -1,0 +1,161 @@
+// tabulon-cli compare, run in-process: the usage, a comparison of text files of different
+// shapes, refusals that leave no target, and its own run directory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "engine/connection.h"
+#include "exchange/source_listing.h"
+#include "exchange/statement_names.h"
+#include "workdb/work_database.h"
+
+namespace tabulon::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CompareCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tabulon-cli-compare-XXXXXX";
+        dir_ = fs::path(mkdtemp(pattern)) / "a ]['; 😀";
+        fs::create_directories(dir_ / "window");
+        workdb::set_run_directory(dir_ / "window");
+    }
+    void TearDown() override {
+        workdb::set_run_directory(fs::current_path());
+        fs::remove_all(dir_.parent_path());
+    }
+    int cli(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        args.insert(args.begin(), "compare");
+        const int code = run(args, out, err);
+        out_ = out.str();
+        err_ = err.str();
+        return code;
+    }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    static void put(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string get(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::string out_, err_;
+};
+
+TEST_F(CompareCommand, WrongUsageShowsTheUsage) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {},
+        {"--key1", "F1", "--key2", "F1", "a.csv", "b.csv", "c.csv"},
+        {"--common", "--two-only", "--key1", "F1", "--key2", "F1", "a.csv", "b.csv", "c.csv"},
+        {"--common", "--key1", "F1", "a.csv", "b.csv", "c.csv"},
+        {"--common", "--key1", "F1", "--key2", "F1", "a.csv", "b.csv"},
+        {"--common", "--key1", "F1", "--key2", "F1", "--colour", "a.csv", "b.csv", "c.csv"},
+        {"--common", "--key1", "F1", "--key2", "F1", "a.csv", "b.csv", "c.csv", "--result"},
+    };
+    for (const auto& args : wrong) {
+        EXPECT_EQ(cli(args), 2);
+        EXPECT_NE(err_.find("tabulon-cli compare (--common | --one-only | --two-only) --key1 COL --key2 COL"),
+                  std::string::npos);
+        EXPECT_NE(err_.find("[--result LIST] SOURCE1 SOURCE2 TARGET"), std::string::npos);
+    }
+}
+
+TEST_F(CompareCommand, TextFilesReadToTheirWidestLineComparedInAnyLetterCase) {
+    put(file("one.csv"), "1,a\r\nx,b,extra\r\n2,c\r\n");
+    put(file("two.txt"), "X|p\r\n3|q\r\n");
+    const std::string one = get(file("one.csv")), two = get(file("two.txt"));
+    ASSERT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", "--delimiter", "|", file("one.csv"),
+                   file("two.txt"), file("共有 ].csv")}),
+              0)
+        << out_;
+    const std::string saved = get(file("共有 ].csv"));
+    EXPECT_NE(saved.find("\r\n\"x\",\"b\",\"extra\",\"X\",\"p\"\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 2) << saved;
+    EXPECT_EQ(get(file("one.csv")), one);
+    EXPECT_EQ(get(file("two.txt")), two);
+
+    ASSERT_EQ(cli({"--two-only", "--key1", "F1", "--key2", "F1", "--delimiter", "|", "--result", "表二.F2",
+                   file("one.csv"), file("two.txt"), file("二.txt")}),
+              0)
+        << out_;
+    EXPECT_EQ(get(file("二.txt")), "\"F2\"\r\n\"q\"\r\n");
+}
+
+TEST_F(CompareCommand, RefusalsLeaveNoTarget) {
+    put(file("one.csv"), "1,a\r\n");
+    put(file("two.csv"), "1,b\r\n");
+    struct Case { std::vector<std::string> args; const char* reason; };
+    const Case cases[] = {
+        {{"--one-only", "--key1", "F1", "--key2", "F1", "--result", "表一.F1,表二.F2"}, "结果表中不能含表二的数据列"},
+        {{"--common", "--key1", "无此列", "--key2", "F1"}, "无此列"},
+        {{"--common", "--key1", "F1", "--key2", "F1", "--delimiter", ""}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (const char* name : {"one.csv", "two.csv", "out.csv"}) args.push_back(file(name));
+        const int code = cli(args);
+        if (!c.reason) {
+            EXPECT_EQ(code, 0) << out_;  // a csv ignores the delimiter, as the page does
+            fs::remove(file("out.csv"));
+            continue;
+        }
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(out_.rfind("error: ", 0), 0u) << out_;
+        EXPECT_NE(out_.find(c.reason), std::string::npos) << out_;
+        EXPECT_EQ(std::count(out_.begin(), out_.end(), '\n'), 1) << out_;
+        EXPECT_FALSE(fs::exists(file("out.csv")));
+    }
+    EXPECT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file("one.csv"), file("missing.csv"), file("o.csv")}), 1);
+    EXPECT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file("one.csv"), file("two.csv"), file("o.doc")}), 1);
+    EXPECT_NE(out_.find("o.doc"), std::string::npos);
+    EXPECT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file("x.mdb"), file("two.csv"), file("o.csv")}), 1);
+    for (const char* name : {"o.csv", "o.doc"}) EXPECT_FALSE(fs::exists(file(name)));
+}
+
+// Workbooks with a header row, saved as an Excel 2007 workbook; the window's work database is
+// never touched, and the command's own run directory is gone afterwards.
+TEST_F(CompareCommand, WorkbooksIntoAWorkbookBesideTheWindowsWorkFiles) {
+    const fs::path window_db = dir_ / "window" / "结果表.mdb";
+    ASSERT_TRUE(engine::create_work_database(window_db).is_ok());
+    engine::Connection c;
+    ASSERT_TRUE(c.open_path(window_db).is_ok());
+    ASSERT_TRUE(c.execute("create table 表一 (编号 varchar(10), 名称 varchar(10))").is_ok());
+    ASSERT_TRUE(c.execute("insert into 表一 values ('1', 'a'), ('2', 'b')").is_ok());
+    ASSERT_TRUE(c.execute("SELECT * INTO [Excel 8.0;DATABASE=" + exchange::inside_brackets(file("one.xls")) + "].[客户 $1] FROM 表一").is_ok());
+    ASSERT_TRUE(c.execute("SELECT * INTO [Excel 8.0;DATABASE=" + exchange::inside_brackets(file("two.xls")) + "].[Sheet1] FROM 表一").is_ok());
+    c.close();
+    const std::string window_bytes = get(window_db.string());
+    const fs::path tmp = fs::temp_directory_path();
+    auto runs = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(tmp)) n += e.path().filename().string().rfind("tabulon-cli-", 0) == 0 &&
+                                                            e.path().filename().string().find("compare") == std::string::npos;
+        return n;
+    };
+    const int runs_before = runs();
+
+    ASSERT_EQ(cli({"--common", "--header", "--key1", "编号", "--key2", "编号", "--sheet1", "客户 $1",
+                   "--result", "表一.名称,表二.编号", file("one.xls"), file("two.xls"), file("r.xlsx")}),
+              0)
+        << out_;
+    std::vector<std::string> sheets;
+    ASSERT_TRUE(exchange::list_excel_sheets(file("r.xlsx"), sheets).is_ok());
+    EXPECT_EQ(sheets, (std::vector<std::string>{"结果见表二", "表一表二共有数"}));
+    EXPECT_EQ(get(window_db.string()), window_bytes);
+    EXPECT_EQ(workdb::run_directory(), dir_ / "window");
+    EXPECT_EQ(runs(), runs_before);
+}
+
+}  // namespace
+}  // namespace tabulon::cli

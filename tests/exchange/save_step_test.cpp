@@ -1,0 +1,130 @@
+// The save step on a real work database: targets replaced whole and only when complete, the
+// engine's refusals returned, progress reported.
+#include <gtest/gtest.h>
+
+#include "engine/connection.h"
+#include "exchange/export_result.h"
+#include "exchange/source_listing.h"
+#include "exchange/support/work_folder.h"
+#include "workdb/work_files.h"
+
+namespace tabulon::exchange {
+namespace {
+
+using workdb::EngineKind;
+
+class SaveStep : public exchange_testing::WorkFolderTest {
+protected:
+    void SetUp() override {
+        WorkFolderTest::SetUp();
+        workdb::ensure_work_database(EngineKind::jet, workdb::kWorkBase);
+        ASSERT_TRUE(c_.open(workdb::work_connection_string(EngineKind::jet, workdb::kWorkBase)).is_ok());
+        ASSERT_TRUE(c_.execute("create table R (F1 varchar(10), F2 double)").is_ok());
+        for (int i = 0; i < 6000; ++i)
+            ASSERT_TRUE(c_.execute("insert into R values ('r" + std::to_string(i) + "', " + std::to_string(i) + ")").is_ok());
+    }
+    void TearDown() override {
+        c_.close();
+        WorkFolderTest::TearDown();
+    }
+    ExportResult save(const std::string& table, const std::string& target, EngineKind mode = EngineKind::jet,
+                      const Progress& progress = nullptr) {
+        return export_result(c_, mode, table, target, StatementSet::C, progress);
+    }
+
+    engine::Connection c_;
+};
+
+TEST_F(SaveStep, AnAgreedOverwriteReplacesTheWholeFile) {
+    const std::string csv = path("结果.csv");
+    put(csv, "old,content\r\nmore\r\n");
+    ASSERT_TRUE(save("R", csv).status.is_ok());
+    EXPECT_EQ(get(csv).rfind("\"F1\",\"F2\"\r\n\"r0\",0\r\n", 0), 0u) << get(csv).substr(0, 40);
+
+    // A workbook that held another sheet: the new file holds the result only, not appended.
+    const std::string xls = path("结果.xls");
+    ASSERT_TRUE(c_.execute("SELECT * INTO [Excel 8.0;DATABASE=" + xls + "].[其他] FROM R").is_ok());
+    ASSERT_TRUE(save("R", xls).status.is_ok());
+    std::vector<std::string> sheets;
+    ASSERT_TRUE(list_excel_sheets(xls, sheets).is_ok());
+    EXPECT_EQ(sheets, std::vector<std::string>{"R"});
+
+    const std::string mdb = path("结果.mdb");
+    put(mdb, "not a database");
+    ASSERT_TRUE(save("R", mdb).status.is_ok());
+    std::vector<std::string> tables;
+    ASSERT_TRUE(list_access_tables(mdb, tables).is_ok());
+    EXPECT_EQ(tables, std::vector<std::string>{"R"});
+
+    // ACE mode writes the blank workbook and the result sheet, whatever the name's extension.
+    const std::string doc = path("结果.doc");
+    put(doc, "old");
+    ASSERT_TRUE(save("R", doc, EngineKind::ace).status.is_ok());
+    std::rename(doc.c_str(), path("结果.xlsx").c_str());
+    ASSERT_TRUE(list_excel_sheets(path("结果.xlsx"), sheets).is_ok());
+    EXPECT_EQ(sheets, (std::vector<std::string>{"结果见表二", "R"}));
+    EXPECT_EQ(stages_left(root_), 0);
+}
+
+TEST_F(SaveStep, AFailedExportLeavesTheOldFileOrNoFile) {
+    // 256 columns: more than a dBASE table holds; the driver refuses while writing.
+    std::string columns;
+    for (int i = 0; i < 256; ++i) columns += (i ? ", C" : "C") + std::to_string(i) + " varchar(5)";
+    ASSERT_TRUE(c_.execute("create table W (" + columns + ")").is_ok());
+    const std::string old_dbf = path("old.dbf");
+    put(old_dbf, "old bytes");
+    const ExportResult refused = save("W", old_dbf);
+    EXPECT_TRUE(refused.handled);
+    EXPECT_FALSE(refused.status.is_ok());
+    EXPECT_NE(refused.status.message().find("255"), std::string::npos) << refused.status.to_string();
+    EXPECT_EQ(get(old_dbf), "old bytes");
+    EXPECT_FALSE(save("W", path("new.dbf")).status.is_ok());
+    EXPECT_FALSE(std::filesystem::exists(path("new.dbf")));
+
+    // A result table that is not there: the engine's reason, nothing written.
+    const ExportResult missing = save("不存在", path("x.csv"));
+    EXPECT_FALSE(missing.status.is_ok());
+    EXPECT_NE(missing.status.message().find("不存在"), std::string::npos) << missing.status.to_string();
+    EXPECT_FALSE(std::filesystem::exists(path("x.csv")));
+
+    // A folder that is not there.
+    EXPECT_FALSE(save("R", path("no such folder/x.csv")).status.is_ok());
+    EXPECT_EQ(stages_left(root_), 0);
+}
+
+TEST_F(SaveStep, AKindTheStepDoesNotWriteIsNotHandled) {
+    const ExportResult r = save("R", path("结果.doc"));
+    EXPECT_FALSE(r.handled);
+    EXPECT_TRUE(r.status.is_ok());
+    EXPECT_FALSE(std::filesystem::exists(path("结果.doc")));
+}
+
+TEST_F(SaveStep, RowsAreReportedWhileSaving) {
+    std::vector<std::pair<std::string, int64_t>> reports;
+    const Progress progress = [&](std::string_view step, int64_t rows) { reports.emplace_back(step, rows); };
+    ASSERT_TRUE(save("R", path("r.csv"), EngineKind::jet, progress).status.is_ok());
+    ASSERT_FALSE(reports.empty());
+    int64_t most = -1;
+    for (const auto& [step, rows] : reports) {
+        EXPECT_EQ(step, "保存");
+        most = std::max(most, rows);
+    }
+    EXPECT_EQ(most, 6000);
+}
+
+TEST_F(SaveStep, WithAStatementOfItsOwn) {
+    const std::string target = path("去重.csv");
+    const ExportResult r = export_with_statement(
+        c_, EngineKind::jet, target,
+        [](const std::string& p) {
+            return "SELECT * INTO [Text;DATABASE=" + p.substr(0, p.rfind('/') + 1) + "].去重.csv FROM R WHERE F2 < 2";
+        },
+        nullptr);
+    ASSERT_TRUE(r.status.is_ok()) << r.status.to_string();
+    EXPECT_EQ(get(target), "\"F1\",\"F2\"\r\n\"r0\",0\r\n\"r1\",1\r\n");
+    EXPECT_FALSE(export_with_statement(c_, EngineKind::jet, target, [](const std::string&) { return ""; }, nullptr)
+                     .handled);
+}
+
+}  // namespace
+}  // namespace tabulon::exchange
