@@ -6,6 +6,7 @@
 
 #include "advanced/loading.h"
 #include "engine/connection.h"
+#include "exchange/export_result.h"
 #include "workdb/work_database.h"
 #include "workdb/work_files.h"
 
@@ -86,5 +87,24 @@ TextRows WorkFolder::table_rows(const std::string& table) const {
     }
     return rows;
 }
+
+std::string WorkFolder::write_source(const std::string& file_name, const std::string& columns,
+                                     const std::vector<std::string>& rows, std::string& error) const {
+    const std::string target = file(file_name);
+    if (!make_table("数据", columns, rows, error)) return "";
+    engine::Connection connection;
+    if (!open_work_database(connection, error)) return "";
+    const exchange::ExportResult exported = exchange::export_result(
+        connection, workdb::engine_for_file(target), "数据", target, exchange::StatementSet::C, nullptr);
+    connection.close();
+    clean();
+    if (!exported.handled || !exported.status) {
+        error = exported.status.to_string();
+        return "";
+    }
+    return target;
+}
+
+void WorkFolder::clean() const { workdb::delete_work_files(); }
 
 }  // namespace tabulon::advanced_test

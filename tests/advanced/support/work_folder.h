@@ -28,6 +28,15 @@ public:
     // A table of the work database as text rows, column names first.
     TextRows table_rows(const std::string& table) const;
 
+    // Writes a source file of the kind its name ends in (xls, xlsx, mdb, csv, txt, dbf) holding
+    // one table or sheet named "数据" with the given columns and rows, as the save step writes
+    // it (a header row in workbooks and text files); the work database is gone afterwards.
+    // Returns its full path, or "" with the reason in error.
+    std::string write_source(const std::string& file_name, const std::string& columns,
+                             const std::vector<std::string>& rows, std::string& error) const;
+    // Deletes the work databases, as a page change does.
+    void clean() const;
+
 private:
     std::string path_;
 };
