@@ -164,9 +164,11 @@ void MainWindow::build_pages() {
     new compare::DbfPage(inner);
     connect(inner, &QTabWidget::currentChanged, this, [] { ui::clean_work_files(); });
 
-    new advanced::AdvancedPage(advanced::AdvancedKind::query, container);
-    new advanced::AdvancedPage(advanced::AdvancedKind::update, container);
-    new advanced::AdvancedPage(advanced::AdvancedKind::remove, container);
+    auto* query = new advanced::AdvancedPage(advanced::AdvancedKind::query, container);
+    auto* update = new advanced::AdvancedPage(advanced::AdvancedKind::update, container);
+    auto* remove = new advanced::AdvancedPage(advanced::AdvancedKind::remove, container);
+    update->share_dialogs(query->open_dialog, query->save_dialog);
+    remove->share_dialogs(query->open_dialog, query->save_dialog);
 
     auto* about = new QWidget;
     about->setObjectName("选择夹1:5");

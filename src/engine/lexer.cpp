@@ -15,6 +15,15 @@ Status error_at(const std::string& sql, size_t offset, const std::string& what) 
                                     std::to_string(character_position(sql, offset)));
 }
 
+// A '.' right after a name qualifies it ([x].1_1, t.2a): it starts no number.
+bool follows_name(const std::string& sql, const std::vector<Token>& tokens, size_t offset) {
+    if (tokens.empty() || offset == 0) return false;
+    const Token::Kind last = tokens.back().kind;
+    if (last != Token::Kind::identifier && last != Token::Kind::bracketed) return false;
+    const unsigned char before = static_cast<unsigned char>(sql[offset - 1]);
+    return before == ']' || is_ident_char(before);
+}
+
 }  // namespace
 
 size_t character_position(const std::string& sql, size_t offset) {
@@ -81,7 +90,8 @@ Status tokenize(const std::string& sql, std::vector<Token>& out) {
             t.kind = Token::Kind::date;
             t.text = sql.substr(i + 1, close - i - 1);
             i = close + 1;
-        } else if (is_digit(char(c)) || (c == '.' && i + 1 < n && is_digit(sql[i + 1]))) {
+        } else if (is_digit(char(c)) ||
+                   (c == '.' && i + 1 < n && is_digit(sql[i + 1]) && !follows_name(sql, out, i))) {
             size_t j = i;
             while (j < n && is_digit(sql[j])) ++j;
             if (j < n && is_ident_char(static_cast<unsigned char>(sql[j])) &&

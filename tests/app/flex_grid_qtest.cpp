@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -145,6 +146,70 @@ private slots:
         QCOMPARE(grid.font().pointSize(), 12);
         QVERIFY(QFontInfo(grid.font()).family().contains("CJK") ||
                 QFontInfo(grid.font()).family().contains("WenQuanYi"));
+    }
+
+    // A single click on a cell starts its edit once the double-click time has passed; a double
+    // click is one edit, also when the handler refuses it.
+    void clicks_start_one_edit() {
+        FlexGrid grid;
+        grid.set_cols(2);
+        grid.set_rows(3);
+        grid.resize(400, 160);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        int edits = 0;
+        connect(&grid, &FlexGrid::before_edit, &grid, [&](int, int col, bool& refuse) {
+            ++edits;
+            refuse = col == 0;
+        });
+        const QPoint plain = grid.visualRect(grid.model()->index(1, 1)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, plain);
+        QCOMPARE(edits, 0);
+        QTRY_COMPARE(edits, 1);
+        QTRY_VERIFY(grid.indexWidget(grid.model()->index(1, 1)) != nullptr);
+
+        const QPoint refused = grid.visualRect(grid.model()->index(0, 0)).center();
+        edits = 0;
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, refused);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QCOMPARE(edits, 1);
+    }
+
+    // A drop-down opens its list when the edit starts by mouse, and a picked entry is the cell's
+    // text at once; typed text is committed by Enter.
+    void picking_and_enter_commit() {
+        FlexGrid grid;
+        grid.set_cols(2);
+        grid.set_rows(2);
+        grid.set_col_combo_list(0, QStringLiteral("或者|并且"));
+        grid.resize(400, 120);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+        QTRY_VERIFY(qobject_cast<QComboBox*>(grid.indexWidget(grid.model()->index(0, 0))));
+        auto* combo = qobject_cast<QComboBox*>(grid.indexWidget(grid.model()->index(0, 0)));
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_COMPARE(grid.text_matrix(1, 0), QStringLiteral("并且"));
+        QTRY_VERIFY(grid.indexWidget(grid.model()->index(0, 0)) == nullptr);
+
+        grid.set_current_cell(1, 1);
+        grid.activateWindow();
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_2);
+        QWidget* editor = grid.indexWidget(grid.model()->index(0, 1));
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("88"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(grid.text_matrix(1, 1), QStringLiteral("288"));
+    }
+
+    void current_cell_keeps_its_mark_without_focus() {
+        FlexGrid grid;
+        const QPalette colours = grid.palette();
+        QCOMPARE(colours.color(QPalette::Inactive, QPalette::Highlight),
+                 colours.color(QPalette::Active, QPalette::Highlight));
     }
 };
 

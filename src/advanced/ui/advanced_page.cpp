@@ -220,6 +220,43 @@ AdvancedPage::AdvancedPage(AdvancedKind kind, QTabWidget* host) : kind_(kind) {
     bind_role(this, clear_all_button, "清空全部3", page);
     bind_role(this, open_dialog, "通用对话框7", page);
     bind_role(this, save_dialog, "通用对话框8", page);
+    if (!open_dialog) {
+        open_dialog = new CommonDialog(this);
+        open_dialog->set_filter(QString::fromUtf8(kOpenFilter));
+    }
+    if (!save_dialog) save_dialog = new CommonDialog(this);
+    // The first reference picked from the structure grid goes to the first target column.
+    if (update_grid) update_grid->set_current_cell(1, 1);
+    connect_controls();
+}
+
+void AdvancedPage::share_dialogs(CommonDialog* open, CommonDialog* save) {
+    open_dialog = open;
+    save_dialog = save;
+}
+
+void AdvancedPage::connect_controls() {
+    connect(open_button, &QPushButton::clicked, this, &AdvancedPage::open_file);
+    connect(read_button, &QPushButton::clicked, this, &AdvancedPage::read_file);
+    for (QListWidget* list : {opened_files, status_opened_files, temporary_names}) {
+        connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { show_loaded_table(list); });
+    }
+    connect(structure_grid, &FlexGrid::before_edit, this, &AdvancedPage::structure_before_edit);
+    connect(change_types_button, &QPushButton::clicked, this, &AdvancedPage::change_column_types);
+    connect(condition_grid, &FlexGrid::before_edit, this, &AdvancedPage::condition_before_edit);
+    connect(add_condition_button, &QPushButton::clicked, this, &AdvancedPage::add_condition_row);
+    connect(column_names, &QListWidget::itemDoubleClicked, this, &AdvancedPage::insert_column_reference);
+    if (result_columns) {
+        connect(result_columns, &QListWidget::itemDoubleClicked, this, &AdvancedPage::remove_result_column);
+        connect(clear_result_button, &QPushButton::clicked, result_columns, &QListWidget::clear);
+    }
+    if (update_grid) {
+        connect(update_grid, &FlexGrid::before_edit, this, &AdvancedPage::update_before_edit);
+        connect(add_update_row_button, &QPushButton::clicked, this, &AdvancedPage::add_update_row);
+    }
+    if (delete_grid) connect(delete_grid, &FlexGrid::before_edit, this, &AdvancedPage::delete_before_edit);
+    connect(export_button, &QPushButton::clicked, this, &AdvancedPage::export_last_result);
+    connect(clear_all_button, &QPushButton::clicked, this, &AdvancedPage::clear_page);
 }
 
 }  // namespace tabulon::advanced

@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -35,6 +36,11 @@ public:
     explicit AdvancedPage(AdvancedKind kind, QTabWidget* host = nullptr);
 
     AdvancedKind kind() const { return kind_; }
+
+    // The update and delete pages use the query page's open and save dialogs (通用对话框7 and
+    // 通用对话框8): the file last opened on any advanced page decides for all three. A page
+    // standing alone keeps dialogs of its own.
+    void share_dialogs(ui::CommonDialog* open, ui::CommonDialog* save);
 
     // The controls the shared routines work on, by their role (the designed names differ from
     // page to page). Controls a page does not have stay nullptr.
@@ -74,6 +80,33 @@ public:
     ui::CommonDialog* save_dialog = nullptr;       // 通用对话框8
 
 private:
+    void connect_controls();
+
+    // Step one: opening and reading files, the views of what is loaded (page_loading.cpp).
+    void open_file();
+    void read_file();
+    void show_file_kind_controls(const QString& kind);
+    void show_loaded_table(QListWidget* clicked);
+    void list_structure(const QString& table);
+    void change_column_types();
+    QString temporary_name_at(int index) const;
+    QString selected_temporary_name() const;
+
+    // The grids' editing rules, the hints and the column pickers (page_grids.cpp).
+    void structure_before_edit(int row, int col, bool& cancel);
+    void condition_before_edit(int row, int col, bool& cancel);
+    void update_before_edit(int row, int col, bool& cancel);
+    void delete_before_edit(int row, int col, bool& cancel);
+    void show_operator_hint(const QString& op);
+    void insert_column_reference(QListWidgetItem* item);
+    void add_condition_row();
+    void add_update_row();
+    void remove_result_column(QListWidgetItem* item);
+
+    // Step three: the operation and the page clear (page_export.cpp).
+    void export_last_result();
+    void clear_page();
+
     AdvancedKind kind_;
 };
 

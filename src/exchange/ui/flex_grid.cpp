@@ -1,9 +1,14 @@
 #include "exchange/ui/flex_grid.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <utility>
 
 namespace tabulon::ui {
 namespace {
@@ -25,6 +30,12 @@ public:
         combo->setEditable(editable);
         combo->addItems((editable ? list.mid(1) : list).split('|'));
         combo->setFont(grid_->font());
+        // An entry picked from the list is the cell's new text at once, as Enter would make it.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            auto* self = const_cast<ComboListDelegate*>(this);
+            emit self->commitData(combo);
+            emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+        });
         return combo;
     }
 
@@ -83,8 +94,15 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     // Moving onto a cell (by mouse, keys or the grid's own start-up) is not an edit: a handler of
     // before_edit may act on the cell it is told about.
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A single click edits through mouseReleaseEvent, after the double-click time.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    // The current cell stays marked while the focus is elsewhere.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(colours);
     setItemDelegate(new ComboListDelegate(this));
 }
 
@@ -154,9 +172,50 @@ bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     if (!(editTriggers() & trigger) && trigger != AllEditTriggers)
         return QTableWidget::edit(index, trigger, event);
     bool cancel = false;
+    ++edits_asked_;
     emit before_edit(index.row() + 1, index.column(), cancel);
     if (cancel) return false;
-    return QTableWidget::edit(index, trigger, event);
+    if (!QTableWidget::edit(index, trigger, event)) return false;
+    auto* combo = qobject_cast<QComboBox*>(indexWidget(index));
+    if (combo && (trigger == DoubleClicked || by_click_))
+        QTimer::singleShot(0, combo, &QComboBox::showPopup);
+    return true;
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool editing = state() == EditingState;
+    const bool ends_double_click = std::exchange(double_clicked_, false);
+    QTableWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !index.isValid() || editing || ends_double_click) return;
+    clicked_ = index;
+    click_edit_.start(QApplication::doubleClickInterval(), this);
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    click_edit_.stop();
+    double_clicked_ = true;
+    const int asked = edits_asked_;
+    QTableWidget::mouseDoubleClickEvent(event);
+    // The view takes a double click that follows an edit elsewhere for a plain press; it is
+    // still the user's request to edit this cell.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (edits_asked_ == asked && event->button() == Qt::LeftButton && index.isValid() &&
+        index == currentIndex())
+        edit_by_click(index);
+}
+
+void FlexGrid::edit_by_click(const QModelIndex& index) {
+    if (state() == EditingState) return;
+    by_click_ = true;
+    edit(index, AllEditTriggers, nullptr);
+    by_click_ = false;
+}
+
+void FlexGrid::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != click_edit_.timerId()) return QTableWidget::timerEvent(event);
+    click_edit_.stop();
+    if (clicked_.isValid() && clicked_ == currentIndex()) edit_by_click(clicked_);
 }
 
 }  // namespace tabulon::ui

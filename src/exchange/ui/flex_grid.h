@@ -12,7 +12,14 @@
 //  - before_edit(row, col, cancel): emitted just before a cell enters edit mode (a double click,
 //    a click on the current cell, a key typed into it); a handler that sets cancel refuses it.
 // Typed text is committed when the user presses Enter or leaves the cell.
+//
+// For mouse and keyboard alike: a single click on a cell starts its edit (once the time for a
+// double click has passed, so a double click is still one edit), a drop-down opens its list at
+// once when the edit starts by mouse, picking an entry commits it, and the current cell keeps its
+// highlight while another control has the focus (the column-name lists write into it).
 
+#include <QBasicTimer>
+#include <QPersistentModelIndex>
 #include <QTableWidget>
 
 namespace tabulon::ui {
@@ -54,9 +61,19 @@ signals:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     QStringList combo_lists_;
+    QBasicTimer click_edit_;
+    QPersistentModelIndex clicked_;
+    bool double_clicked_ = false;  // the next release ends a double click
+    int edits_asked_ = 0;          // before_edit notices sent so far
+    bool by_click_ = false;        // the edit being started comes from a click
+
+    void edit_by_click(const QModelIndex& index);
 };
 
 }  // namespace tabulon::ui

@@ -1,0 +1,68 @@
+#include "advanced/loading.h"
+
+#include "engine/connection.h"
+#include "exchange/import_table.h"
+#include "exchange/path_parts.h"
+#include "exchange/table_columns.h"
+#include "workdb/work_files.h"
+
+namespace tabulon::advanced {
+namespace {
+
+// The importer puts a 2007 workbook into the ACE database; the advanced pages want it beside
+// their other tables, so its import statement runs on their database here.
+Status import_into_page_database(const LoadRequest& request, const exchange::Progress& progress) {
+    workdb::ensure_work_database(kAdvancedEngine, workdb::kWorkBase);
+    engine::Connection connection;
+    TABULON_RETURN_IF_ERROR(
+        connection.open(workdb::work_connection_string(kAdvancedEngine, workdb::kWorkBase)));
+    connection.set_progress([&](int64_t rows) {
+        if (progress) progress(request.table, rows);
+    });
+    const Status copied = connection.execute(exchange::import_statement(
+        request.table, "xlsx", request.path, request.sheet, request.first_row_is_header));
+    connection.close();
+    // Compaction only tidies the file; a failed one leaves the database as it was.
+    if (copied) workdb::compact_database(workdb::database_path(kAdvancedEngine, workdb::kWorkBase));
+    return copied;
+}
+
+LoadResult from_text_import(const exchange::TextImportResult& text) {
+    LoadResult result;
+    result.schema_ini = text.schema_ini;
+    result.import = text.import;
+    if (text.stopped == exchange::TextImportResult::Stop::no_delimiter)
+        result.stopped = LoadResult::Stop::no_delimiter;
+    else if (text.stopped == exchange::TextImportResult::Stop::no_file)
+        result.stopped = LoadResult::Stop::not_a_source;
+    return result;
+}
+
+}  // namespace
+
+LoadResult load_table(const LoadRequest& request, const exchange::Progress& progress) {
+    const std::string kind = exchange::file_extension(request.path);
+    LoadResult result;
+    if (kind == "xlsx") {
+        result.import = import_into_page_database(request, progress);
+    } else if (kind == "xls" || kind == "mdb" || kind == "dbf") {
+        result.import = exchange::import_table(request.table, kind, request.path, request.sheet,
+                                               request.first_row_is_header, progress);
+    } else if (kind == "csv" || kind == "txt") {
+        result = from_text_import(exchange::import_text_table(
+            request.table, request.column_count, request.path, request.delimiter, progress));
+    } else {
+        result.stopped = LoadResult::Stop::not_a_source;
+    }
+    return result;
+}
+
+Status loaded_table_fields(const std::string& table, std::vector<Field>& out) {
+    return exchange::table_fields(kAdvancedEngine, table, out);
+}
+
+std::vector<std::string> loaded_table_columns(const std::string& table) {
+    return exchange::list_columns(kAdvancedEngine, table);
+}
+
+}  // namespace tabulon::advanced

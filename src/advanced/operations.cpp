@@ -1,0 +1,133 @@
+#include "advanced/operations.h"
+
+#include "advanced/loading.h"
+#include "advanced/table_names.h"
+#include "advanced/type_names.h"
+#include "exchange/export_result.h"
+#include "workdb/work_database.h"
+
+namespace tabulon::advanced {
+namespace {
+
+using Outcome = OperationResult::Outcome;
+
+Status open_page_database(engine::Connection& connection) {
+    return connection.open(workdb::work_connection_string(kAdvancedEngine, workdb::kWorkBase));
+}
+
+void report(const exchange::Progress& progress, std::string_view step) {
+    if (progress) progress(step, -1);
+}
+
+OperationResult stopped(Outcome outcome, Status status = Status::ok()) {
+    OperationResult result;
+    result.outcome = outcome;
+    result.status = std::move(status);
+    return result;
+}
+
+// A table of that name from an earlier run goes first, so the new statement can create it.
+Status drop_if_present(engine::Connection& connection, const std::string& table) {
+    std::vector<Field> fields;
+    if (!connection.table_fields(table, fields)) return Status::ok();
+    return connection.execute("drop table " + name_in_statement(table));
+}
+
+// The frame the three operations share: check, add row numbers, run the statement, export.
+struct Operation {
+    std::vector<std::string> names;  // the loaded tables, each once
+    std::string statement;
+    std::string result_table;
+    exchange::StatementSet set;
+    bool replaces_result = false;  // drop an older result_table before the statement
+    const char* no_result_table = "";  // the reason given when result_table is empty
+};
+
+OperationResult run(const Operation& op, const std::string& target,
+                    const exchange::Progress& progress) {
+    if (op.names.empty()) return stopped(Outcome::no_tables);
+    if (op.result_table.empty()) return stopped(Outcome::refused, Status::invalid_argument(op.no_result_table));
+    const workdb::EngineKind mode = workdb::engine_for_file(target);
+    if (!exchange::export_handles(mode, target)) return stopped(Outcome::not_handled);
+
+    engine::Connection connection;
+    if (Status opened = open_page_database(connection); !opened)
+        return stopped(Outcome::refused, opened);
+    report(progress, "建立行号");
+    prepare_row_numbers(connection, op.names);
+    if (op.replaces_result) {
+        if (Status dropped = drop_if_present(connection, op.result_table); !dropped)
+            return stopped(Outcome::refused, dropped);
+    }
+    report(progress, "处理数据");
+    OperationResult result;
+    result.statement = op.statement;
+    if (Status ran = connection.execute(op.statement); !ran) {
+        result.outcome = Outcome::refused;
+        result.status = ran;
+        return result;
+    }
+    const exchange::ExportResult exported =
+        exchange::export_result(connection, mode, op.result_table, target, op.set, progress);
+    if (!exported.handled) result.outcome = Outcome::not_handled;
+    else if (!exported.status) result.outcome = Outcome::refused;
+    result.status = exported.status;
+    return result;
+}
+
+}  // namespace
+
+std::vector<Status> change_column_types(const std::string& table,
+                                        const std::vector<ColumnType>& columns,
+                                        const exchange::Progress& progress) {
+    engine::Connection connection;
+    if (Status opened = open_page_database(connection); !opened) return {opened};
+    report(progress, "修改数据结构");
+    std::vector<Status> outcomes;
+    for (const ColumnType& column : columns) {
+        outcomes.push_back(connection.execute(
+            column_type_statement(table, column.column, type_ddl_word(column.caption))));
+    }
+    return outcomes;
+}
+
+void prepare_row_numbers(engine::Connection& connection, const std::vector<std::string>& names) {
+    for (const std::string& name : names) (void)connection.execute(add_row_number_statement(name));
+    for (size_t i = 0; i < names.size(); ++i)
+        (void)connection.execute(row_number_index_statement(int(i) + 1, names[i]));
+}
+
+OperationResult advanced_query(const QueryRequest& request, const exchange::Progress& progress) {
+    Operation op;
+    op.names = unique_table_names(request.temporary_names);
+    op.statement = query_statement(select_list(request.result_columns), positional_join(op.names),
+                                   condition_text(request.conditions.rows), request.conditions.skip);
+    op.result_table = kQueryTable;
+    op.set = exchange::StatementSet::C;
+    op.replaces_result = true;
+    return run(op, request.target, progress);
+}
+
+OperationResult advanced_update(const UpdateRequest& request, const exchange::Progress& progress) {
+    Operation op;
+    op.names = unique_table_names(request.temporary_names);
+    op.statement = update_statement(op.names, assignment_text(request.assignments),
+                                    condition_text(request.conditions.rows), request.conditions.skip);
+    op.result_table = request.assignments.empty() ? std::string() : request.assignments.front()[0];
+    op.set = exchange::StatementSet::D;
+    op.no_result_table = "“需更新的表”一格是空的";
+    return run(op, request.target, progress);
+}
+
+OperationResult advanced_delete(const DeleteRequest& request, const exchange::Progress& progress) {
+    Operation op;
+    op.names = unique_table_names(request.temporary_names);
+    op.statement = delete_statement(request.table, op.names, condition_text(request.conditions.rows),
+                                    request.conditions.skip);
+    op.result_table = request.table;
+    op.set = exchange::StatementSet::D;
+    op.no_result_table = "“需删除的表”一格是空的";
+    return run(op, request.target, progress);
+}
+
+}  // namespace tabulon::advanced

@@ -1,0 +1,118 @@
+// Step three of an advanced page: the operation with its export, and the page clear.
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "advanced/operations.h"
+#include "advanced/ui/advanced_page.h"
+#include "exchange/path_parts.h"
+#include "exchange/ui/busy_scope.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/flex_grid.h"
+#include "exchange/ui/platform_services.h"
+#include "exchange/ui/small_widgets.h"
+#include "exchange/ui/work_files.h"
+
+namespace tabulon::advanced {
+namespace {
+
+constexpr const char* kSaveFilterAce = "Excel2007(*.xlsx)|*.xlsx";
+constexpr const char* kSaveFilterJet =
+    "dBASE III (*.dbf)|*.dbf|Excel2003及以下(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+    "文本文档(自定义分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb";
+
+constexpr const char* kNoTables = "还没有读入任何数据，请先在第一步中打开文件并读入数据";
+constexpr const char* kNothingSaved = "保存失败，没有保存任何文件。\n";
+
+std::vector<std::string> entries(const QListWidget* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+}
+
+Conditions read_conditions(const ui::FlexGrid* grid, bool skip) {
+    Conditions conditions;
+    conditions.skip = skip;
+    for (int row = 1; row < grid->rows(); ++row) {
+        auto cell = [&](int col) { return grid->text_matrix(row, col).toStdString(); };
+        conditions.rows.push_back({cell(0), cell(1), cell(2), cell(3), cell(4)});
+    }
+    return conditions;
+}
+
+std::vector<AssignmentRow> read_assignments(const ui::FlexGrid* grid) {
+    std::vector<AssignmentRow> rows;
+    for (int row = 1; row < grid->rows(); ++row) {
+        AssignmentRow cells;
+        for (int col = 0; col < 4; ++col) cells[size_t(col)] = grid->text_matrix(row, col).toStdString();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+QString outcome_message(const OperationResult& result, const std::string& target) {
+    switch (result.outcome) {
+        case OperationResult::Outcome::saved: return QStringLiteral("保存完毕！");
+        case OperationResult::Outcome::no_tables: return QString::fromUtf8(kNoTables);
+        case OperationResult::Outcome::not_handled:
+            return QString::fromUtf8(kNothingSaved) +
+                   QStringLiteral("不能保存为“.%1”文件，请选择 dbf、xls、xlsx、csv、txt 或 mdb 文件")
+                       .arg(QString::fromStdString(exchange::file_extension(target)));
+        case OperationResult::Outcome::refused:
+            return QString::fromUtf8(kNothingSaved) + QStringLiteral("原因：") +
+                   QString::fromStdString(result.status.to_string());
+    }
+    return QString();
+}
+
+}  // namespace
+
+void AdvancedPage::export_last_result() {
+    if (temporary_names->count() == 0) {
+        ui::platform_services().message(QString::fromUtf8(kNoTables));
+        return;
+    }
+    const bool ace = exchange::file_extension(open_dialog->file_name().toStdString()) == "xlsx";
+    save_dialog->set_filter(QString::fromUtf8(ace ? kSaveFilterAce : kSaveFilterJet));
+    if (!save_dialog->show_save()) return;
+    const std::string target = save_dialog->file_name().toStdString();
+    const Conditions conditions = read_conditions(condition_grid, skip_box->isChecked());
+    OperationResult result;
+    {
+        ui::BusyScope busy;
+        switch (kind_) {
+            case AdvancedKind::query:
+                result = advanced_query({entries(result_columns), entries(temporary_names), conditions, target},
+                                        busy.progress());
+                break;
+            case AdvancedKind::update:
+                result = advanced_update(
+                    {read_assignments(update_grid), entries(temporary_names), conditions, target},
+                    busy.progress());
+                break;
+            case AdvancedKind::remove:
+                result = advanced_delete(
+                    {delete_grid->text_matrix(1, 0).toStdString(), entries(temporary_names), conditions, target},
+                    busy.progress());
+                break;
+        }
+    }
+    ui::platform_services().message(outcome_message(result, target));
+}
+
+void AdvancedPage::clear_page() {
+    ui::clean_work_files();
+    table_name_combo->clear();
+    opened_files->clear();
+    structure_grid->clear_cells();
+    if (result_columns) result_columns->clear();
+    if (update_grid) update_grid->clear_cells();
+    if (delete_grid) delete_grid->clear_cells();
+    column_names->clear();
+    temporary_names->clear();
+    status_opened_files->clear();
+    condition_grid->clear_cells();
+    hint_box->setPlainText(QString());
+}
+
+}  // namespace tabulon::advanced

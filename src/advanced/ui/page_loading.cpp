@@ -1,0 +1,173 @@
+// Step one of an advanced page: opening a file, reading it under its temporary name, and the
+// views of what is loaded (the data status group's lists and the structure grid).
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "advanced/loading.h"
+#include "advanced/operations.h"
+#include "advanced/table_names.h"
+#include "advanced/type_names.h"
+#include "advanced/ui/advanced_page.h"
+#include "exchange/path_parts.h"
+#include "exchange/source_listing.h"
+#include "exchange/ui/busy_scope.h"
+#include "exchange/ui/common_dialog.h"
+#include "exchange/ui/flex_grid.h"
+#include "exchange/ui/platform_services.h"
+#include "exchange/ui/small_widgets.h"
+
+namespace tabulon::advanced {
+namespace {
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+void add_and_select(QListWidget* list, const QString& entry) {
+    list->addItem(entry);
+    list->setCurrentRow(list->count() - 1);
+}
+
+QString read_failure_message(const LoadResult& result) {
+    return QStringLiteral("读入失败！\n") + qt(result.import.to_string());
+}
+
+}  // namespace
+
+QString AdvancedPage::temporary_name_at(int index) const {
+    const QListWidgetItem* entry = index >= 0 ? temporary_names->item(index) : nullptr;
+    return entry ? entry->text() : QString();
+}
+
+QString AdvancedPage::selected_temporary_name() const {
+    return temporary_name_at(opened_files->currentRow());
+}
+
+void AdvancedPage::open_file() {
+    if (!open_dialog->show_open()) return;
+    read_button->setEnabled(true);
+    const std::string path = utf8(open_dialog->file_name());
+    const std::string kind = exchange::file_extension(path);
+    const QString name = qt(exchange::file_name(path));
+    const bool workbook = kind == "xls" || kind == "xlsx";
+    if (!workbook && kind != "mdb" && kind != "csv" && kind != "txt" && kind != "dbf") return;
+    show_file_kind_controls(workbook ? QStringLiteral("xls") : qt(kind));
+    add_and_select(opened_files, name);
+    add_and_select(status_opened_files, name);
+    if (!workbook && kind != "mdb") return;
+    table_name_combo->clear();
+    std::vector<std::string> tables;
+    {
+        ui::BusyScope busy;
+        // A file that cannot be listed leaves the combo empty; reading then asks for a choice.
+        const Status listed = workbook ? exchange::list_excel_sheets(path, tables)
+                                       : exchange::list_access_tables(path, tables);
+        if (!listed) tables.clear();
+    }
+    for (const std::string& table : tables) table_name_combo->addItem(qt(table));
+    table_name_combo->setCurrentIndex(-1);
+}
+
+void AdvancedPage::show_file_kind_controls(const QString& kind) {
+    const bool sheet = kind == QLatin1String("xls") || kind == QLatin1String("mdb");
+    const bool count = kind == QLatin1String("csv") || kind == QLatin1String("txt");
+    const bool delimiter = kind == QLatin1String("txt");
+    table_name_label->setVisible(sheet);
+    table_name_combo->setVisible(sheet);
+    header_check_box->setVisible(kind == QLatin1String("xls"));
+    column_count_label->setVisible(count);
+    column_count_box->setVisible(count);
+    delimiter_label->setVisible(delimiter);
+    delimiter_box->setVisible(delimiter);
+}
+
+void AdvancedPage::read_file() {
+    read_button->setEnabled(false);
+    const std::string path = utf8(open_dialog->file_name());
+    const std::string kind = exchange::file_extension(path);
+    const bool has_tables = kind == "xls" || kind == "xlsx" || kind == "mdb";
+    if (has_tables && table_name_combo->currentIndex() < 0) {
+        ui::platform_services().message(QStringLiteral("还没有在下拉菜单中选择表名"));
+        return;
+    }
+    const int file_index = opened_files->currentRow();
+    const std::optional<std::string> name =
+        temporary_table_name(kind, file_index, table_name_combo->currentIndex());
+    if (!name) return;
+
+    LoadRequest request;
+    request.path = path;
+    request.table = *name;
+    request.sheet = utf8(table_name_combo->currentText());
+    request.first_row_is_header = header_check_box->isChecked();
+    request.column_count = utf8(column_count_box->text());
+    request.delimiter = utf8(delimiter_box->text());
+    LoadResult loaded;
+    {
+        ui::BusyScope busy;
+        loaded = load_table(request, busy.progress());
+    }
+    if (loaded.stopped == LoadResult::Stop::no_delimiter)
+        ui::platform_services().message(QStringLiteral("您还未在右上角编辑框中设置自定义分隔符符号"));
+    if (!loaded.schema_ini)
+        ui::platform_services().message(QStringLiteral(
+            "写出临时配置文件失败！请检查是否同目录下有schema.ini文件，如果有，请删除后重新清除数据，再进行操作"));
+    if (!loaded.import) ui::platform_services().message(read_failure_message(loaded));
+
+    // The name is listed whether or not the copy succeeded, keeping the lists paired by position.
+    column_names->clear();
+    for (const std::string& column : loaded_table_columns(*name)) column_names->addItem(qt(column));
+    temporary_names->addItem(qt(*name));
+    temporary_names->setCurrentRow(file_index);
+    list_structure(temporary_name_at(file_index));
+}
+
+void AdvancedPage::show_loaded_table(QListWidget* clicked) {
+    const int index = clicked->currentRow();
+    const QString table = temporary_name_at(index);
+    column_names->clear();
+    for (const std::string& column : loaded_table_columns(utf8(table))) column_names->addItem(qt(column));
+    for (QListWidget* list : {opened_files, status_opened_files, temporary_names})
+        if (list != clicked) list->setCurrentRow(index);
+    list_structure(table);
+}
+
+void AdvancedPage::list_structure(const QString& table) {
+    ui::FlexGrid* grid = structure_grid;
+    grid->set_cols(3);
+    grid->set_col_width(0, 1800);
+    grid->set_col_width(1, 2200);
+    grid->set_col_width(2, 800);
+    grid->set_text_matrix(0, 0, QStringLiteral("列名称"));
+    grid->set_text_matrix(0, 1, QStringLiteral("数据类型"));
+    grid->set_text_matrix(0, 2, QStringLiteral("字节长度"));
+    std::vector<Field> fields;
+    if (!table.isEmpty() && !loaded_table_fields(utf8(table), fields)) fields.clear();
+    grid->set_rows(int(fields.size()) + 1);
+    for (size_t k = 0; k < fields.size(); ++k) {
+        const Field& field = fields[k];
+        const int row = int(k) + 1;
+        grid->set_text_matrix(row, 0, qt(field.name));
+        grid->set_text_matrix(row, 1, qt(type_caption(ado_type_code(field.type))));
+        grid->set_text_matrix(row, 2, QString::number(defined_size(field.type, field.size)));
+    }
+}
+
+void AdvancedPage::change_column_types() {
+    const QString table = selected_temporary_name();
+    std::vector<ColumnType> columns;
+    for (int row = 1; row < structure_grid->rows(); ++row) {
+        columns.push_back({utf8(structure_grid->text_matrix(row, 0)), utf8(structure_grid->text_matrix(row, 1))});
+    }
+    {
+        ui::BusyScope busy;
+        // A refused change leaves its column as it was; the grid shown again tells which.
+        (void)advanced::change_column_types(utf8(table), columns, busy.progress());
+    }
+    list_structure(table);
+}
+
+}  // namespace tabulon::advanced
