@@ -32,9 +32,9 @@ std::string lower(std::string s) {
 }  // namespace
 
 std::string fixture_path(const std::string& name) {
-    std::string shared = env("TABULON_SHARED_DIR");
-    if (shared.empty()) shared = "/work/shared";
-    return shared + "/fixtures/mdb/" + name;
+    std::string fixtures = env("TABULON_FIXTURE_DIR");
+    if (fixtures.empty()) fixtures = "tests/fixtures";
+    return fixtures + "/mdb/" + name;
 }
 
 std::string scratch_path(const std::string& name) {
