@@ -1,6 +1,6 @@
-// Reading Access databases through libmdb (Jet 4 page notes §7): the catalog, table definitions
-// and row positions come from libmdb; values are decoded from the raw row bytes by the Jet 4
-// page notes §2.2–2.5. The writer side is jet4_writer.cpp.
+// Reading Access databases through libmdb (docs/formats/jet4.md §5): the catalog, table
+// definitions and row positions come from libmdb; values are decoded from the raw row bytes as
+// docs/formats/jet4.md §2.2–2.5 describes. The writer side is jet4_writer.cpp.
 #include "formats/mdb/mdb_reader.h"
 
 // glib must come before mdbtools.h, which wraps its own includes in extern "C".
