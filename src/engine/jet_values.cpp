@@ -102,6 +102,32 @@ std::optional<double> parse_number_text(std::string_view text) {
     return v;
 }
 
+size_t number_prefix_length(std::string_view s) {
+    const auto digit = [&](size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+    size_t i = 0, digits = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    for (; digit(i); ++i) ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; digit(i); ++i) ++digits;
+    if (digits == 0) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (digit(j)) {
+            while (digit(j)) ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+std::optional<int64_t> whole_int64(double d) {
+    // 2^63 is exact as a double; every whole double below it in magnitude converts exactly.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(d >= -kLimit && d < kLimit) || d != std::trunc(d)) return std::nullopt;
+    return int64_t(d);
+}
+
 std::string number_text(double v) {
     if (v == 0) return "0";
     if (std::fabs(v) < 1e15 && v == std::trunc(v)) {

@@ -202,7 +202,7 @@ Status DbfReader::init(std::string encoding) {
         // Names: decoded in the table's code page, made unique.
         std::string name;
         if (utf8_) name = is_utf8(f.name) ? f.name : "";
-        else transcoder_.convert_all(f.name, name, true);
+        else if (!transcoder_.convert_all(f.name, name, true).is_ok()) name.clear();  // F<n> below
         if (name.empty()) name = "F" + std::to_string(fields_.size() + 1);
         const std::string base = name;
         for (int k = 2; seen.count(upper_key(name)); ++k) name = base + "_" + std::to_string(k);

@@ -102,8 +102,8 @@ Status spool_rows(TableReader& rows, std::FILE* spool, std::vector<ColumnStats>&
                     auto r = std::to_chars(num, num + sizeof num, v.as_real());
                     shown.assign(num, r.ptr);
                 }
-                to_file.convert(v.kind() == Value::Kind::text ? v.as_text() : shown, text, true,
-                                used, true);
+                TABULON_RETURN_IF_ERROR(to_file.convert(v.kind() == Value::Kind::text ? v.as_text() : shown,
+                                                        text, true, used, true));
                 st.text_bytes = std::max(st.text_bytes, text.size());
                 const uint32_t n = uint32_t(text.size());
                 buf.push_back(char(kText));

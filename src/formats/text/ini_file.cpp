@@ -58,8 +58,10 @@ IniFile parse_ini(std::string_view text) {
                                               text[end + 1] == '\n' ? 2 : 1));
         }
         std::string_view t = trim(line);
-        if (t.size() >= 2 && t.front() == '[' && t.find(']') != std::string_view::npos) {
-            ini.sections.push_back({std::string(t.substr(1, t.find(']') - 1)), {}});
+        // The name runs to the last ']' on the line: file names may hold brackets themselves.
+        const size_t close = t.rfind(']');
+        if (t.size() >= 2 && t.front() == '[' && close != std::string_view::npos) {
+            ini.sections.push_back({std::string(t.substr(1, close - 1)), {}});
             target = &ini.sections.back().lines;
             continue;
         }

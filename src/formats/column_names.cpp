@@ -1,9 +1,9 @@
-#include "formats/sheet/column_names.h"
+#include "formats/column_names.h"
 
 #include <algorithm>
 #include <set>
 
-namespace tabulon::sheet {
+namespace tabulon {
 namespace {
 
 constexpr size_t kMaxNameCharacters = 64;
@@ -76,4 +76,4 @@ std::vector<std::string> header_column_names(
     return names;
 }
 
-}  // namespace tabulon::sheet
+}  // namespace tabulon
