@@ -27,10 +27,6 @@ private:
     std::string name_;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-
 class FileSource : public ByteSource {
 public:
     FileSource(std::FILE* f, uint64_t size, std::string name)
@@ -53,7 +49,7 @@ public:
     }
 
 private:
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    UniqueFile file_;
     uint64_t size_;
     std::string name_;
     uint64_t position_ = 0;

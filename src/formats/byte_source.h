@@ -13,6 +13,14 @@
 
 namespace tabulon {
 
+// A stdio file closed when it goes out of scope (temporary spools, files being read).
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
@@ -70,6 +78,8 @@ public:
     Status commit();
     void abort();
     const std::string& path() const { return path_; }
+    // The open temporary file, for writers that write through stdio; null when not open.
+    std::FILE* stream() const { return file_; }
 
 private:
     std::string path_, temp_path_;

@@ -7,12 +7,16 @@
 
 #include "engine/catalog.h"
 #include "engine/connection.h"
+#include "engine/statement_reader.h"
 #include "engine/value_text.h"
 
 namespace tabulon::engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+// It owns its SQLite statement: a copy would finalize it twice.
+static_assert(!std::is_copy_constructible_v<StatementReader> && !std::is_copy_assignable_v<StatementReader>);
 
 class ValueLimits : public ::testing::Test {
 protected:

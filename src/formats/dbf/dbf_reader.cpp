@@ -277,8 +277,9 @@ Status DbfReader::value_of(const unsigned char* rec, const FieldLayout& f, Field
     case 'L':
         switch (p[0]) {
         case 'T': case 't': case 'Y': case 'y': out = Value::integer(-1); break;
-        // '?' or blank (not set) reads as No, as LibreOffice does; a Yes/No column holds no Null
-        default: out = Value::integer(0); break;
+        case 'F': case 'f': case 'N': case 'n': out = Value::integer(0); break;
+        // '?' or blank means "not set": an unknown value is Null, not a No.
+        default: out = Value::null(); break;
         }
         return Status::ok();
     case 'D': {

@@ -24,10 +24,6 @@ namespace {
 
 enum Tag : uint8_t { kNull, kInt, kReal, kText };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 struct ColumnStats {
     size_t text_bytes = 0;     // longest encoded text
@@ -352,7 +348,7 @@ Status write_records(std::FILE* spool, uint64_t count, const std::vector<Column>
 }  // namespace
 
 Status write_dbf(TableReader& rows, AtomicFile& table, AtomicFile& memo_file, bool& needs_memo) {
-    FilePtr spool(std::tmpfile());
+    UniqueFile spool(std::tmpfile());
     if (!spool) return Status::io_error("cannot create a temporary spool file");
     std::vector<ColumnStats> stats;
     uint64_t count = 0;
