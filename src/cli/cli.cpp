@@ -7,6 +7,7 @@
 #include "engine/driver.h"
 #include "engine/jet_types.h"
 #include "engine/value_text.h"
+#include "formats/file_extension.h"
 #include "workdb/blank_images.h"
 #include "workdb/work_files.h"
 
@@ -103,8 +104,8 @@ int tables(const std::vector<std::string>& args, std::ostream& out) {
         out << "error: " << st.to_string() << "\n";
         return 1;
     }
-    const std::string ext = engine::ascii_lower(std::filesystem::path(args[1]).extension().string());
-    const bool excel = ext == ".xls" || ext == ".xlsx";
+    const std::string ext = lower_file_extension(args[1]);
+    const bool excel = ext == "xls" || ext == "xlsx";
     for (std::string name : names) {
         if (excel) {
             // The schema rows of a workbook: the driver's names end in "$", which is removed

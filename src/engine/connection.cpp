@@ -11,17 +11,11 @@
 #include "engine/jet_types.h"
 #include "engine/parser.h"
 #include "engine/statement_reader.h"
+#include "formats/file_extension.h"
 #include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
 namespace {
-
-std::string trim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    size_t b = 0;
-    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
-    return s.substr(b);
-}
 
 // Speed over durability, never over atomicity: the rollback journal stays (in memory).
 constexpr const char* kSettings =
@@ -43,12 +37,12 @@ Status parse_connection_string(const std::string& text, ConnectionString& out) {
         start = semi + 1;
         const size_t eq = part.find('=');
         if (eq == std::string::npos) {
-            if (!trim(part).empty())
+            if (!trim_blanks(part).empty())
                 return Status::invalid_argument("connection string part \"" + part + "\" has no '='");
             continue;
         }
-        const std::string key = ascii_lower(trim(part.substr(0, eq)));
-        const std::string value = trim(part.substr(eq + 1));
+        const std::string key = ascii_lower(trim_blanks(part.substr(0, eq)));
+        const std::string value(trim_blanks(part.substr(eq + 1)));
         if (key == "provider") out.provider = value;
         else if (key == "data source") {
             out.data_source = value;
@@ -65,7 +59,7 @@ Status parse_connection_string(const std::string& text, ConnectionString& out) {
 
 std::filesystem::path lock_file_path(const std::filesystem::path& database) {
     std::filesystem::path lock = database;
-    lock.replace_extension(ascii_lower(database.extension().string()) == ".accdb" ? ".laccdb" : ".ldb");
+    lock.replace_extension(lower_file_extension(database.string()) == "accdb" ? ".laccdb" : ".ldb");
     return lock;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/jet_values.h"
 
+#include "formats/ascii_text.h"
 #include "formats/ole_date.h"
 
 #include <charconv>
@@ -12,11 +13,6 @@ namespace {
 
 constexpr int64_t kOleEpoch = -25569;  // 1899-12-30 in days from 1970-01-01
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 bool read_int(std::string_view& s, int& out, int max_digits) {
     int n = 0, digits = 0;
@@ -63,7 +59,7 @@ CivilTime civil_time(double ole) {
 }
 
 std::optional<double> parse_date_text(std::string_view text) {
-    std::string_view s = trim(text);
+    std::string_view s = trim_blanks(text);
     int a = 0, b = 0, c = 0;
     if (!read_int(s, a, 4) || s.empty()) return std::nullopt;
     const char sep = s.front();
@@ -78,7 +74,7 @@ std::optional<double> parse_date_text(std::string_view text) {
     if (y < 100) y += y < 30 ? 2000 : 1900;
     if (!valid_date(y, m, d)) return std::nullopt;
     int hh = 0, mm = 0, ss = 0;
-    s = trim(s);
+    s = trim_blanks(s);
     if (!s.empty()) {
         if (!read_int(s, hh, 2) || s.empty() || s.front() != ':') return std::nullopt;
         s.remove_prefix(1);
@@ -87,13 +83,13 @@ std::optional<double> parse_date_text(std::string_view text) {
             s.remove_prefix(1);
             if (!read_int(s, ss, 2)) return std::nullopt;
         }
-        if (!trim(s).empty() || hh > 23 || mm > 59 || ss > 59) return std::nullopt;
+        if (!trim_blanks(s).empty() || hh > 23 || mm > 59 || ss > 59) return std::nullopt;
     }
     return ole_date(y, m, d, hh, mm, ss);
 }
 
 std::optional<double> parse_number_text(std::string_view text) {
-    std::string_view s = trim(text);
+    std::string_view s = trim_blanks(text);
     if (s.empty()) return std::nullopt;
     if (s.front() == '+') s.remove_prefix(1);
     double v = 0;

@@ -169,4 +169,11 @@ void AtomicFile::abort() {
     if (!temp_path_.empty()) { std::remove(temp_path_.c_str()); temp_path_.clear(); }
 }
 
+Status write_whole_file(const std::string& path, std::string_view bytes) {
+    AtomicFile file;
+    TABULON_RETURN_IF_ERROR(file.create(path, /*replace_existing=*/true));
+    TABULON_RETURN_IF_ERROR(file.write(bytes));
+    return file.commit();
+}
+
 }  // namespace tabulon

@@ -87,4 +87,8 @@ private:
     bool replace_ = false;
 };
 
+// Writes bytes as the whole content of path: beside it first, then moved over whatever is there,
+// so a failed write leaves path as it was.
+Status write_whole_file(const std::string& path, std::string_view bytes);
+
 }  // namespace tabulon

@@ -1,3 +1,4 @@
+#include "formats/ascii_text.h"
 #include "formats/column_names.h"
 
 #include <algorithm>
@@ -8,12 +9,6 @@ namespace {
 
 constexpr size_t kMaxNameCharacters = 64;
 
-std::string fold_case(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
-    });
-    return name;
-}
 
 // Cuts UTF-8 text after `limit` characters, never inside a character.
 std::string cut_characters(const std::string& text, size_t limit) {
@@ -60,7 +55,7 @@ std::vector<std::string> header_column_names(
     std::vector<size_t> unnamed;
     for (size_t i = 0; i < texts.size(); ++i) {
         if (texts[i]) names[i] = jet_field_name(*texts[i]);
-        if (names[i].empty() || !taken.insert(fold_case(names[i])).second) {
+        if (names[i].empty() || !taken.insert(ascii_lower(names[i])).second) {
             unnamed.push_back(i);
         }
     }
@@ -69,7 +64,7 @@ std::vector<std::string> header_column_names(
     for (size_t i : unnamed) {
         const std::string base = "F" + std::to_string(i + 1);
         std::string name = base;
-        for (int suffix = 2; !taken.insert(fold_case(name)).second; ++suffix)
+        for (int suffix = 2; !taken.insert(ascii_lower(name)).second; ++suffix)
             name = base + "_" + std::to_string(suffix);
         names[i] = name;
     }

@@ -21,10 +21,7 @@ Status ensure_work_database(EngineKind engine, std::string_view base) {
 }
 
 Status write_blank_file(const fs::path& path, const std::string& image) {
-    AtomicFile out;
-    TABULON_RETURN_IF_ERROR(out.create(path.string(), /*replace_existing=*/true));
-    TABULON_RETURN_IF_ERROR(out.write(image));
-    return out.commit();
+    return write_whole_file(path.string(), image);
 }
 
 namespace {

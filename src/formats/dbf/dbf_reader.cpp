@@ -1,3 +1,4 @@
+#include "formats/ascii_text.h"
 #include "formats/dbf/dbf_reader.h"
 
 #include <charconv>
@@ -184,12 +185,6 @@ Status field_type_of(const Header& h, const FieldLayout& f, const std::string& f
                                " (width " + std::to_string(f.length) + "), which is not read");
 }
 
-std::string upper_key(const std::string& s) {
-    std::string k = s;
-    for (char& c : k)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return k;
-}
 
 Status DbfReader::init(std::string encoding) {
     utf8_ = encoding == kUtf8;
@@ -205,8 +200,8 @@ Status DbfReader::init(std::string encoding) {
         else if (!transcoder_.convert_all(f.name, name, true).is_ok()) name.clear();  // F<n> below
         if (name.empty()) name = "F" + std::to_string(fields_.size() + 1);
         const std::string base = name;
-        for (int k = 2; seen.count(upper_key(name)); ++k) name = base + "_" + std::to_string(k);
-        seen.insert(upper_key(name));
+        for (int k = 2; seen.count(ascii_upper(name)); ++k) name = base + "_" + std::to_string(k);
+        seen.insert(ascii_upper(name));
         field.name = name;
         visible_.push_back(&f);
         fields_.push_back(field);
@@ -409,14 +404,14 @@ Status open_beside(const std::string& path, const std::string& extension,
     const fs::path p(path);
     const std::string stem = p.stem().string();
     std::error_code ec;
-    for (const auto& e : {extension, upper_key(extension)}) {
+    for (const auto& e : {extension, ascii_upper(extension)}) {
         fs::path candidate = p.parent_path() / (stem + "." + e);
         if (fs::exists(candidate, ec)) return open_file_source(candidate.string(), out);
     }
     fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string n = it->path().filename().string();
-        if (upper_key(n) == upper_key(stem + "." + extension))
+        if (ascii_upper(n) == ascii_upper(stem + "." + extension))
             return open_file_source(it->path().string(), out);
     }
     return Status::not_found(stem + "." + extension + ": memo file not found");

@@ -1,3 +1,4 @@
+#include "formats/ascii_text.h"
 #include "formats/dbf/dbf_writer.h"
 
 #include <charconv>
@@ -149,11 +150,6 @@ std::string cut_name(const std::string& utf8, size_t max_bytes) {
     return out;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
 
 Status plan_columns(const std::vector<Field>& fields, const std::vector<ColumnStats>& stats,
                     std::vector<Column>& out) {
@@ -170,11 +166,11 @@ Status plan_columns(const std::vector<Field>& fields, const std::vector<ColumnSt
         std::string name = f.name.empty() ? "F" + std::to_string(i + 1) : f.name;
         c.name = cut_name(name, 10);
         if (c.name.empty()) c.name = "F" + std::to_string(i + 1);
-        for (int k = 1; seen.count(upper(c.name)); ++k) {
+        for (int k = 1; seen.count(ascii_upper(c.name)); ++k) {
             const std::string suffix = "_" + std::to_string(k);
             c.name = cut_name(name, 10 - suffix.size()) + suffix;
         }
-        seen.insert(upper(c.name));
+        seen.insert(ascii_upper(c.name));
         switch (f.type) {
         case FieldType::Text: case FieldType::Guid:
             if (st.text_bytes > size_t(kMaxCharWidth)) { c.type = 'M'; c.length = 10; }
