@@ -2,7 +2,6 @@
 #include "formats/column_names.h"
 
 #include <algorithm>
-#include <set>
 
 namespace tabulon {
 namespace {
@@ -51,24 +50,24 @@ std::vector<std::string> numbered_column_names(size_t count) {
 std::vector<std::string> header_column_names(
     const std::vector<std::optional<std::string>>& texts) {
     std::vector<std::string> names(texts.size());
-    std::set<std::string> taken;
+    TakenNames taken;
     std::vector<size_t> unnamed;
     for (size_t i = 0; i < texts.size(); ++i) {
         if (texts[i]) names[i] = jet_field_name(*texts[i]);
-        if (names[i].empty() || !taken.insert(ascii_lower(names[i])).second) {
-            unnamed.push_back(i);
-        }
+        if (names[i].empty() || !taken.take(names[i])) unnamed.push_back(i);
     }
     // F-numbers are given after all header names are known, so a header "F3" keeps its name
     // and the empty third column becomes F3_2.
-    for (size_t i : unnamed) {
-        const std::string base = "F" + std::to_string(i + 1);
-        std::string name = base;
-        for (int suffix = 2; !taken.insert(ascii_lower(name)).second; ++suffix)
-            name = base + "_" + std::to_string(suffix);
-        names[i] = name;
-    }
+    for (size_t i : unnamed) names[i] = taken.take_unique("F" + std::to_string(i + 1));
     return names;
+}
+
+bool TakenNames::take(const std::string& name) { return folded_.insert(ascii_lower(name)).second; }
+
+std::string TakenNames::take_unique(const std::string& name) {
+    std::string candidate = name;
+    for (int suffix = 2; !take(candidate); ++suffix) candidate = name + "_" + std::to_string(suffix);
+    return candidate;
 }
 
 }  // namespace tabulon

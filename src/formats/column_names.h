@@ -8,9 +8,23 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tabulon {
+
+// Names given so far, compared without regard to ASCII letter case: how every reader makes the
+// column names of a table unique.
+class TakenNames {
+public:
+    // Takes name; false (and nothing taken) when it is taken already.
+    bool take(const std::string& name);
+    // name when it is free, otherwise the first free one of name_2, name_3, ...; taken now.
+    std::string take_unique(const std::string& name);
+
+private:
+    std::unordered_set<std::string> folded_;
+};
 
 // header_texts: one entry per column, the header cell's text, or nullopt for an empty cell.
 std::vector<std::string> header_column_names(const std::vector<std::optional<std::string>>& texts);

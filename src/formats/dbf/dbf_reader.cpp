@@ -1,11 +1,11 @@
 #include "formats/ascii_text.h"
+#include "formats/column_names.h"
 #include "formats/dbf/dbf_reader.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <unordered_set>
 
 #include "formats/dbf/dbf_format.h"
 #include "formats/dbf/dbf_memo.h"
@@ -189,7 +189,7 @@ Status field_type_of(const Header& h, const FieldLayout& f, const std::string& f
 Status DbfReader::init(std::string encoding) {
     utf8_ = encoding == kUtf8;
     if (!utf8_) TABULON_RETURN_IF_ERROR(transcoder_.open(encoding, kUtf8));
-    std::unordered_set<std::string> seen;
+    TakenNames taken;
     for (const auto& f : h_.fields) {
         if (f.hidden) continue;
         Field field;
@@ -199,10 +199,7 @@ Status DbfReader::init(std::string encoding) {
         if (utf8_) name = is_utf8(f.name) ? f.name : "";
         else if (!transcoder_.convert_all(f.name, name, true).is_ok()) name.clear();  // F<n> below
         if (name.empty()) name = "F" + std::to_string(fields_.size() + 1);
-        const std::string base = name;
-        for (int k = 2; seen.count(ascii_upper(name)); ++k) name = base + "_" + std::to_string(k);
-        seen.insert(ascii_upper(name));
-        field.name = name;
+        field.name = taken.take_unique(name);
         visible_.push_back(&f);
         fields_.push_back(field);
     }
@@ -411,7 +408,7 @@ Status open_beside(const std::string& path, const std::string& extension,
     fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string n = it->path().filename().string();
-        if (ascii_upper(n) == ascii_upper(stem + "." + extension))
+        if (iequals(n, stem + "." + extension))
             return open_file_source(it->path().string(), out);
     }
     return Status::not_found(stem + "." + extension + ": memo file not found");
