@@ -1,13 +1,12 @@
-#include "formats/ascii_text.h"
 #include "formats/column_names.h"
 
-#include <algorithm>
+#include "formats/ascii_text.h"
+
 
 namespace tabulon {
 namespace {
 
 constexpr size_t kMaxNameCharacters = 64;
-
 
 // Cuts UTF-8 text after `limit` characters, never inside a character.
 std::string cut_characters(const std::string& text, size_t limit) {

@@ -1,8 +1,7 @@
-#include "formats/ascii_text.h"
 #include "formats/file_extension.h"
 
-#include <algorithm>
-#include <cctype>
+
+#include "formats/ascii_text.h"
 
 namespace tabulon {
 

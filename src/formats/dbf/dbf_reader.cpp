@@ -1,5 +1,5 @@
-#include "formats/ascii_text.h"
 #include "formats/column_names.h"
+#include "formats/ascii_text.h"
 #include "formats/dbf/dbf_reader.h"
 
 #include <charconv>

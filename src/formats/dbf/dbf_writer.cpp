@@ -1,4 +1,3 @@
-#include "formats/ascii_text.h"
 #include "formats/dbf/dbf_writer.h"
 
 #include <charconv>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "formats/ascii_text.h"
 #include "formats/dbf/dbf_format.h"
 #include "formats/dbf/dbf_memo.h"
 #include "formats/encoding.h"

@@ -1,4 +1,3 @@
-#include "formats/ascii_text.h"
 #include "formats/mdb/jet4_columns.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <set>
 
+#include "formats/ascii_text.h"
 #include "formats/mdb/jet4_index_key.h"
 #include "formats/mdb/jet_text.h"
 

@@ -1,8 +1,8 @@
-#include "formats/ascii_text.h"
 #include "formats/text/ini_file.h"
 
 #include <filesystem>
 
+#include "formats/ascii_text.h"
 #include "formats/byte_source.h"
 #include "formats/encoding.h"
 

@@ -1,9 +1,9 @@
-#include "formats/ascii_text.h"
 #include "formats/text/text_layout.h"
 
 #include <cctype>
 #include <cstdlib>
 
+#include "formats/ascii_text.h"
 #include "formats/encoding.h"
 
 namespace tabulon {

@@ -1,4 +1,3 @@
-#include "formats/ascii_text.h"
 #include "formats/xls/xls_reader.h"
 
 #include <freexl.h>
@@ -7,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/ascii_text.h"
 #include "formats/sheet/cell_values.h"
 #include "formats/xls/biff_cells.h"
 #include "formats/xls/compound_file.h"

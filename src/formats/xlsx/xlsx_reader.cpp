@@ -1,6 +1,6 @@
-#include "formats/ascii_text.h"
 #include "formats/xlsx/xlsx_reader.h"
 
+#include "formats/ascii_text.h"
 #include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/sheet_cells.h"
 #include "formats/xlsx/styles.h"
