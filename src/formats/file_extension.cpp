@@ -1,6 +1,5 @@
 #include "formats/file_extension.h"
 
-
 #include "formats/ascii_text.h"
 
 namespace tabulon {
