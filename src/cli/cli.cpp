@@ -118,7 +118,11 @@ int blank(const std::vector<std::string>& args, std::ostream& out) {
         out << "error: no blank " << kind << " image is available\n";
         return 1;
     }
-    workdb::write_blank_file(args[2], image);
+    const Status written = workdb::write_blank_file(args[2], image);
+    if (!written.is_ok()) {
+        out << "error: " << written.to_string() << "\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -2,77 +2,102 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "engine/jet_types.h"
+#include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
 
 Status exec_sql(sqlite3* db, const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
-        return Status::ok();
-    std::string text = message ? message : sqlite3_errmsg(db);
+    const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    if (code == SQLITE_OK) return Status::ok();
+    const std::string text = message ? message : sqlite3_errmsg(db);
     sqlite3_free(message);
-    return Status::invalid_argument(text);
+    return sqlite_failure(code, text);
+}
+
+namespace {
+
+// Runs stmt to its end, handing each row to on_row; finalizes it. A failed step is reported.
+template <typename OnRow>
+Status each_row(sqlite3* db, sqlite3_stmt* stmt, OnRow on_row) {
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(stmt)) == SQLITE_ROW) on_row(stmt);
+    const Status st = code == SQLITE_DONE ? Status::ok() : sqlite_failure(db);
+    sqlite3_finalize(stmt);
+    return st;
+}
+
+std::string column_text(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? text : "";
+}
+
+}  // namespace
+
+Status Catalog::prepare(const char* sql, const std::string& bound, sqlite3_stmt*& out) const {
+    out = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &out, nullptr) != SQLITE_OK) return sqlite_failure(db_);
+    if (std::strstr(sql, "?1")) sqlite3_bind_text(out, 1, bound.data(), int(bound.size()), SQLITE_TRANSIENT);
+    return Status::ok();
 }
 
 Status Catalog::list_tables(std::vector<std::string>& out) const {
     out.clear();
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_,
-                           "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE "
-                           "'sqlite_%' AND name NOT LIKE '\\_\\_tabulon\\_%' ESCAPE '\\' "
-                           "ORDER BY rowid",
-                           -1, &stmt, nullptr) != SQLITE_OK)
-        return Status::io_error(sqlite3_errmsg(db_));
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
+    TABULON_RETURN_IF_ERROR(prepare("SELECT name FROM sqlite_schema WHERE type='table' AND name NOT "
+                                    "LIKE 'sqlite_%' AND name NOT LIKE '\\_\\_tabulon\\_%' "
+                                    "ESCAPE '\\' ORDER BY rowid",
+                                    "", stmt));
+    return each_row(db_, stmt, [&](sqlite3_stmt* s) { out.push_back(column_text(s, 0)); });
+}
+
+Status Catalog::lookup(const std::string& name, std::optional<TableInfo>& out) const {
+    out.reset();
+    sqlite3_stmt* stmt = nullptr;
+    TABULON_RETURN_IF_ERROR(prepare(
+        "SELECT name FROM sqlite_schema WHERE type='table' AND name = ?1 COLLATE NOCASE", name, stmt));
+    std::optional<TableInfo> info;
+    TABULON_RETURN_IF_ERROR(each_row(db_, stmt, [&](sqlite3_stmt* s) {
+        if (!info) info.emplace().name = column_text(s, 0);
+    }));
+    if (!info) return Status::ok();
+    TABULON_RETURN_IF_ERROR(prepare("SELECT name, type FROM pragma_table_info(?1)", info->name, stmt));
+    TABULON_RETURN_IF_ERROR(each_row(db_, stmt, [&](sqlite3_stmt* s) {
+        info->fields.push_back(field_from_declared_type(column_text(s, 0), column_text(s, 1)));
+    }));
+    out = std::move(info);
     return Status::ok();
 }
 
-std::optional<TableInfo> Catalog::find(const std::string& name) const {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_,
-                           "SELECT name FROM sqlite_schema WHERE type='table' AND name = ?1 "
-                           "COLLATE NOCASE",
-                           -1, &stmt, nullptr) != SQLITE_OK)
-        return std::nullopt;
-    sqlite3_bind_text(stmt, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
+Status Catalog::find(const std::string& name, TableInfo& out) const {
     std::optional<TableInfo> info;
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        info.emplace();
-        info->name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-    if (!info) return info;
-    const std::string sql = "SELECT name, type FROM pragma_table_info(?1)";
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return std::nullopt;
-    sqlite3_bind_text(stmt, 1, info->name.data(), int(info->name.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const char* column = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-        info->fields.push_back(field_from_declared_type(column, type ? type : ""));
-    }
-    sqlite3_finalize(stmt);
-    return info;
+    TABULON_RETURN_IF_ERROR(lookup(name, info));
+    if (!info) return Status::not_found("unknown table " + name);
+    out = std::move(*info);
+    return Status::ok();
 }
 
-std::optional<std::string> Catalog::find_index(const std::string& table,
-                                               const std::string& name) const {
+Status Catalog::exists(const std::string& name, bool& out) const {
+    std::optional<TableInfo> info;
+    TABULON_RETURN_IF_ERROR(lookup(name, info));
+    out = info.has_value();
+    return Status::ok();
+}
+
+Status Catalog::find_index(const std::string& table, const std::string& name,
+                           std::optional<std::string>& out) const {
+    out.reset();
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_index_list(?1)", -1, &stmt, nullptr) !=
-        SQLITE_OK)
-        return std::nullopt;
-    sqlite3_bind_text(stmt, 1, table.data(), int(table.size()), SQLITE_TRANSIENT);
-    std::optional<std::string> found;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const std::string stored = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    TABULON_RETURN_IF_ERROR(prepare("SELECT name FROM pragma_index_list(?1)", table, stmt));
+    return each_row(db_, stmt, [&](sqlite3_stmt* s) {
+        const std::string stored = column_text(s, 0);
         // Stored as "<name>@<table>[#n]": Jet index names belong to their table.
         const size_t at = stored.rfind('@');
-        if (at != std::string::npos && iequals(stored.substr(0, at), name)) found = stored;
-    }
-    sqlite3_finalize(stmt);
-    return found;
+        if (at != std::string::npos && iequals(stored.substr(0, at), name)) out = stored;
+    });
 }
 
 }  // namespace tabulon::engine

@@ -10,6 +10,7 @@
 #include "formats/table.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tabulon::engine {
 
@@ -23,16 +24,25 @@ public:
     explicit Catalog(sqlite3* db) : db_(db) {}
     // The user tables, in creation order.
     Status list_tables(std::vector<std::string>& out) const;
-    std::optional<TableInfo> find(const std::string& name) const;
-    bool exists(const std::string& name) const { return find(name).has_value(); }
-    // The stored name of an index of this table called `name` in Jet's terms, if any.
-    std::optional<std::string> find_index(const std::string& table, const std::string& name) const;
+    // The table called `name` in any letter case: not_found "unknown table <name>" when there is
+    // none, SQLite's failure when the schema cannot be read.
+    Status find(const std::string& name, TableInfo& out) const;
+    // Whether a table called `name` exists; fails only when the schema cannot be read.
+    Status exists(const std::string& name, bool& out) const;
+    // The stored name of an index of this table called `name` in Jet's terms; empty when none.
+    Status find_index(const std::string& table, const std::string& name,
+                      std::optional<std::string>& out) const;
 
 private:
+    // The table when there is one, nothing when not; a failure only when SQLite fails.
+    Status lookup(const std::string& name, std::optional<TableInfo>& out) const;
+    // Prepares sql, binding `bound` to ?1 when the statement has one.
+    Status prepare(const char* sql, const std::string& bound, sqlite3_stmt*& out) const;
+
     sqlite3* db_;
 };
 
-// Runs SQL that returns no rows; the SQLite message on failure.
+// Runs SQL that returns no rows; on failure SQLite's message, its kind by the result code.
 Status exec_sql(sqlite3* db, const std::string& sql);
 
 // Prefix of tables the engine makes for itself (loaded sources, rebuilds); never listed.

@@ -11,16 +11,11 @@
 #include "engine/jet_types.h"
 #include "engine/parser.h"
 #include "engine/statement_reader.h"
+#include "formats/file_extension.h"
+#include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
 namespace {
-
-std::string trim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    size_t b = 0;
-    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
-    return s.substr(b);
-}
 
 // Speed over durability, never over atomicity: the rollback journal stays (in memory).
 constexpr const char* kSettings =
@@ -42,12 +37,12 @@ Status parse_connection_string(const std::string& text, ConnectionString& out) {
         start = semi + 1;
         const size_t eq = part.find('=');
         if (eq == std::string::npos) {
-            if (!trim(part).empty())
+            if (!trim_blanks(part).empty())
                 return Status::invalid_argument("connection string part \"" + part + "\" has no '='");
             continue;
         }
-        const std::string key = ascii_lower(trim(part.substr(0, eq)));
-        const std::string value = trim(part.substr(eq + 1));
+        const std::string key = ascii_lower(trim_blanks(part.substr(0, eq)));
+        const std::string value(trim_blanks(part.substr(eq + 1)));
         if (key == "provider") out.provider = value;
         else if (key == "data source") {
             out.data_source = value;
@@ -64,7 +59,7 @@ Status parse_connection_string(const std::string& text, ConnectionString& out) {
 
 std::filesystem::path lock_file_path(const std::filesystem::path& database) {
     std::filesystem::path lock = database;
-    lock.replace_extension(ascii_lower(database.extension().string()) == ".accdb" ? ".laccdb" : ".ldb");
+    lock.replace_extension(lower_file_extension(database.string()) == "accdb" ? ".laccdb" : ".ldb");
     return lock;
 }
 
@@ -75,14 +70,14 @@ Status create_work_database(const std::filesystem::path& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
-        const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        const Status why = sqlite_failure(db);
         sqlite3_close(db);
-        return Status::io_error("cannot create " + path.string() + ": " + why);
+        return why.with_context("cannot create " + path.string());
     }
     Status st = exec_sql(db, "PRAGMA application_id=" + std::to_string(kApplicationId) +
                                  "; PRAGMA user_version=1; VACUUM;");
     sqlite3_close(db);
-    if (!st.is_ok()) return Status::io_error("cannot create " + path.string() + ": " + st.message());
+    if (!st.is_ok()) return st.with_context("cannot create " + path.string());
     return Status::ok();
 }
 
@@ -102,18 +97,21 @@ Status Connection::open_path(const std::filesystem::path& database) {
         return Status::not_found("the database " + database.string() + " does not exist");
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(database.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        const Status why = sqlite_failure(db);
         sqlite3_close(db);
-        return Status::io_error("cannot open " + database.string() + ": " + why);
+        return why.with_context("cannot open " + database.string());
     }
     sqlite3_busy_timeout(db, 2000);
     Status st = exec_sql(db, kSettings);
     if (st.is_ok()) st = exec_sql(db, "SELECT count(*) FROM sqlite_schema");
     if (!st.is_ok()) {
+        const int code = sqlite3_errcode(db);
         sqlite3_close(db);
-        if (st.message().find("locked") != std::string::npos)
+        if (sqlite_in_use(code))
             return Status::io_error("the database " + database.string() + " is in use");
-        return Status::corrupt(database.string() + " is not a work database (" + st.message() + ")");
+        if (st.code() == Status::Code::corrupt || st.code() == Status::Code::invalid_argument)
+            return Status::corrupt(database.string() + " is not a work database (" + st.message() + ")");
+        return st.with_context("cannot open " + database.string());
     }
     register_jet_collation(db);
     register_jet_functions(db);
@@ -165,12 +163,16 @@ Status Connection::execute(const std::string& jet_sql) {
         Status st = run(jet_sql);
         if (st.is_ok()) st = exec_sql(db_, "RELEASE tabulon_statement");
         if (!st.is_ok()) {
-            exec_sql(db_, "ROLLBACK TO tabulon_statement");
-            exec_sql(db_, "RELEASE tabulon_statement");
+            // The statement's failure is what the caller hears, unless undoing it failed too.
+            const Status undone = exec_sql(db_, "ROLLBACK TO tabulon_statement");
+            const Status released = exec_sql(db_, "RELEASE tabulon_statement");
+            const Status& cleanup = undone.is_ok() ? released : undone;
+            if (!cleanup.is_ok())
+                return cleanup.with_context(st.to_string() + "; its changes could not be undone");
         }
         return st;
     }
-    return Status::io_error(std::string("cannot begin a statement: ") + sqlite3_errmsg(db_));
+    return sqlite_failure(db_).with_context("cannot begin a statement");
 }
 
 Status Connection::run(const std::string& jet_sql) {
@@ -200,19 +202,19 @@ Status Connection::run(const std::string& jet_sql) {
 Status Connection::table_fields(const std::string& table, std::vector<Field>& out) {
     out.clear();
     if (!db_) return Status::invalid_argument("the connection is not open");
-    auto info = Catalog(db_).find(table);
-    if (!info) return Status::not_found("unknown table " + table);
-    out = info->fields;
+    TableInfo info;
+    TABULON_RETURN_IF_ERROR(Catalog(db_).find(table, info));
+    out = info.fields;
     return Status::ok();
 }
 
 Status Connection::open_table(const std::string& table, std::unique_ptr<TableReader>& out) {
     if (!db_) return Status::invalid_argument("the connection is not open");
-    auto info = Catalog(db_).find(table);
-    if (!info) return Status::not_found("unknown table " + table);
+    TableInfo info;
+    TABULON_RETURN_IF_ERROR(Catalog(db_).find(table, info));
     sqlite3_stmt* stmt = nullptr;
-    TABULON_RETURN_IF_ERROR(prepare(db_, "SELECT * FROM " + quote_name(info->name) + " ORDER BY rowid", &stmt));
-    out = std::make_unique<StatementReader>(stmt, info->fields, progress_);
+    TABULON_RETURN_IF_ERROR(prepare(db_, "SELECT * FROM " + quote_name(info.name) + " ORDER BY rowid", &stmt));
+    out = std::make_unique<StatementReader>(stmt, info.fields, progress_);
     return Status::ok();
 }
 
@@ -245,7 +247,8 @@ Status Connection::query_plan(const std::string& jet_sql, std::vector<std::strin
     sqlite3_stmt* stmt = nullptr;
     TABULON_RETURN_IF_ERROR(prepare(db_, "EXPLAIN QUERY PLAN " + q.sql, &stmt));
     std::vector<std::pair<int, int>> depth;  // id -> depth
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
         const int id = sqlite3_column_int(stmt, 0), parent = sqlite3_column_int(stmt, 1);
         int d = 0;
         for (const auto& [i, dd] : depth)
@@ -254,8 +257,9 @@ Status Connection::query_plan(const std::string& jet_sql, std::vector<std::strin
         out.push_back(std::string(size_t(d) * 2, ' ') +
                       reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
     }
+    const Status planned = code == SQLITE_DONE ? Status::ok() : sqlite_failure(db_);
     sqlite3_finalize(stmt);
-    return Status::ok();
+    return planned;
 }
 
 Status Connection::list_tables(std::vector<std::string>& out) {

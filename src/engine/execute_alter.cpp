@@ -5,6 +5,7 @@
 
 #include "engine/execute.h"
 #include "engine/jet_types.h"
+#include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
 namespace {
@@ -30,14 +31,14 @@ Status field_for(const ColumnDef& c, Field& out) {
 }  // namespace
 
 Status execute_alter_add(ExecContext& ctx, const Statement& s) {
-    auto info = ctx.catalog.find(s.table);
-    if (!info) return Status::not_found("unknown table " + s.table);
+    TableInfo info;
+    TABULON_RETURN_IF_ERROR(ctx.catalog.find(s.table, info));
     const ColumnDef& c = s.columns.front();
-    if (find_field(*info, c.name))
-        return Status::already_exists("column " + c.name + " already exists in " + info->name);
+    if (find_field(info, c.name))
+        return Status::already_exists("column " + c.name + " already exists in " + info.name);
     Field f;
     TABULON_RETURN_IF_ERROR(field_for(c, f));
-    const std::string table = quote_name(info->name);
+    const std::string table = quote_name(info.name);
     TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "ALTER TABLE " + table + " ADD COLUMN " +
                                                  quote_name(f.name) + " " + declared_type(f)));
     if (!f.counter) return Status::ok();
@@ -48,16 +49,16 @@ Status execute_alter_add(ExecContext& ctx, const Statement& s) {
 }
 
 Status execute_alter_column(ExecContext& ctx, const Statement& s) {
-    auto info = ctx.catalog.find(s.table);
-    if (!info) return Status::not_found("unknown table " + s.table);
+    TableInfo info;
+    TABULON_RETURN_IF_ERROR(ctx.catalog.find(s.table, info));
     const ColumnDef& c = s.columns.front();
-    const Field* old = find_field(*info, c.name);
-    if (!old) return Status::not_found("unknown column " + info->name + "." + c.name);
+    const Field* old = find_field(info, c.name);
+    if (!old) return Status::not_found("unknown column " + info.name + "." + c.name);
     Field f;
     TABULON_RETURN_IF_ERROR(field_for(c, f));
     f.name = old->name;
 
-    std::vector<Field> fields = info->fields;
+    std::vector<Field> fields = info.fields;
     std::string columns = "rowid", values = "rowid";
     for (Field& field : fields) {
         const std::string q = quote_name(field.name);
@@ -74,9 +75,9 @@ Status execute_alter_column(ExecContext& ctx, const Statement& s) {
     TABULON_RETURN_IF_ERROR(create_table_sql(ctx, rebuilt, fields));
     Status copied = exec_sql(ctx.db, "INSERT INTO " + quote_name(rebuilt) + " (" + columns +
                                          ") SELECT " + values + " FROM " +
-                                         quote_name(info->name) + " ORDER BY rowid");
+                                         quote_name(info.name) + " ORDER BY rowid");
     if (!copied.is_ok())
-        return Status::invalid_argument("cannot change column " + f.name + " of " + info->name +
+        return Status::invalid_argument("cannot change column " + f.name + " of " + info.name +
                                         " to " + std::string(type_name(f.type)) + ": " +
                                         copied.message());
     // Keep the table's indexes.
@@ -85,28 +86,31 @@ Status execute_alter_column(ExecContext& ctx, const Statement& s) {
     TABULON_RETURN_IF_ERROR(prepare(ctx.db,
                                     "SELECT sql FROM sqlite_schema WHERE type = 'index' AND "
                                     "tbl_name = ?1 AND sql IS NOT NULL", &stmt));
-    sqlite3_bind_text(stmt, 1, info->name.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
+    sqlite3_bind_text(stmt, 1, info.name.c_str(), -1, SQLITE_TRANSIENT);
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(stmt)) == SQLITE_ROW)
         indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    const Status listed = code == SQLITE_DONE ? Status::ok() : sqlite_failure(ctx.db);
     sqlite3_finalize(stmt);
-    TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "DROP TABLE " + quote_name(info->name)));
+    TABULON_RETURN_IF_ERROR(listed);
+    TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "DROP TABLE " + quote_name(info.name)));
     TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "ALTER TABLE " + quote_name(rebuilt) + " RENAME TO " +
-                                                 quote_name(info->name)));
+                                                 quote_name(info.name)));
     for (const std::string& sql : indexes) TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, sql));
     return Status::ok();
 }
 
 Status execute_alter_drop(ExecContext& ctx, const Statement& s) {
-    auto info = ctx.catalog.find(s.table);
-    if (!info) return Status::not_found("unknown table " + s.table);
-    const Field* f = find_field(*info, s.name);
-    if (!f) return Status::not_found("unknown column " + info->name + "." + s.name);
-    if (info->fields.size() == 1)
-        return Status::invalid_argument("cannot drop " + f->name + ", the only column of " + info->name);
-    Status st = exec_sql(ctx.db, "ALTER TABLE " + quote_name(info->name) + " DROP COLUMN " +
+    TableInfo info;
+    TABULON_RETURN_IF_ERROR(ctx.catalog.find(s.table, info));
+    const Field* f = find_field(info, s.name);
+    if (!f) return Status::not_found("unknown column " + info.name + "." + s.name);
+    if (info.fields.size() == 1)
+        return Status::invalid_argument("cannot drop " + f->name + ", the only column of " + info.name);
+    Status st = exec_sql(ctx.db, "ALTER TABLE " + quote_name(info.name) + " DROP COLUMN " +
                                      quote_name(f->name));
     if (!st.is_ok())
-        return Status::invalid_argument("cannot drop column " + f->name + " of " + info->name +
+        return Status::invalid_argument("cannot drop column " + f->name + " of " + info.name +
                                         ": " + st.message());
     return Status::ok();
 }

@@ -3,11 +3,14 @@
 
 #include "engine/execute.h"
 #include "engine/jet_types.h"
+#include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
 
 Status execute_create_table(ExecContext& ctx, const Statement& s) {
-    if (ctx.catalog.exists(s.table))
+    bool taken = false;
+    TABULON_RETURN_IF_ERROR(ctx.catalog.exists(s.table, taken));
+    if (taken)
         return Status::already_exists("table " + s.table + " already exists");
     std::vector<Field> fields;
     for (const ColumnDef& c : s.columns) {
@@ -24,45 +27,50 @@ Status execute_create_table(ExecContext& ctx, const Statement& s) {
 }
 
 Status execute_drop_table(ExecContext& ctx, const Statement& s) {
-    auto info = ctx.catalog.find(s.table);
-    if (!info) return Status::not_found("unknown table " + s.table);
-    return exec_sql(ctx.db, "DROP TABLE " + quote_name(info->name));
+    TableInfo info;
+    TABULON_RETURN_IF_ERROR(ctx.catalog.find(s.table, info));
+    return exec_sql(ctx.db, "DROP TABLE " + quote_name(info.name));
 }
 
 Status execute_create_index(ExecContext& ctx, const Statement& s) {
-    auto info = ctx.catalog.find(s.table);
-    if (!info) return Status::not_found("unknown table " + s.table);
-    if (ctx.catalog.find_index(info->name, s.name))
-        return Status::already_exists("index " + s.name + " already exists on " + info->name);
+    TableInfo info;
+    TABULON_RETURN_IF_ERROR(ctx.catalog.find(s.table, info));
+    std::optional<std::string> existing;
+    TABULON_RETURN_IF_ERROR(ctx.catalog.find_index(info.name, s.name, existing));
+    if (existing)
+        return Status::already_exists("index " + s.name + " already exists on " + info.name);
     std::string columns;
     for (size_t i = 0; i < s.names.size(); ++i) {
         const Field* found = nullptr;
-        for (const Field& f : info->fields)
+        for (const Field& f : info.fields)
             if (iequals(f.name, s.names[i])) found = &f;
-        if (!found) return Status::not_found("unknown column " + info->name + "." + s.names[i]);
+        if (!found) return Status::not_found("unknown column " + info.name + "." + s.names[i]);
         columns += (i ? ", " : "") + quote_name(found->name) + (s.descending[i] ? " DESC" : "");
     }
     // Jet index names belong to their table; SQLite's are global, so the table goes in the name.
-    std::string stored = s.name + "@" + info->name;
+    std::string stored = s.name + "@" + info.name;
     for (int n = 2;; ++n) {
         sqlite3_stmt* stmt = nullptr;
         TABULON_RETURN_IF_ERROR(prepare(ctx.db, "SELECT 1 FROM sqlite_schema WHERE name = ?1", &stmt));
         sqlite3_bind_text(stmt, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
-        const bool taken = sqlite3_step(stmt) == SQLITE_ROW;
+        const int code = sqlite3_step(stmt);
+        const Status failed = code == SQLITE_ROW || code == SQLITE_DONE ? Status::ok() : sqlite_failure(ctx.db);
         sqlite3_finalize(stmt);
-        if (!taken) break;
-        stored = s.name + "@" + info->name + "#" + std::to_string(n);
+        TABULON_RETURN_IF_ERROR(failed);
+        if (code == SQLITE_DONE) break;
+        stored = s.name + "@" + info.name + "#" + std::to_string(n);
     }
     return exec_sql(ctx.db, std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
-                                quote_name(stored) + " ON " + quote_name(info->name) + " (" +
+                                quote_name(stored) + " ON " + quote_name(info.name) + " (" +
                                 columns + ")");
 }
 
 Status execute_drop_index(ExecContext& ctx, const Statement& s) {
-    auto info = ctx.catalog.find(s.table);
-    if (!info) return Status::not_found("unknown table " + s.table);
-    auto stored = ctx.catalog.find_index(info->name, s.name);
-    if (!stored) return Status::not_found("unknown index " + s.name + " on " + info->name);
+    TableInfo info;
+    TABULON_RETURN_IF_ERROR(ctx.catalog.find(s.table, info));
+    std::optional<std::string> stored;
+    TABULON_RETURN_IF_ERROR(ctx.catalog.find_index(info.name, s.name, stored));
+    if (!stored) return Status::not_found("unknown index " + s.name + " on " + info.name);
     return exec_sql(ctx.db, "DROP INDEX " + quote_name(*stored));
 }
 

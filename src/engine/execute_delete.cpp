@@ -12,7 +12,9 @@ Status execute_delete(ExecContext& ctx, const Statement& s) {
     for (const ScopeTable& t : scope.tables)
         if (iequals(t.name, s.table)) target = &t;
     if (!target) {
-        if (!ctx.catalog.exists(s.table)) return Status::not_found("unknown table " + s.table);
+        bool known = false;
+        TABULON_RETURN_IF_ERROR(ctx.catalog.exists(s.table, known));
+        if (!known) return Status::not_found("unknown table " + s.table);
         return Status::invalid_argument("table " + s.table + " is not in the FROM list");
     }
     Translator tr(ctx.catalog, ctx.source_loader());

@@ -7,23 +7,23 @@ namespace tabulon::engine {
 
 // INSERT INTO t [(columns)] VALUES (...)[, (...)] | SELECT ...
 Status execute_insert(ExecContext& ctx, const Statement& s) {
-    auto info = ctx.catalog.find(s.table);
-    if (!info) return Status::not_found("unknown table " + s.table);
+    TableInfo info;
+    TABULON_RETURN_IF_ERROR(ctx.catalog.find(s.table, info));
     std::vector<const Field*> targets;
     if (s.names.empty()) {
-        for (const Field& f : info->fields) targets.push_back(&f);
+        for (const Field& f : info.fields) targets.push_back(&f);
     } else {
         for (const std::string& n : s.names) {
             const Field* found = nullptr;
-            for (const Field& f : info->fields)
+            for (const Field& f : info.fields)
                 if (iequals(f.name, n)) found = &f;
-            if (!found) return Status::not_found("unknown column " + info->name + "." + n);
+            if (!found) return Status::not_found("unknown column " + info.name + "." + n);
             targets.push_back(found);
         }
     }
     // Counter columns the statement leaves out number the new rows on from the largest value.
     std::vector<const Field*> counters;
-    for (const Field& f : info->fields)
+    for (const Field& f : info.fields)
         if (f.counter && std::find(targets.begin(), targets.end(), &f) == targets.end())
             counters.push_back(&f);
     std::string columns;
@@ -31,9 +31,9 @@ Status execute_insert(ExecContext& ctx, const Statement& s) {
     for (const Field* c : counters) columns += ", " + quote_name(c->name);
     const auto next_number = [&](const Field* c, const std::string& offset) {
         return ", (SELECT coalesce(max(" + quote_name(c->name) + "), 0) FROM " +
-               quote_name(info->name) + ") + " + offset;
+               quote_name(info.name) + ") + " + offset;
     };
-    const std::string head = "INSERT INTO " + quote_name(info->name) + " (" + columns + ") ";
+    const std::string head = "INSERT INTO " + quote_name(info.name) + " (" + columns + ") ";
     Translator tr(ctx.catalog, ctx.source_loader());
     if (s.select) {
         SelectSql q;

@@ -23,8 +23,11 @@ bool is_plain_import(const Select& s) {
 
 Status execute_select(ExecContext& ctx, const Statement& st) {
     const Select& s = *st.select;
-    if (s.has_into && !s.into_external && ctx.catalog.exists(s.into_table))
-        return Status::already_exists("table " + s.into_table + " already exists");
+    if (s.has_into && !s.into_external) {
+        bool taken = false;
+        TABULON_RETURN_IF_ERROR(ctx.catalog.exists(s.into_table, taken));
+        if (taken) return Status::already_exists("table " + s.into_table + " already exists");
+    }
     Translator t(ctx.catalog, ctx.source_loader());
     SelectSql q;
     TABULON_RETURN_IF_ERROR(t.select(s, nullptr, q));

@@ -13,12 +13,12 @@ namespace tabulon::engine {
 
 Status table_scope(ExecContext& ctx, const std::vector<std::string>& tables, Scope& scope) {
     for (const std::string& name : tables) {
-        auto info = ctx.catalog.find(name);
-        if (!info) return Status::not_found("unknown table " + name);
+        TableInfo info;
+        TABULON_RETURN_IF_ERROR(ctx.catalog.find(name, info));
         for (const ScopeTable& t : scope.tables)
-            if (iequals(t.name, info->name))
-                return Status::invalid_argument("table " + info->name + " is listed twice");
-        scope.tables.push_back({info->name, quote_name(info->name), info->fields});
+            if (iequals(t.name, info.name))
+                return Status::invalid_argument("table " + info.name + " is listed twice");
+        scope.tables.push_back({info.name, quote_name(info.name), info.fields});
     }
     return Status::ok();
 }

@@ -6,13 +6,14 @@
 #include "engine/execute.h"
 #include "engine/jet_types.h"
 #include "engine/statement_reader.h"
+#include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
 
 Status prepare(sqlite3* db, const std::string& sql, sqlite3_stmt** out) {
     if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), out, nullptr) == SQLITE_OK)
         return Status::ok();
-    return Status::invalid_argument(sqlite3_errmsg(db));
+    return sqlite_failure(db);
 }
 
 Status create_table_sql(ExecContext& ctx, const std::string& name, const std::vector<Field>& fields) {
@@ -47,7 +48,7 @@ Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader
         for (size_t i = 0; i < n; ++i)
             bind_value(stmt, int(i + 1), i < row.size() ? row[i] : Value::null());
         if (sqlite3_step(stmt) != SQLITE_DONE) {
-            Status err = Status::invalid_argument(std::string(sqlite3_errmsg(ctx.db)));
+            Status err = sqlite_failure(ctx.db);
             sqlite3_finalize(stmt);
             return err;
         }

@@ -53,6 +53,7 @@ bool number_of(sqlite3_value* v, double& out) {
     }
 }
 
+// A date in Jet's range, from a date text or a day number; a number beyond the range is no date.
 bool date_of(sqlite3_value* v, double& out) {
     if (sqlite3_value_type(v) == SQLITE_TEXT) {
         if (auto d = parse_date_text(text_of(v))) {
@@ -60,7 +61,7 @@ bool date_of(sqlite3_value* v, double& out) {
             return true;
         }
     }
-    return number_of(v, out);
+    return number_of(v, out) && out >= kFirstDay && out < kEndDay;
 }
 
 // Byte offsets of UTF-8 characters.
@@ -207,13 +208,11 @@ void f_val(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string s;
     for (char c : text_of(argv[0]))
         if (c != ' ' && c != '\t') s += c;
-    double best = 0;
-    for (size_t len = s.size(); len > 0; --len)
-        if (auto n = parse_number_text(s.substr(0, len))) {
-            best = *n;
-            break;
-        }
-    result_number(ctx, best);
+    const size_t length = number_prefix_length(s);
+    if (length == 0) return result_number(ctx, 0);
+    const auto n = parse_number_text(std::string_view(s).substr(0, length));
+    if (!n) return sqlite3_result_error(ctx, "overflow", -1);  // digits beyond a Double's range
+    result_number(ctx, *n);
 }
 
 void f_str(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

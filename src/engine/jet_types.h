@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/ascii_text.h"
 #include "formats/table.h"
 
 namespace tabulon::engine {
@@ -31,9 +32,9 @@ Field field_from_declared_type(std::string name, std::string_view declared);
 // A DDL type word ("varchar", "Long", "Time", "bit", "counter", ...), optional length (-1 none).
 std::optional<Field> field_from_ddl_word(std::string_view word, int length);
 
-// Lower-case ASCII copy; the engine compares names this way (as SQLite does).
-std::string ascii_lower(std::string_view s);
-bool iequals(std::string_view a, std::string_view b);
+// The engine compares names in ASCII without case, as SQLite does (formats/ascii_text.h).
+using tabulon::ascii_lower;
+using tabulon::iequals;
 
 // "t" quoted for SQLite: "t" with inner quotes doubled.
 std::string quote_name(std::string_view name);

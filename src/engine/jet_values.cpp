@@ -1,5 +1,6 @@
 #include "engine/jet_values.h"
 
+#include "formats/ascii_text.h"
 #include "formats/ole_date.h"
 
 #include <charconv>
@@ -12,11 +13,6 @@ namespace {
 
 constexpr int64_t kOleEpoch = -25569;  // 1899-12-30 in days from 1970-01-01
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 bool read_int(std::string_view& s, int& out, int max_digits) {
     int n = 0, digits = 0;
@@ -63,7 +59,7 @@ CivilTime civil_time(double ole) {
 }
 
 std::optional<double> parse_date_text(std::string_view text) {
-    std::string_view s = trim(text);
+    std::string_view s = trim_blanks(text);
     int a = 0, b = 0, c = 0;
     if (!read_int(s, a, 4) || s.empty()) return std::nullopt;
     const char sep = s.front();
@@ -78,7 +74,7 @@ std::optional<double> parse_date_text(std::string_view text) {
     if (y < 100) y += y < 30 ? 2000 : 1900;
     if (!valid_date(y, m, d)) return std::nullopt;
     int hh = 0, mm = 0, ss = 0;
-    s = trim(s);
+    s = trim_blanks(s);
     if (!s.empty()) {
         if (!read_int(s, hh, 2) || s.empty() || s.front() != ':') return std::nullopt;
         s.remove_prefix(1);
@@ -87,19 +83,45 @@ std::optional<double> parse_date_text(std::string_view text) {
             s.remove_prefix(1);
             if (!read_int(s, ss, 2)) return std::nullopt;
         }
-        if (!trim(s).empty() || hh > 23 || mm > 59 || ss > 59) return std::nullopt;
+        if (!trim_blanks(s).empty() || hh > 23 || mm > 59 || ss > 59) return std::nullopt;
     }
     return ole_date(y, m, d, hh, mm, ss);
 }
 
 std::optional<double> parse_number_text(std::string_view text) {
-    std::string_view s = trim(text);
+    std::string_view s = trim_blanks(text);
     if (s.empty()) return std::nullopt;
     if (s.front() == '+') s.remove_prefix(1);
     double v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+size_t number_prefix_length(std::string_view s) {
+    const auto digit = [&](size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+    size_t i = 0, digits = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    for (; digit(i); ++i) ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; digit(i); ++i) ++digits;
+    if (digits == 0) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (digit(j)) {
+            while (digit(j)) ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+std::optional<int64_t> whole_int64(double d) {
+    // 2^63 is exact as a double; every whole double below it in magnitude converts exactly.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(d >= -kLimit && d < kLimit) || d != std::trunc(d)) return std::nullopt;
+    return int64_t(d);
 }
 
 std::string number_text(double v) {

@@ -2,6 +2,7 @@
 // Value rules the engine shares: dates as OLE automation day numbers, text read as a number,
 // values written as text, and the conversions of ALTER COLUMN.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,18 @@ CivilTime civil_time(double ole);
 std::optional<double> parse_date_text(std::string_view text);
 // Text that reads wholly as a number (blanks around allowed): the number, or nothing.
 std::optional<double> parse_number_text(std::string_view text);
+
+// Length of the longest start of text that reads as a number (sign, digits with at most one
+// point, an exponent only when digits follow it); 0 when none does. One pass over the text.
+size_t number_prefix_length(std::string_view text);
+
+// d as a 64-bit integer when it is a whole number within the int64 range; nothing for fractions,
+// NaN, infinities and values beyond ±2^63 (whose conversion would be undefined).
+std::optional<int64_t> whole_int64(double d);
+
+// Jet's dates run from 100-01-01 to 9999-12-31 23:59:59: day numbers in [kFirstDay, kEndDay).
+inline constexpr double kFirstDay = -657434.0;
+inline constexpr double kEndDay = 2958466.0;
 
 // Shortest text that reads back as exactly this number ("3", "0.1", "1E+20").
 std::string number_text(double v);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/jet_values.h"
+#include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
 
@@ -32,7 +33,7 @@ Value column_value(sqlite3_stmt* stmt, int i, const Field& f) {
         if (type == SQLITE_INTEGER) return Value::integer(sqlite3_column_int64(stmt, i));
         if (type == SQLITE_FLOAT) {
             const double d = sqlite3_column_double(stmt, i);
-            if (d == std::trunc(d)) return Value::integer(int64_t(d));
+            if (const auto whole = whole_int64(d)) return Value::integer(*whole);
             return Value::real(d);
         }
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
@@ -58,7 +59,7 @@ Status StatementReader::next(Row& row, bool& has_row) {
     }
     if (rc != SQLITE_ROW) {
         done_ = true;
-        return Status::invalid_argument(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+        return sqlite_failure(sqlite3_db_handle(stmt_));
     }
     row.resize(fields_.size());
     for (size_t i = 0; i < fields_.size(); ++i) row[i] = column_value(stmt_, int(i), fields_[i]);

@@ -19,6 +19,8 @@ public:
     StatementReader(sqlite3_stmt* stmt, std::vector<Field> fields,
                     std::function<void(int64_t)> progress = {});
     ~StatementReader() override;
+    StatementReader(const StatementReader&) = delete;  // owns stmt, finalized once
+    StatementReader& operator=(const StatementReader&) = delete;
     const std::vector<Field>& fields() const override { return fields_; }
     Status next(Row& row, bool& has_row) override;
 

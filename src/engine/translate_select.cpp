@@ -36,13 +36,13 @@ struct OutputColumn {
 Status Translator::table_ref(const TableRef& t, Scope& scope, std::string& sql) {
     switch (t.kind) {
     case TableRef::Kind::named: {
-        auto info = catalog_.find(t.name);
-        if (!info) return Status::not_found("unknown table " + t.name);
+        TableInfo info;
+        TABULON_RETURN_IF_ERROR(catalog_.find(t.name, info));
         ScopeTable st;
-        st.name = t.alias.empty() ? info->name : t.alias;
+        st.name = t.alias.empty() ? info.name : t.alias;
         st.sql_name = quote_name(st.name);
-        st.fields = info->fields;
-        sql = quote_name(info->name);
+        st.fields = info.fields;
+        sql = quote_name(info.name);
         if (!t.alias.empty()) sql += " AS " + st.sql_name;
         scope.tables.push_back(std::move(st));
         return Status::ok();

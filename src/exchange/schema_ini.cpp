@@ -37,6 +37,15 @@ Status write_schema_ini(const std::string& file_name, const std::string& column_
         section.lines.push_back("Format=Delimited(" + delimiter + ")");
     else
         return Status::ok();
+    // Such a line could not be read back: an empty delimiter is refused by the text driver, and
+    // a line break would split the section.
+    if (extension == "txt" && column_count != "1") {
+        if (delimiter.empty())
+            return Status::invalid_argument("schema.ini: the delimiter for " + file_name + " is empty");
+        if (delimiter.find_first_of("\r\n") != std::string::npos)
+            return Status::invalid_argument("schema.ini: the delimiter for " + file_name +
+                                            " holds a line break");
+    }
     const int n = whole_number(column_count);
     for (int i = 1; i <= n; ++i)
         section.lines.push_back("Col" + std::to_string(i) + "=F" + std::to_string(i) + " text");

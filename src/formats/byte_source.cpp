@@ -27,10 +27,6 @@ private:
     std::string name_;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-
 class FileSource : public ByteSource {
 public:
     FileSource(std::FILE* f, uint64_t size, std::string name)
@@ -53,7 +49,7 @@ public:
     }
 
 private:
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    UniqueFile file_;
     uint64_t size_;
     std::string name_;
     uint64_t position_ = 0;
@@ -171,6 +167,13 @@ Status AtomicFile::commit() {
 void AtomicFile::abort() {
     if (file_) { std::fclose(file_); file_ = nullptr; }
     if (!temp_path_.empty()) { std::remove(temp_path_.c_str()); temp_path_.clear(); }
+}
+
+Status write_whole_file(const std::string& path, std::string_view bytes) {
+    AtomicFile file;
+    TABULON_RETURN_IF_ERROR(file.create(path, /*replace_existing=*/true));
+    TABULON_RETURN_IF_ERROR(file.write(bytes));
+    return file.commit();
 }
 
 }  // namespace tabulon

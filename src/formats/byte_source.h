@@ -13,6 +13,14 @@
 
 namespace tabulon {
 
+// A stdio file closed when it goes out of scope (temporary spools, files being read).
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
@@ -70,11 +78,17 @@ public:
     Status commit();
     void abort();
     const std::string& path() const { return path_; }
+    // The open temporary file, for writers that write through stdio; null when not open.
+    std::FILE* stream() const { return file_; }
 
 private:
     std::string path_, temp_path_;
     std::FILE* file_ = nullptr;
     bool replace_ = false;
 };
+
+// Writes bytes as the whole content of path: beside it first, then moved over whatever is there,
+// so a failed write leaves path as it was.
+Status write_whole_file(const std::string& path, std::string_view bytes);
 
 }  // namespace tabulon

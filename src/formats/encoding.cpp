@@ -145,7 +145,8 @@ std::string encode_for_writing(std::string_view utf8) {
     if (all_ascii(utf8)) return std::string(utf8);
     Transcoder t;
     if (!t.open(kUtf8, kWriteEncoding)) return std::string(utf8);
-    t.convert_all(utf8, out, true);
+    // Invalid bytes become '?'; should the converter fail all the same, the text goes out as it is.
+    if (!t.convert_all(utf8, out, true).is_ok()) return std::string(utf8);
     return out;
 }
 

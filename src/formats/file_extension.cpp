@@ -1,7 +1,6 @@
 #include "formats/file_extension.h"
 
-#include <algorithm>
-#include <cctype>
+#include "formats/ascii_text.h"
 
 namespace tabulon {
 
@@ -10,10 +9,7 @@ std::string lower_file_extension(std::string_view path) {
     const auto slash = path.find_last_of("/\\");
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return std::string();
-    std::string ext(path.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
+    return ascii_lower(path.substr(dot + 1));
 }
 
 }  // namespace tabulon

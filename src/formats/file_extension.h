@@ -1,4 +1,6 @@
 #pragma once
+// A file's extension as the program compares it: lower-cased, without the dot. The engine
+// choice, the driver lookup and the lock-file names all go by it.
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,8 @@
 // The outcome of a codec, driver or engine step: a kind, a one-line message naming what is at
 // fault, and for codecs the byte offset where the fault was seen. No exception crosses a codec
 // or engine boundary; every fallible routine returns a Status (or fills an out-parameter and
-// returns one).
+// returns one). A Status is [[nodiscard]]: a result is checked, passed on, or dropped on purpose
+// with a comment saying why.
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace tabulon {
 
-class Status {
+class [[nodiscard]] Status {
 public:
     enum class Code : uint8_t {
         ok,
@@ -46,6 +47,12 @@ public:
     Code code() const { return code_; }
     const std::string& message() const { return message_; }
     int64_t offset() const { return offset_; }
+
+    // The same failure with what was being done put before its message ("cannot open x: ...").
+    Status with_context(const std::string& context) const {
+        if (is_ok()) return *this;
+        return Status(code_, context + ": " + message_, offset_);
+    }
 
     // One line for the user: the message, with the byte offset when a codec knows it.
     std::string to_string() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The blank files the program writes out when it needs an empty one: an empty Jet database for
 // an export to .mdb, the one-sheet workbook for an export to .xlsx. (An empty work database is
-// the engine's own format: see ensure_work_database.)
+// the engine's own format: see ensure_work_database.) write_blank_file (work_files.h) writes one.
 
 #include <string>
 

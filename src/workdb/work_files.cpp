@@ -2,27 +2,26 @@
 
 #include <sqlite3.h>
 
-#include <fstream>
 #include <random>
 #include <system_error>
 
 #include "engine/connection.h"
+#include "formats/byte_source.h"
 #include "engine/jet_collation.h"
 #include "engine/jet_types.h"
 
 namespace tabulon::workdb {
 namespace fs = std::filesystem;
 
-void ensure_work_database(EngineKind engine, std::string_view base) {
+Status ensure_work_database(EngineKind engine, std::string_view base) {
     const fs::path path = database_path(engine, base);
     std::error_code ec;
-    if (fs::exists(path, ec)) return;
-    engine::create_work_database(path);
+    if (fs::exists(path, ec)) return Status::ok();
+    return engine::create_work_database(path);
 }
 
-void write_blank_file(const fs::path& path, const std::string& image) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(image.data(), std::streamsize(image.size()));
+Status write_blank_file(const fs::path& path, const std::string& image) {
+    return write_whole_file(path.string(), image);
 }
 
 namespace {
@@ -91,9 +90,12 @@ int compact_database(const fs::path& path, const CopyFile& copy) {
         fs::remove(temp, ec);
         return 3;
     }
-    fs::remove(aside, ec);
-    fs::remove(temp, ec);
-    return ec ? 3 : 0;
+    // Both leftovers are removed; a failure of either is reported, the first one not hidden by
+    // the second call.
+    std::error_code aside_error, temp_error;
+    fs::remove(aside, aside_error);
+    fs::remove(temp, temp_error);
+    return aside_error || temp_error ? 3 : 0;
 }
 
 int rename_table(const fs::path& path, const std::string& old_name, const std::string& new_name) {

@@ -6,16 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "formats/status.h"
 #include "workdb/work_database.h"
 
 namespace tabulon::workdb {
 
 // When base's database of that engine is missing from the run directory, writes an empty work
-// database there. An existing file is never touched.
-void ensure_work_database(EngineKind engine, std::string_view base);
+// database there. An existing file is never touched. Fails when the database cannot be made.
+Status ensure_work_database(EngineKind engine, std::string_view base);
 
-// Creates or truncates path and writes image. Failures are not reported (the caller goes on).
-void write_blank_file(const std::filesystem::path& path, const std::string& image);
+// Writes image as the whole content of path, beside it first and then moved over it, so a failed
+// write leaves an existing file as it was.
+Status write_blank_file(const std::filesystem::path& path, const std::string& image);
 
 // Compacts a work database: into a temporary file, then put back in place.
 //   0 done; 1 compaction not available; 2 compaction failed (the database is unchanged);

@@ -79,6 +79,11 @@ TEST_F(Cli, UsageAndMissingDrivers) {
     EXPECT_EQ(cli({}).code, 2);
     EXPECT_EQ(cli({"sql", db_}).code, 2);
     EXPECT_EQ(cli({"blank", "pdf", "x"}).code, 2);
+    EXPECT_EQ(cli({"blank", "mdb", (dir_ / "blank.mdb").string()}).code, 0);
+    EXPECT_TRUE(fs::exists(dir_ / "blank.mdb"));
+    const Result failed = cli({"blank", "xlsx", (dir_ / "no folder" / "blank.xlsx").string()});
+    EXPECT_EQ(failed.code, 1) << "a blank that was not written is a failure";
+    EXPECT_EQ(failed.out.rfind("error: ", 0), 0u) << failed.out;
     Result r = cli({"tables", (dir_ / "a.doc").string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out.rfind("error: no driver for", 0), 0u);

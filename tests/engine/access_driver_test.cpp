@@ -11,9 +11,9 @@
 namespace tabulon {
 namespace {
 
-std::string shared(const std::string& name) {
-    const char* dir = std::getenv("TABULON_SHARED_DIR");
-    return std::string(dir ? dir : "/work/shared") + "/fixtures/mdb/" + name;
+std::string fixture(const std::string& name) {
+    const char* dir = std::getenv("TABULON_FIXTURE_DIR");
+    return std::string(dir ? dir : "tests/fixtures") + "/mdb/" + name;
 }
 
 std::string scratch(const std::string& name) {
@@ -51,7 +51,7 @@ TEST(AccessDriver, ServesTheEmptyKindAndMdbFiles) {
 
 TEST(AccessDriver, ImportsAUserTable) {
     std::unique_ptr<TableReader> reader;
-    ASSERT_TRUE(find_driver("")->open_source(clause(shared("ucanaccess-charsetGBK.mdb")), "table1",
+    ASSERT_TRUE(find_driver("")->open_source(clause(fixture("ucanaccess-charsetGBK.mdb")), "table1",
                                              reader).is_ok());
     ASSERT_EQ(reader->fields().size(), 2u);
     EXPECT_EQ(reader->fields()[1].type, FieldType::Text);
@@ -60,7 +60,7 @@ TEST(AccessDriver, ImportsAUserTable) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1], Value::text("GBK编码"));
     std::vector<std::string> tables;
-    ASSERT_TRUE(find_driver("")->list_tables(shared("jackcess-testV1997.mdb"), tables).is_ok());
+    ASSERT_TRUE(find_driver("")->list_tables(fixture("jackcess-testV1997.mdb"), tables).is_ok());
     EXPECT_EQ(tables.size(), 4u);
 }
 
@@ -107,8 +107,8 @@ TEST(AccessDriver, RefusesToWriteIntoFilesItDidNotMake) {
     const std::string text = scratch("note.mdb");
     std::ofstream(text) << "not a database";
     const Case cases[] = {
-        {"Jet-made blank", shared("jackcess-adox_jet4.mdb"), Status::Code::unsupported},
-        {"Access 97 database", shared("jackcess-testV1997.mdb"), Status::Code::unsupported},
+        {"Jet-made blank", fixture("jackcess-adox_jet4.mdb"), Status::Code::unsupported},
+        {"Access 97 database", fixture("jackcess-testV1997.mdb"), Status::Code::unsupported},
         {"ours with a table", ours, Status::Code::unsupported},
         {"same table again", ours, Status::Code::already_exists},
         {"text file", text, Status::Code::unsupported},

@@ -56,7 +56,7 @@ TEST_F(DbaseDriverTest, WritesAndReadsBackThroughEveryFolderSpelling) {
     MemoryTable table(kFields, rows());
     ASSERT_TRUE(dbase_driver()->create_target(db("DBASE III", dir_), "结果.dbf", table).is_ok());
     EXPECT_EQ(files(), (std::vector<std::string>{"结果.dbf", "结果.dbt"}));
-    for (const std::string folder : {dir_, dir_ + "/", dir_ + "\\"})
+    for (const std::string& folder : {dir_, dir_ + "/", dir_ + "\\"})
         for (const std::string name : {"结果.dbf", "结果.DBF", "结果"}) {
             SCOPED_TRACE(folder + " " + name);
             std::unique_ptr<TableReader> reader;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,12 +127,34 @@ TEST_F(TextDriverTest, WritesTargetsCommaDelimitedUnlessTheSectionSaysOtherwise)
     EXPECT_NE(s.message().find("out.csv"), std::string::npos);
 }
 
-// A source whose rows are made on demand: a million csv lines never held anywhere at once.
+// The peak resident memory of this process (VmHWM) in kB.
 long peak_rss_kb() {
     std::ifstream in("/proc/self/status");
     for (std::string line; std::getline(in, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
+}
+
+// Runs in a child process, whose peak memory starts at what it holds when forked: the growth
+// measured is this read's alone, whatever earlier tests made the parent's peak. Exits 0 when the
+// rows are right and the peak grew by less than 32 MB.
+[[noreturn]] void read_big_file_and_exit(const ExternalDatabase& folder) {
+    const long before = peak_rss_kb();
+    std::unique_ptr<TableReader> reader;
+    if (!text_driver()->open_source(folder, "big.csv", reader).is_ok()) std::_Exit(2);
+    Row row;
+    bool has = true;
+    long rows = 0;
+    std::string last;
+    while (reader->next(row, has).is_ok() && has) {
+        ++rows;
+        last = row[5].as_text();
+    }
+    const long grown = peak_rss_kb() - before;
+    std::fprintf(stderr, "rows %ld, last \"%s\", peak grew by %ld kB\n", rows, last.c_str(), grown);
+    const bool right = rows == 1000000 && last == "note, 999999" && before > 0;
+    // the file is about 70 MB; reading it holds a few 1 MB buffers
+    std::_Exit(right && grown < 32 * 1024 ? 0 : 1);
 }
 
 TEST_F(TextDriverTest, AMillionRowsStreamWithoutGrowingMemory) {
@@ -145,21 +168,7 @@ TEST_F(TextDriverTest, AMillionRowsStreamWithoutGrowingMemory) {
             out << line;
         }
     }
-    const long before = peak_rss_kb();
-    std::unique_ptr<TableReader> reader;
-    ASSERT_TRUE(text_driver()->open_source(db(dir_), "big.csv", reader).is_ok());
-    Row row;
-    bool has = true;
-    long rows = 0;
-    std::string last;
-    while (reader->next(row, has).is_ok() && has) {
-        ++rows;
-        last = row[5].as_text();
-    }
-    EXPECT_EQ(rows, 1000000);
-    EXPECT_EQ(last, "note, 999999");
-    // the file is about 70 MB; reading it holds a few 1 MB buffers
-    EXPECT_LT(peak_rss_kb() - before, 32 * 1024);
+    EXPECT_EXIT(read_big_file_and_exit(db(dir_)), ::testing::ExitedWithCode(0), "peak grew by");
 }
 
 }  // namespace

@@ -134,6 +134,33 @@ TEST_F(SchemaIniTest, AReadOnlySchemaIniIsReportedAndKept) {
     EXPECT_EQ(get("schema.ini"), "[x.csv]\r\n");
 }
 
+TEST_F(SchemaIniTest, ASectionForANameWithBracketsIsFoundAgain) {
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_TRUE(write_schema_ini("x]y.txt", "2", dir_, "txt", ";").is_ok());
+        ASSERT_TRUE(write_schema_ini("[z].csv", "1", dir_, "csv", "").is_ok());
+    }
+    const std::string ini = get("schema.ini");
+    EXPECT_EQ(ini, encode_for_writing(
+        "[x]y.txt]\r\nColNameHeader=False\r\nCharacterSet=ANSI\r\nFormat=Delimited(;)\r\n"
+        "Col1=F1 text\r\nCol2=F2 text\r\n"
+        "[[z].csv]\r\nColNameHeader=False\r\nCharacterSet=ANSI\r\nFormat=CSVDelimited\r\n"
+        "Col1=F1 text\r\n")) << "one section each, however often the file is imported";
+}
+
+TEST_F(SchemaIniTest, ADelimiterThatCannotBeReadBackIsRefused) {
+    put("schema.ini", "[x.csv]\r\n");
+    for (const std::string delimiter : {std::string(), std::string("\r\n"), std::string("a\nb"),
+                                        std::string("\r")}) {
+        SCOPED_TRACE(delimiter);
+        const Status s = write_schema_ini("a.txt", "2", dir_, "txt", delimiter);
+        EXPECT_EQ(s.code(), Status::Code::invalid_argument);
+        EXPECT_NE(s.message().find("delimiter"), std::string::npos) << s.message();
+        EXPECT_EQ(get("schema.ini"), "[x.csv]\r\n");
+    }
+    EXPECT_TRUE(write_schema_ini("one.txt", "1", dir_, "txt", "").is_ok())
+        << "a one-column file needs no delimiter";
+}
+
 // The text import's section, read back by the Text driver.
 TEST_F(SchemaIniTest, TheTextDriverImportsAsTheSectionSays) {
     struct Case {
@@ -150,6 +177,7 @@ TEST_F(SchemaIniTest, TheTextDriverImportsAsTheSectionSays) {
         {"Chinese comma", "cn.txt", encode_for_writing("甲，乙\r\n"), "2", "，", "F1,F2;甲|乙"},
         // The GB18030 bytes of this name (D2 BB) are valid UTF-8 as well.
         {"a name that reads as UTF-8 in GB18030", "一.csv", "k1,甲\r\n", "2", "", "F1,F2;k1|甲"},
+        {"a bracket in the file name", "x]y.txt", "1|2\r\n", "2", "|", "F1,F2;1|2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

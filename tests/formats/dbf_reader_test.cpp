@@ -76,11 +76,24 @@ TEST(DbfReader, ReadsDbaseFieldTypesAndSkipsDeletedRecords) {
         {Value::text("张三"), Value::integer(42), Value::real(1234567890), Value::real(-12.5),
          Value::real(0.125), Value::integer(-1), Value::real(36525)},
         {Value::text("  lead"), Value::null(), Value::null(), Value::null(), Value::null(),
-         Value::integer(0), Value::null()},
+         Value::null(), Value::null()},
         {Value::null(), Value::integer(-7), Value::real(-1), Value::real(0), Value::real(1000),
          Value::integer(0), Value::real(45351)},
     };
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(r.rows[i], expected[i]) << "row " << i;
+}
+
+TEST(DbfReader, LogicalFieldsAreYesNoOrUnknown) {
+    DbfLayout s;
+    s.fields = {{"OK", 'L', 1}};
+    const std::string stored = "TtYyFfNn? ";
+    for (char c : stored) s.records.push_back(dbf_record(s, {std::string(1, c)}));
+    Read r = read_dbf(dbf_bytes(s));
+    ASSERT_TRUE(r.status.is_ok()) << r.status.to_string();
+    ASSERT_EQ(r.rows.size(), stored.size());
+    const Value yes = Value::integer(-1), no = Value::integer(0), unknown = Value::null();
+    const Value expected[] = {yes, yes, yes, yes, no, no, no, no, unknown, unknown};
+    for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(r.rows[i][0], expected[i]) << "'" << stored[i] << "'";
 }
 
 TEST(DbfReader, LanguageDriverChoosesTheCodePage) {

@@ -73,7 +73,9 @@ TEST(Encoding, LanguageDriverBytesNameCodePages) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(code_page_of_language_driver(c.id), c.code_page) << int(c.id);
-        if (c.code_page) EXPECT_EQ(iconv_name_of_code_page(c.code_page), c.iconv) << int(c.id);
+        if (c.code_page) {
+            EXPECT_EQ(iconv_name_of_code_page(c.code_page), c.iconv) << int(c.id);
+        }
     }
     EXPECT_EQ(iconv_name_of_code_page(99999), "");
 }

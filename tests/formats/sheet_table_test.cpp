@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/sheet/cell_values.h"
-#include "formats/sheet/column_names.h"
+#include "formats/column_names.h"
 #include "formats/sheet/sheet_table.h"
 #include "formats/support/excel_read_support.h"
 

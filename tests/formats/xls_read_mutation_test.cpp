@@ -1,5 +1,5 @@
-// Workbooks with random bytes changed: every read ends in a table or a refusal, never a crash
-// or a hang (CI runs this under AddressSanitizer).
+// Workbooks with random bytes changed: every read ends in a table or a refusal with a reason,
+// never a crash or a hang (CI runs this under AddressSanitizer); some of the damage is noticed.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,7 +9,9 @@
 namespace tabulon {
 namespace {
 
-void read_mutations(const std::string& fixture, const std::string& copy_name, int rounds) {
+// Reads `rounds` damaged copies of a fixture; returns how many were refused. A copy is either read
+// or refused with a reason.
+int read_mutations(const std::string& fixture, const std::string& copy_name, int rounds) {
     const std::string original = testing::read_file(testing::excel_fixture(fixture));
     const std::string dir = testing::scratch_directory("mutations_" + copy_name);
     const std::string path = dir + "/" + copy_name;
@@ -21,14 +23,21 @@ void read_mutations(const std::string& fixture, const std::string& copy_name, in
         for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] = char(random());
         testing::write_file(path, bytes);
         testing::TableDump dump;
-        if (!testing::read_workbook_sheet(path, "客户", true, dump)) ++refused;
+        const Status read = testing::read_workbook_sheet(path, "客户", true, dump);
+        if (read.is_ok()) continue;
+        ++refused;
+        EXPECT_FALSE(read.message().empty()) << copy_name << " round " << round << " refused without a reason";
+        EXPECT_EQ(read.message().find('\n'), std::string::npos) << read.message();
     }
-    ::testing::Test::RecordProperty("refused_" + copy_name, refused);
+    return refused;
 }
 
-TEST(XlsReadMutation, DamagedXlsAndXlsxNeverCrash) {
-    read_mutations("calc_sheets.xls", "m.xls", 300);
-    read_mutations("calc_sheets.xlsx", "m.xlsx", 300);
+TEST(XlsReadMutation, DamagedXlsAndXlsxAreReadOrRefusedWithAReason) {
+    for (const auto& [fixture, copy] : {std::pair{"calc_sheets.xls", "m.xls"}, std::pair{"calc_sheets.xlsx", "m.xlsx"}}) {
+        const int refused = read_mutations(fixture, copy, 300);
+        ::testing::Test::RecordProperty(std::string("refused_") + copy, refused);
+        EXPECT_GT(refused, 0) << copy << ": damage that is never noticed means the checks do not run";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +230,41 @@ TEST(XlsWriteWorkbook, SourceFailurePassesThroughAndWritesNothing) {
     Status s = write_workbook(dir + "/r.xls", "r", t);
     EXPECT_EQ(s.message(), "damaged record in source.dbf");
     EXPECT_TRUE(fs::is_empty(dir));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace tabulon::xls
+
+// umask is process-wide: a writer that sets it, even for a moment, changes the permissions of
+// files other threads create meanwhile. This program's own umask counts the calls made.
+namespace {
+std::atomic<int> umask_calls{0};
+}  // namespace
+
+extern "C" mode_t umask(mode_t mask) noexcept {
+    ++umask_calls;
+    using Real = mode_t (*)(mode_t);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "umask"));
+    return real(mask);
+}
+
+namespace tabulon::xls {
+namespace {
+
+TEST(XlsWriteWorkbook, TheFileGetsTheUsualPermissionsWithoutTouchingTheUmask) {
+    const std::string dir = excel_write_test::make_temp_dir("tabulon-xlsw");
+    const mode_t saved = umask(027);
+    const int calls_before = umask_calls;
+    MemoryTable t({{"a", FieldType::Text}}, {{Value::text("x")}});
+    const Status s = write_workbook(dir + "/p.xls", "p", t);
+    const int calls_during = umask_calls - calls_before;
+    umask(saved);
+    ASSERT_TRUE(s.is_ok()) << s.to_string();
+    EXPECT_EQ(calls_during, 0);
+    EXPECT_EQ(fs::status(dir + "/p.xls").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -7,9 +7,13 @@
 #include "formats/support/excel_read_support.h"
 #include "formats/xlsx/styles.h"
 #include "formats/xlsx/xlsx_reader.h"
+#include "formats/xlsx/zip_package.h"
 
 namespace tabulon::xlsx {
 namespace {
+
+// It owns an open part of the package: a copy would close it twice.
+static_assert(!std::is_copy_constructible_v<PartStream> && !std::is_copy_assignable_v<PartStream>);
 
 using testing::make_zip;
 using testing::package_parts;

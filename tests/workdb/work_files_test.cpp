@@ -49,11 +49,11 @@ protected:
 };
 
 TEST_F(WorkFiles, EnsureCreatesOnceAndNeverTouchesAnExistingFile) {
-    ensure_work_database(EngineKind::ace, kWorkBase);
+    ASSERT_TRUE(ensure_work_database(EngineKind::ace, kWorkBase).is_ok());
     const fs::path db = dir_ / "结果表.accdb";
     ASSERT_TRUE(fs::exists(db));
     make_table(db, "表一", 2);
-    ensure_work_database(EngineKind::ace, kWorkBase);
+    ASSERT_TRUE(ensure_work_database(EngineKind::ace, kWorkBase).is_ok());
     EXPECT_EQ(rows_of(db, "表一").size(), 2u);
     EXPECT_FALSE(fs::exists(dir_ / "结果表.mdb"));
     engine::Connection c;
@@ -64,16 +64,28 @@ TEST_F(WorkFiles, EnsureCreatesOnceAndNeverTouchesAnExistingFile) {
 TEST_F(WorkFiles, WriteBlankFileReplacesTheWholeFile) {
     const fs::path p = dir_ / "out.bin";
     std::ofstream(p) << std::string(1000, 'x');
-    write_blank_file(p, std::string("abc\0def", 7));
+    ASSERT_TRUE(write_blank_file(p, std::string("abc\0def", 7)).is_ok());
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     EXPECT_EQ(ss.str(), std::string("abc\0def", 7));
-    write_blank_file(dir_ / "no" / "such" / "dir.bin", "x");  // silently nothing
+    EXPECT_EQ(fs::directory_iterator(dir_)->path(), p) << "no temporary file is left beside it";
+}
+
+TEST_F(WorkFiles, AFailedBlankWriteOrWorkDatabaseIsReported) {
+    const Status missing_folder = write_blank_file(dir_ / "no" / "such" / "dir.bin", "x");
+    EXPECT_EQ(missing_folder.code(), Status::Code::io_error);
+    EXPECT_NE(missing_folder.message().find("dir.bin"), std::string::npos) << missing_folder.message();
+
+    set_run_directory(dir_ / "missing folder");
+    EXPECT_FALSE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
+    set_run_directory(dir_);
+    EXPECT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
+    EXPECT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok()) << "an existing one is fine";
 }
 
 TEST_F(WorkFiles, CompactionKeepsTheContentAndShrinks) {
-    ensure_work_database(EngineKind::jet, kWorkBase);
+    ASSERT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
     const fs::path db = dir_ / "结果表.mdb";
     make_table(db, "t", 300);
     {
@@ -100,7 +112,7 @@ TEST_F(WorkFiles, CompactionCodes) {
 }
 
 TEST_F(WorkFiles, AFailedCopyBackKeepsTheDatabase) {
-    ensure_work_database(EngineKind::jet, kDedupeBase);
+    ASSERT_TRUE(ensure_work_database(EngineKind::jet, kDedupeBase).is_ok());
     const fs::path db = dir_ / "去重复.mdb";
     make_table(db, "t", 3);
     const auto failing_copy = [](const fs::path&, const fs::path& to) {
@@ -109,6 +121,23 @@ TEST_F(WorkFiles, AFailedCopyBackKeepsTheDatabase) {
     };
     EXPECT_EQ(compact_database(db, failing_copy), 3);
     EXPECT_EQ(rows_of(db, "t"), (std::vector<std::string>{"row 0", "row 1", "row 2"}));
+}
+
+// The set-aside original cannot be removed (something made it a folder with content): the
+// compaction says so even though removing the temporary copy afterwards works.
+TEST_F(WorkFiles, AFailedCleanupAfterCompactionIsNotHiddenByALaterOne) {
+    ASSERT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
+    const fs::path db = dir_ / "结果表.mdb";
+    make_table(db, "t", 3);
+    const auto copy_then_block_aside = [&](const fs::path& from, const fs::path& to) {
+        fs::copy_file(from, to);
+        const fs::path aside = to.string() + ".compacting";
+        fs::remove(aside);
+        fs::create_directories(aside / "inside");
+        return true;
+    };
+    EXPECT_EQ(compact_database(db, copy_then_block_aside), 3);
+    EXPECT_EQ(rows_of(db, "t").size(), 3u);
 }
 
 TEST_F(WorkFiles, RenameTableCodes) {

@@ -1,32 +1,15 @@
 #include "engine/drivers/access_driver.h"
 
 #include <filesystem>
-#include <fstream>
 
+#include "formats/ascii_text.h"
+#include "formats/byte_source.h"
 #include "formats/mdb/blank_database.h"
 #include "formats/mdb/jet4_writer.h"
 #include "formats/mdb/mdb_reader.h"
 
 namespace tabulon {
 namespace {
-
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-Status write_blank(const std::string& path) {
-    const std::string& image = mdb::blank_jet_database_image();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(image.data(), std::streamsize(image.size()));
-    out.close();
-    if (!out) return Status::io_error("cannot write the blank database " + path);
-    return Status::ok();
-}
 
 class AccessDriver : public Driver {
 public:
@@ -46,12 +29,12 @@ public:
         std::error_code ec;
         const bool created = !std::filesystem::exists(path, ec);
         if (created) {
-            TABULON_RETURN_IF_ERROR(write_blank(path));
+            TABULON_RETURN_IF_ERROR(write_whole_file(path, mdb::blank_jet_database_image()));
         } else {
             std::vector<std::string> tables;
             if (mdb::list_tables(path, tables).is_ok())
                 for (const std::string& t : tables)
-                    if (same_name(t, table))
+                    if (iequals(t, table))
                         return Status::already_exists("table " + table + " already exists in " + path);
         }
         const Status s = mdb::write_table(path, table, rows, mdb::ole_now());

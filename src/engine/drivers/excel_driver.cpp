@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "formats/ascii_text.h"
 #include "formats/sheet/excel_workbook.h"
 #include "formats/sheet/sheet_table.h"
 #include "formats/xls/xls_writer.h"
@@ -11,18 +12,6 @@
 namespace tabulon {
 namespace {
 
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
-std::string trim(const std::string& text) {
-    const size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos) return std::string();
-    const size_t end = text.find_last_not_of(" \t");
-    return text.substr(start, end - start + 1);
-}
 
 // "Sheet1$" -> "Sheet1"; "'My Sheet$'" -> "My Sheet" (the quoted form Excel's driver accepts).
 std::string sheet_of_table(std::string table) {
@@ -34,8 +23,8 @@ std::string sheet_of_table(std::string table) {
 
 sheet::SheetOptions options_of(const ExternalDatabase& db) {
     sheet::SheetOptions options;
-    options.header = upper(trim(db.option("HDR", "YES"))) != "NO";
-    options.imex = trim(db.option("IMEX", "0")) == "1";
+    options.header = ascii_upper(trim_blanks(db.option("HDR", "YES"))) != "NO";
+    options.imex = trim_blanks(db.option("IMEX", "0")) == "1";
     return options;
 }
 
@@ -44,7 +33,7 @@ public:
     explicit ExcelDriver(bool excel12) : excel12_(excel12) {}
 
     bool serves(const std::string& kind) const override {
-        return upper(trim(kind)) == (excel12_ ? "EXCEL 12.0" : "EXCEL 8.0");
+        return ascii_upper(trim_blanks(kind)) == (excel12_ ? "EXCEL 12.0" : "EXCEL 8.0");
     }
 
     Status open_source(const ExternalDatabase& db, const std::string& table,

@@ -1,10 +1,11 @@
+#include "formats/column_names.h"
+#include "formats/ascii_text.h"
 #include "formats/dbf/dbf_reader.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <unordered_set>
 
 #include "formats/dbf/dbf_format.h"
 #include "formats/dbf/dbf_memo.h"
@@ -184,17 +185,11 @@ Status field_type_of(const Header& h, const FieldLayout& f, const std::string& f
                                " (width " + std::to_string(f.length) + "), which is not read");
 }
 
-std::string upper_key(const std::string& s) {
-    std::string k = s;
-    for (char& c : k)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return k;
-}
 
 Status DbfReader::init(std::string encoding) {
     utf8_ = encoding == kUtf8;
     if (!utf8_) TABULON_RETURN_IF_ERROR(transcoder_.open(encoding, kUtf8));
-    std::unordered_set<std::string> seen;
+    TakenNames taken;
     for (const auto& f : h_.fields) {
         if (f.hidden) continue;
         Field field;
@@ -202,12 +197,9 @@ Status DbfReader::init(std::string encoding) {
         // Names: decoded in the table's code page, made unique.
         std::string name;
         if (utf8_) name = is_utf8(f.name) ? f.name : "";
-        else transcoder_.convert_all(f.name, name, true);
+        else if (!transcoder_.convert_all(f.name, name, true).is_ok()) name.clear();  // F<n> below
         if (name.empty()) name = "F" + std::to_string(fields_.size() + 1);
-        const std::string base = name;
-        for (int k = 2; seen.count(upper_key(name)); ++k) name = base + "_" + std::to_string(k);
-        seen.insert(upper_key(name));
-        field.name = name;
+        field.name = taken.take_unique(name);
         visible_.push_back(&f);
         fields_.push_back(field);
     }
@@ -277,8 +269,9 @@ Status DbfReader::value_of(const unsigned char* rec, const FieldLayout& f, Field
     case 'L':
         switch (p[0]) {
         case 'T': case 't': case 'Y': case 'y': out = Value::integer(-1); break;
-        // '?' or blank (not set) reads as No, as LibreOffice does; a Yes/No column holds no Null
-        default: out = Value::integer(0); break;
+        case 'F': case 'f': case 'N': case 'n': out = Value::integer(0); break;
+        // '?' or blank means "not set": an unknown value is Null, not a No.
+        default: out = Value::null(); break;
         }
         return Status::ok();
     case 'D': {
@@ -408,14 +401,14 @@ Status open_beside(const std::string& path, const std::string& extension,
     const fs::path p(path);
     const std::string stem = p.stem().string();
     std::error_code ec;
-    for (const auto& e : {extension, upper_key(extension)}) {
+    for (const auto& e : {extension, ascii_upper(extension)}) {
         fs::path candidate = p.parent_path() / (stem + "." + e);
         if (fs::exists(candidate, ec)) return open_file_source(candidate.string(), out);
     }
     fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string n = it->path().filename().string();
-        if (upper_key(n) == upper_key(stem + "." + extension))
+        if (iequals(n, stem + "." + extension))
             return open_file_source(it->path().string(), out);
     }
     return Status::not_found(stem + "." + extension + ": memo file not found");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "formats/ascii_text.h"
 #include "formats/dbf/dbf_format.h"
 #include "formats/dbf/dbf_memo.h"
 #include "formats/encoding.h"
@@ -24,10 +25,6 @@ namespace {
 
 enum Tag : uint8_t { kNull, kInt, kReal, kText };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 struct ColumnStats {
     size_t text_bytes = 0;     // longest encoded text
@@ -102,8 +99,8 @@ Status spool_rows(TableReader& rows, std::FILE* spool, std::vector<ColumnStats>&
                     auto r = std::to_chars(num, num + sizeof num, v.as_real());
                     shown.assign(num, r.ptr);
                 }
-                to_file.convert(v.kind() == Value::Kind::text ? v.as_text() : shown, text, true,
-                                used, true);
+                TABULON_RETURN_IF_ERROR(to_file.convert(v.kind() == Value::Kind::text ? v.as_text() : shown,
+                                                        text, true, used, true));
                 st.text_bytes = std::max(st.text_bytes, text.size());
                 const uint32_t n = uint32_t(text.size());
                 buf.push_back(char(kText));
@@ -153,11 +150,6 @@ std::string cut_name(const std::string& utf8, size_t max_bytes) {
     return out;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
 
 Status plan_columns(const std::vector<Field>& fields, const std::vector<ColumnStats>& stats,
                     std::vector<Column>& out) {
@@ -174,11 +166,11 @@ Status plan_columns(const std::vector<Field>& fields, const std::vector<ColumnSt
         std::string name = f.name.empty() ? "F" + std::to_string(i + 1) : f.name;
         c.name = cut_name(name, 10);
         if (c.name.empty()) c.name = "F" + std::to_string(i + 1);
-        for (int k = 1; seen.count(upper(c.name)); ++k) {
+        for (int k = 1; seen.count(ascii_upper(c.name)); ++k) {
             const std::string suffix = "_" + std::to_string(k);
             c.name = cut_name(name, 10 - suffix.size()) + suffix;
         }
-        seen.insert(upper(c.name));
+        seen.insert(ascii_upper(c.name));
         switch (f.type) {
         case FieldType::Text: case FieldType::Guid:
             if (st.text_bytes > size_t(kMaxCharWidth)) { c.type = 'M'; c.length = 10; }
@@ -352,7 +344,7 @@ Status write_records(std::FILE* spool, uint64_t count, const std::vector<Column>
 }  // namespace
 
 Status write_dbf(TableReader& rows, AtomicFile& table, AtomicFile& memo_file, bool& needs_memo) {
-    FilePtr spool(std::tmpfile());
+    UniqueFile spool(std::tmpfile());
     if (!spool) return Status::io_error("cannot create a temporary spool file");
     std::vector<ColumnStats> stats;
     uint64_t count = 0;

@@ -1,4 +1,6 @@
 #pragma once
+// The empty Access database the program starts every .mdb export from, built once by the Jet 4
+// writer (jet4_writer.h) with a fixed creation date, so it is the same bytes on every run.
 
 #include <string>
 

@@ -1,6 +1,6 @@
-// The Jet 4 system catalog (Jet 4 page notes §1.2, §3); the pages are laid out as in the
-// Jet-made blank: 2..5 TDEFs, 6 their usage maps, 7..13 index leaves, 14 MSysObjects rows,
-// 15 MSysACEs rows. The reader side is libmdb (mdb_reader.cpp).
+// The Jet 4 system catalog (docs/formats/jet4.md §1.2, §3); the pages are laid out as in the
+// Jet-made blank: 2..5 TDEFs, 6 their usage maps, 7..13 index leaves, 14 MSysObjects rows, 15
+// MSysACEs rows. The reader side is libmdb (mdb_reader.cpp).
 #include "formats/mdb/jet4_catalog.h"
 
 #include <algorithm>

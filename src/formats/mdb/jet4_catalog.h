@@ -1,8 +1,8 @@
 #pragma once
-// The system catalog of a Jet 4 database as the Jet engine itself creates it (Jet 4 page notes
+// The system catalog of a Jet 4 database as the Jet engine itself creates it (docs/formats/jet4.md
 // §3, after the Jet-made blank jackcess-adox_jet4.mdb): MSysObjects, MSysACEs, MSysQueries and
-// MSysRelationships on pages 2..15, page 0 and the global usage map on page 1. Owner and
-// permission bytes are facts copied from that blank. Read back by libmdb (mdb_reader.cpp).
+// MSysRelationships on pages 2..15, page 0 and the global usage map on page 1. Owner and permission
+// bytes are facts copied from that blank. Read back by libmdb (mdb_reader.cpp).
 
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 
+#include "formats/ascii_text.h"
 #include "formats/mdb/jet4_index_key.h"
 #include "formats/mdb/jet_text.h"
 
@@ -26,11 +27,6 @@ bool has_control(const std::string& s) {
     return false;
 }
 
-std::string fold(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
 
 struct TypeShape {
     uint8_t jet;
@@ -120,7 +116,7 @@ Status plan_columns(const std::vector<Field>& fields, std::vector<ColumnDef>& ou
         if (has_control(f.name) || f.name.find_first_of("![]`") != std::string::npos)
             return Status::invalid_argument("column name " + f.name +
                                             " holds a character Access does not allow in names");
-        if (!seen.insert(fold(f.name)).second)
+        if (!seen.insert(ascii_lower(f.name)).second)
             return Status::invalid_argument("column name " + f.name + " appears twice");
         const TypeShape t = shape(f);
         ColumnDef c;

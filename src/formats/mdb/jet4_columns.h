@@ -1,5 +1,5 @@
 #pragma once
-// The columns of a user table as the Jet 4 writer lays them out (Jet 4 page notes §2.3, §2.6):
+// The columns of a user table as the Jet 4 writer lays them out (docs/formats/jet4.md §2.3, §2.6):
 // our field types mapped to Jet column types, fixed offsets and variable indexes, and a value's
 // stored bytes. Long values (Memo, OLE) are encoded here and stored by jet4_table_writer.cpp.
 

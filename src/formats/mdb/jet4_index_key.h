@@ -1,7 +1,7 @@
 #pragma once
-// Index keys of Jet 4 (Jet 4 page notes §2.9): a flag byte 0x7F per ascending non-null column,
-// Long as big-endian with the sign bit flipped, Text in the "General (legacy)" sort order.
-// The writer needs them for the catalog's indexes on MSysObjects and MSysACEs.
+// Index keys of Jet 4 (docs/formats/jet4.md §2.9): a flag byte 0x7F per ascending non-null column,
+// Long as big-endian with the sign bit flipped, Text in the "General (legacy)" sort order. The
+// writer needs them for the catalog's indexes on MSysObjects and MSysACEs.
 
 #include <cstdint>
 #include <string>

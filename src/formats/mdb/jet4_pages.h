@@ -1,6 +1,6 @@
 #pragma once
-// Jet 4 page builders (Jet 4 page notes §2.1, §2.7, §2.8, §2.9): data pages packed with rows from
-// the end, usage-map rows (inline and reference) and index leaf pages. The reader side is
+// Jet 4 page builders (docs/formats/jet4.md §2.1, §2.7, §2.8, §2.9): data pages packed with rows
+// from the end, usage-map rows (inline and reference) and index leaf pages. The reader side is
 // libmdb (mdb_reader.cpp) and long_value_reader.cpp.
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The write-once table writer (Jet 4 page notes §6): rows become data pages as they arrive,
-// Memo and OLE values LVAL rows (§2.5); the TDEF (§2.6), usage maps (§2.7), global map (§2.8)
-// and catalog entry (§3.3, §3.4) are written last. Read back by mdb_reader.cpp.
+// The write-once table writer (docs/formats/jet4.md §4): rows become data pages as they arrive,
+// Memo and OLE values LVAL rows (§2.5); the TDEF (§2.6), usage maps (§2.7), global map (§2.8) and
+// catalog entry (§3) are written last. Read back by mdb_reader.cpp.
 #include "formats/mdb/jet4_table_writer.h"
 
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 #pragma once
 // Streams one user table into a new Jet 4 database file laid out by the write-once plan of the
-// Jet 4 page notes §6: pages 0..15 the catalog, then the table's TDEF, its usage-map pages, and
-// its data and LVAL pages in the order rows arrive; bitmap pages of reference usage maps last.
-// The catalog pages are written when every row is in.
+// docs/formats/jet4.md §4: pages 0..15 the catalog, then the table's TDEF, its usage-map pages, and
+// its data and LVAL pages in the order rows arrive; bitmap pages of reference usage maps last. The
+// catalog pages are written when every row is in.
 
 #include <string>
 

@@ -1,4 +1,4 @@
-// Table definition pages and rows of a Jet 4 table (Jet 4 page notes §2.2, §2.6); read back by
+// Table definition pages and rows of a Jet 4 table (docs/formats/jet4.md §2.2, §2.6); read back by
 // libmdb (mdb_reader.cpp).
 #include "formats/mdb/jet4_tdef.h"
 

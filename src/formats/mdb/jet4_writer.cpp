@@ -74,7 +74,7 @@ Status write_table(const std::string& path, const std::string& table, TableReade
                                           "it is left unchanged");
     }
     JetHeader header;
-    check_jet_file(bytes, path, header);
+    TABULON_RETURN_IF_ERROR(check_jet_file(bytes, path, header));
     const std::string temp = path + ".writing-" + std::to_string(::getpid());
     const Status s = write_database_with_table(temp, path, header.creation_date, table, now, rows);
     std::error_code ec;

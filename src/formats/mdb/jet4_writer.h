@@ -1,7 +1,6 @@
 #pragma once
-// Writing Jet 4 databases: the Blank Jet database image, and one user table with all its rows
-// added to such a blank (Jet 4 page notes §6, the write-once plan). The reader side is
-// mdb_reader.h.
+// Writing Jet 4 databases: the Blank Jet database image, and one user table with all its rows added
+// to such a blank (docs/formats/jet4.md §4, the write-once plan). The reader side is mdb_reader.h.
 
 #include <string>
 

@@ -1,5 +1,5 @@
-// Page 0 of a Jet database: decoding and checks (Jet 4 page notes §1.2–1.4). The writer's side
-// is jet4_header.cpp.
+// Page 0 of a Jet database: decoding and checks (docs/formats/jet4.md §1.2–1.3). The writer's
+// side is header_page in jet4_catalog.cpp.
 #include "formats/mdb/jet_header.h"
 
 #include <cstring>

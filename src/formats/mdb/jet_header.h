@@ -1,9 +1,9 @@
 #pragma once
-// Page 0 of a Jet database (the "database definition page"), after the Jet 4 page notes §1:
-// version byte at 0x14, a 126-byte (Jet 3) or 128-byte (Jet 4) block at 0x18 scrambled with RC4
-// under the fixed key C7 DA 39 6B, holding the code page (0x3C), the database key (0x3E), the
-// password (0x42) and, in Jet 4, the sort order (0x6E) and the creation date (0x72).
-// The reader checks a file here before libmdb sees it; the writer (jet4_header.cpp) builds it.
+// Page 0 of a Jet database (the "database definition page"), docs/formats/jet4.md §1: version byte
+// at 0x14, a 126-byte (Jet 3) or 128-byte (Jet 4) block at 0x18 scrambled with RC4 under the fixed
+// key C7 DA 39 6B, holding the code page (0x3C), the database key (0x3E), the password (0x42) and,
+// in Jet 4, the sort order (0x6E) and the creation date (0x72). The reader checks a file here
+// before libmdb sees it; the writer builds it (header_page, jet4_catalog.cpp).
 
 #include <cstdint>
 #include <string>

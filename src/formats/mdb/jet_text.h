@@ -1,7 +1,7 @@
 #pragma once
 // Text as Jet stores it. Jet 4: UCS-2LE, or "Unicode compression" (bytes FF FE, then one byte per
-// character, a 00 byte toggling to UCS-2 pairs and back; Jet 4 page notes §2.4). Jet 3: the ANSI
-// code page of the machine that wrote the file.
+// character, a 00 byte toggling to UCS-2 pairs and back; docs/formats/jet4.md §2.4). Jet 3: the
+// ANSI code page of the machine that wrote the file.
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // Long values (Memo, OLE) as a row holds them: a 12-byte header (length with flags in the top
 // byte, a page/row pointer, 0) and either inline bytes (0x80), one LVAL row (0x40) or a chain of
-// LVAL rows each starting with the pointer to the next (0x00). Jet 4 page notes §2.5; the writer
-// side is long_value_writer.cpp.
+// LVAL rows each starting with the pointer to the next (0x00); docs/formats/jet4.md §2.5. The
+// writer side is store_long_value in jet4_table_writer.cpp.
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
-// Reading Access databases through libmdb (Jet 4 page notes §7): the catalog, table definitions
-// and row positions come from libmdb; values are decoded from the raw row bytes by the Jet 4
-// page notes §2.2–2.5. The writer side is jet4_writer.cpp.
+// Reading Access databases through libmdb (docs/formats/jet4.md §5): the catalog, table
+// definitions and row positions come from libmdb; values are decoded from the raw row bytes as
+// docs/formats/jet4.md §2.2–2.5 describes. The writer side is jet4_writer.cpp.
+#include "formats/ascii_text.h"
 #include "formats/mdb/mdb_reader.h"
 
 // glib must come before mdbtools.h, which wraps its own includes in extern "C".
@@ -80,9 +81,6 @@ bool table_definition_is_sane(const OpenDatabase& db, unsigned long page) {
     return columns > 0 && columns <= 255;
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    return g_ascii_strcasecmp(a.c_str(), b.c_str()) == 0;
-}
 
 // A catalog entry of our own for a table page: libmdb's mdb_read_catalog also parses every
 // object's property blob, and on a damaged blob it loops for minutes printing warnings.
@@ -368,7 +366,7 @@ Status open_table(const FileBytes& bytes, const std::string& label, const std::s
     TABULON_RETURN_IF_ERROR(read_catalog(db, label, tables));
     const CatalogTable* found = nullptr;
     for (const CatalogTable& t : tables)
-        if (same_name(table, t.name)) found = &t;
+        if (iequals(table, t.name)) found = &t;
     if (!found) return Status::not_found("table " + table + " is not in " + label);
     const Status damaged = Status::corrupt(label + " is damaged: the definition of table " +
                                            table + " is unreadable");

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "formats/sheet/cell_values.h"
-#include "formats/sheet/column_names.h"
+#include "formats/column_names.h"
 
 namespace tabulon::sheet {
 namespace {

@@ -4,7 +4,7 @@
 // The table covers the sheet's used range: from the first to the last row holding a value, and
 // from the leftmost to the rightmost column holding one; empty rows and columns around it are not
 // part of the table, empty rows inside it are rows of Nulls. With a header row, the first row of
-// the used range names the columns (see column_names.h); without, it is data and the columns are
+// the used range names the columns (see formats/column_names.h); without, it is data and the columns are
 // F1, F2, ...
 //
 // Each column's type is guessed from all its values (the header cell aside): only numbers ->

@@ -2,32 +2,18 @@
 
 #include <filesystem>
 
+#include "formats/ascii_text.h"
 #include "formats/byte_source.h"
 #include "formats/encoding.h"
 
 namespace tabulon {
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 }  // namespace
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 IniSection* IniFile::find(std::string_view name) {
     for (auto& s : sections)
-        if (equal_ignoring_case(s.name, name)) return &s;
+        if (iequals(s.name, name)) return &s;
     return nullptr;
 }
 
@@ -57,10 +43,11 @@ IniFile parse_ini(std::string_view text) {
             text.remove_prefix(end + (text[end] == '\r' && end + 1 < text.size() &&
                                               text[end + 1] == '\n' ? 2 : 1));
         }
-        std::string_view t = trim(line);
-        // A section name runs to the last ']' on its line: file names may hold ']'.
-        if (t.size() >= 2 && t.front() == '[' && t.rfind(']') != std::string_view::npos) {
-            ini.sections.push_back({std::string(t.substr(1, t.rfind(']') - 1)), {}});
+        std::string_view t = trim_blanks(line);
+        // The name runs to the last ']' on the line: file names may hold brackets themselves.
+        const size_t close = t.rfind(']');
+        if (t.size() >= 2 && t.front() == '[' && close != std::string_view::npos) {
+            ini.sections.push_back({std::string(t.substr(1, close - 1)), {}});
             target = &ini.sections.back().lines;
             continue;
         }
@@ -73,8 +60,8 @@ std::optional<std::string> ini_value(const IniSection& section, std::string_view
     for (const auto& line : section.lines) {
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        if (equal_ignoring_case(trim(std::string_view(line).substr(0, eq)), key))
-            return std::string(trim(std::string_view(line).substr(eq + 1)));
+        if (iequals(trim_blanks(std::string_view(line).substr(0, eq)), key))
+            return std::string(trim_blanks(std::string_view(line).substr(eq + 1)));
     }
     return std::nullopt;
 }

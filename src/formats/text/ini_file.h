@@ -36,6 +36,4 @@ Status load_schema_ini(const std::string& folder, IniFile& out);
 // folder joined with a file name; folder may end in '/' or '\\'.
 std::string join_folder(const std::string& folder, const std::string& name);
 
-bool equal_ignoring_case(std::string_view a, std::string_view b);
-
 }  // namespace tabulon

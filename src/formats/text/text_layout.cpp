@@ -3,13 +3,14 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "formats/ascii_text.h"
 #include "formats/encoding.h"
 
 namespace tabulon {
 namespace {
 
-bool parse_column_type(std::string word, FieldType& type) {
-    for (char& c : word) c = char(std::tolower((unsigned char)c));
+bool parse_column_type(std::string_view text, FieldType& type) {
+    const std::string word = ascii_lower(text);
     if (word == "text" || word == "char") type = FieldType::Text;
     else if (word == "memo" || word == "longchar") type = FieldType::Memo;
     else if (word == "long" || word == "integer" || word == "short" || word == "byte")
@@ -48,11 +49,11 @@ Status layout_from_section(const IniSection& section, TextLayout& out) {
     const std::string where = "schema.ini [" + section.name + "]: ";
     out = TextLayout();
     if (auto v = ini_value(section, "ColNameHeader"))
-        out.header = equal_ignoring_case(*v, "True") || *v == "1";
+        out.header = iequals(*v, "True") || *v == "1";
     if (auto v = ini_value(section, "Format")) {
-        if (equal_ignoring_case(*v, "CSVDelimited")) out.delimiter = ",";
-        else if (equal_ignoring_case(*v, "TabDelimited")) out.delimiter = "\t";
-        else if (v->size() > 10 && equal_ignoring_case(v->substr(0, 10), "Delimited(") &&
+        if (iequals(*v, "CSVDelimited")) out.delimiter = ",";
+        else if (iequals(*v, "TabDelimited")) out.delimiter = "\t";
+        else if (v->size() > 10 && iequals(v->substr(0, 10), "Delimited(") &&
                  v->back() == ')') {
             out.delimiter = v->substr(10, v->size() - 11);
             if (out.delimiter.empty())
@@ -63,7 +64,7 @@ Status layout_from_section(const IniSection& section, TextLayout& out) {
             return Status::unsupported(where + "Format=" + *v + " is not read");
     }
     if (auto v = ini_value(section, "CharacterSet")) {
-        if (equal_ignoring_case(*v, "UNICODE")) out.encoding = "UTF-16";
+        if (iequals(*v, "UNICODE")) out.encoding = "UTF-16";
         else if (!v->empty() && std::isdigit((unsigned char)(*v)[0])) {
             out.encoding = iconv_name_of_code_page(std::atoi(v->c_str()));
             if (out.encoding.empty())

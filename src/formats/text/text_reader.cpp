@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cstring>
-#include <unordered_set>
+#include <optional>
 
+#include "formats/column_names.h"
 #include "formats/encoding.h"
 #include "formats/text/text_tokenizer.h"
 
@@ -19,12 +20,6 @@ bool longer_than_text(const std::string& s) {
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80 && ++chars > kTextLimit) return true;
     return false;
-}
-
-std::string upper_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
 }
 
 // Encoding by the policy, or the layout's; refuses binary files. start: bytes of a BOM.
@@ -48,22 +43,6 @@ Status sniff(ByteSource& src, const TextLayout& layout, std::string& encoding, u
     if (!layout.encoding.empty()) encoding = layout.encoding;
     else if (encoding.empty()) encoding = checker.finish() ? kUtf8 : kWriteEncoding;
     return Status::ok();
-}
-
-std::vector<std::string> unique_names(const std::vector<std::string>& raw) {
-    std::vector<std::string> names;
-    std::unordered_set<std::string> seen;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        std::string n = raw[i];
-        while (!n.empty() && (n.back() == ' ' || n.back() == '\t')) n.pop_back();
-        while (!n.empty() && (n.front() == ' ' || n.front() == '\t')) n.erase(0, 1);
-        if (n.empty() || seen.count(upper_ascii(n))) n = "F" + std::to_string(i + 1);
-        for (int k = 2; seen.count(upper_ascii(n)); ++k)
-            n = "F" + std::to_string(i + 1) + "_" + std::to_string(k);
-        seen.insert(upper_ascii(n));
-        names.push_back(n);
-    }
-    return names;
 }
 
 Value convert(const std::string& text, FieldType type) {
@@ -159,7 +138,8 @@ Status open_delimited_text(std::unique_ptr<ByteSource> source, const TextLayout&
     } else if (layout.header) {
         if (header.empty())
             return Status::corrupt(source->name() + ": the file is empty (no header line)");
-        for (const auto& n : unique_names(header)) fields.push_back({n, FieldType::Text, 255, false});
+        const std::vector<std::optional<std::string>> texts(header.begin(), header.end());
+        for (const auto& n : header_column_names(texts)) fields.push_back({n, FieldType::Text, 255, false});
     } else {
         if (widest == 0) return Status::corrupt(source->name() + ": the file is empty");
         for (size_t i = 0; i < widest; ++i)

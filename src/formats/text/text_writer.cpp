@@ -12,14 +12,15 @@ namespace {
 
 constexpr size_t kFlushAt = 1u << 20;
 
-void append_quoted(std::string& line, const std::string& text, Transcoder& to_file) {
+Status append_quoted(std::string& line, const std::string& text, Transcoder& to_file) {
     line.push_back('"');
     const size_t start = line.size();
     size_t consumed = 0;
-    to_file.convert(text, line, true, consumed, true);
+    TABULON_RETURN_IF_ERROR(to_file.convert(text, line, true, consumed, true));
     for (size_t i = start; i < line.size(); ++i)
         if (line[i] == '"') line.insert(i++, 1, '"');
     line.push_back('"');
+    return Status::ok();
 }
 
 void append_number(std::string& line, double d, FieldType type) {
@@ -30,27 +31,25 @@ void append_number(std::string& line, double d, FieldType type) {
     line.append(buf, r.ptr);
 }
 
-void append_value(std::string& line, const Value& v, FieldType type, Transcoder& to_file) {
-    if (v.is_null()) return;
+Status append_value(std::string& line, const Value& v, FieldType type, Transcoder& to_file) {
     switch (v.kind()) {
     case Value::Kind::text:
-        append_quoted(line, v.as_text(), to_file);
-        return;
-    case Value::Kind::blob:
-        return;
+        return append_quoted(line, v.as_text(), to_file);
     case Value::Kind::integer:
-        if (type == FieldType::YesNo) { line += v.as_integer() ? "True" : "False"; return; }
-        if (type == FieldType::DateTime) { line += iso_date_text(double(v.as_integer())); return; }
-        line += std::to_string(v.as_integer());
-        return;
+        if (type == FieldType::YesNo) line += v.as_integer() ? "True" : "False";
+        else if (type == FieldType::DateTime) line += iso_date_text(double(v.as_integer()));
+        else line += std::to_string(v.as_integer());
+        break;
     case Value::Kind::real:
-        if (type == FieldType::DateTime) { line += iso_date_text(v.as_real()); return; }
-        if (type == FieldType::YesNo) { line += v.as_real() != 0 ? "True" : "False"; return; }
-        append_number(line, v.as_real(), type);
-        return;
+        if (type == FieldType::DateTime) line += iso_date_text(v.as_real());
+        else if (type == FieldType::YesNo) line += v.as_real() != 0 ? "True" : "False";
+        else append_number(line, v.as_real(), type);
+        break;
+    case Value::Kind::blob:
     case Value::Kind::null:
-        return;
+        break;
     }
+    return Status::ok();
 }
 
 }  // namespace
@@ -64,7 +63,7 @@ Status write_delimited_text(TableReader& rows, const TextWriteOptions& options, 
     if (options.header) {
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i) out += delimiter;
-            append_quoted(out, fields[i].name, to_file);
+            TABULON_RETURN_IF_ERROR(append_quoted(out, fields[i].name, to_file));
         }
         out += "\r\n";
     }
@@ -75,7 +74,7 @@ Status write_delimited_text(TableReader& rows, const TextWriteOptions& options, 
         if (!has) break;
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i) out += delimiter;
-            if (i < row.size()) append_value(out, row[i], fields[i].type, to_file);
+            if (i < row.size()) TABULON_RETURN_IF_ERROR(append_value(out, row[i], fields[i].type, to_file));
         }
         out += "\r\n";
         if (out.size() >= kFlushAt) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/ascii_text.h"
 #include "formats/sheet/cell_values.h"
 #include "formats/xls/biff_cells.h"
 #include "formats/xls/compound_file.h"
@@ -84,22 +85,12 @@ Status sheet_names(const void* handle, const std::string& path, std::vector<std:
     return Status::ok();
 }
 
-bool same_ignoring_ascii_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 int find_sheet(const std::vector<std::string>& names, const std::string& sheet) {
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == sheet) return int(i);
     for (size_t i = 0; i < names.size(); ++i)
-        if (same_ignoring_ascii_case(names[i], sheet)) return int(i);
+        if (iequals(names[i], sheet)) return int(i);
     return -1;
 }
 

@@ -15,9 +15,6 @@
 
 #include "formats/xls/xls_writer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "formats/byte_source.h"
 #include "formats/cfb/cfb_writer.h"
 #include "formats/xls/biff8_records.h"
 #include "formats/xls/biff8_sst.h"
@@ -44,10 +42,6 @@ constexpr uint16_t kGeneralXf = 15, kDateXf = 16, kDateTimeXf = 17;
 constexpr size_t kFlushSize = 1 << 16;
 constexpr uint16_t kDateWidth = 20 * 256;  // "yyyy-mm-dd hh:mm:ss" and a margin
 
-struct FileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileClose>;
 
 std::string cut(const std::string& text) {
     return std::string(xlsx::writer::cut_to_utf16_units(text, xlsx::writer::kMaxCellCharacters));
@@ -138,25 +132,6 @@ bool copy_file(std::FILE* from, std::FILE* to) {
     return !std::ferror(from);
 }
 
-// Puts the finished temporary file at `path` unless something is there already.
-Status publish(const std::string& temp, const std::string& path) {
-    if (link(temp.c_str(), path.c_str()) == 0) {
-        unlink(temp.c_str());
-        return Status::ok();
-    }
-    int error = errno;
-    if (error == EEXIST) {
-        unlink(temp.c_str());
-        return Status::already_exists("the file already exists: " + path);
-    }
-    // File systems without hard links: rename, after a last look.
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && std::rename(temp.c_str(), path.c_str()) == 0)
-        return Status::ok();
-    unlink(temp.c_str());
-    return Status::io_error("cannot create " + path + ": " + std::strerror(error));
-}
-
 }  // namespace
 
 Status write_workbook(const std::string& path, const std::string& sheet, TableReader& rows) {
@@ -171,7 +146,7 @@ Status write_workbook(const std::string& path, const std::string& sheet, TableRe
     if (std::filesystem::exists(path, ec))
         return Status::already_exists("the file already exists: " + path);
 
-    File cells_file(std::tmpfile());
+    UniqueFile cells_file(std::tmpfile());
     if (!cells_file) return Status::io_error("cannot create a temporary file for " + path);
     SharedStrings sst;
     uint32_t row_count = 0;
@@ -195,30 +170,17 @@ Status write_workbook(const std::string& path, const std::string& sheet, TableRe
     if (size < cfb::kMiniStreamCutoff) tail.append(cfb::kMiniStreamCutoff - size, '\0');
     size = std::max<uint64_t>(size, cfb::kMiniStreamCutoff);
 
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return Status::io_error("cannot create " + path + ": " + std::strerror(errno));
-    mode_t mask = umask(0);  // mkstemp makes the file private; give it the usual permissions
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    File out(fdopen(fd, "wb"));
-    if (!out) {
-        close(fd);
-        unlink(temp.c_str());
-        return Status::io_error("cannot create " + path);
-    }
+    // Written beside `path` and linked into place when complete; never over an existing file.
+    AtomicFile out;
+    TABULON_RETURN_IF_ERROR(out.create(path));
     auto put = [](std::FILE* f, const std::string& s) {
         return std::fwrite(s.data(), 1, s.size(), f) == s.size();
     };
-    Status s = cfb::write_single_stream_file(out.get(), u"Workbook", size, [&](std::FILE* f) {
+    const Status s = cfb::write_single_stream_file(out.stream(), u"Workbook", size, [&](std::FILE* f) {
         return put(f, globals) && put(f, head) && copy_file(cells_file.get(), f) && put(f, tail);
     });
-    bool closed = std::fclose(out.release()) == 0;
-    if (!s || !closed) {
-        unlink(temp.c_str());
-        return Status::io_error("cannot write " + path + (s ? std::string() : ": " + s.message()));
-    }
-    return publish(temp, path);
+    if (!s) return Status::io_error("cannot write " + path + ": " + s.message());
+    return out.commit();
 }
 
 }  // namespace tabulon::xls

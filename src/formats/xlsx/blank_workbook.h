@@ -1,4 +1,7 @@
 #pragma once
+// The one-sheet Excel 2007 workbook an .xlsx export starts from, kept in the program as bytes
+// (resources/blank_workbook.xlsx, embedded as blank_workbook_bytes.cpp by
+// resources/embed_blank_workbook.py).
 
 #include <string>
 

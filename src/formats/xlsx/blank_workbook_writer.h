@@ -1,4 +1,6 @@
 #pragma once
+// How the embedded Blank workbook image is made: the package writer builds it, and a test checks
+// that the embedded copy is still what the writer builds.
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "formats/xlsx/xlsx_reader.h"
 
+#include "formats/ascii_text.h"
 #include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/sheet_cells.h"
 #include "formats/xlsx/styles.h"
@@ -17,22 +18,12 @@ struct WorkbookState {
 
 namespace {
 
-bool same_ignoring_ascii_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 const SheetEntry* find_sheet(const WorkbookInfo& info, const std::string& name) {
     for (const SheetEntry& entry : info.sheets)
         if (entry.name == name) return &entry;
     for (const SheetEntry& entry : info.sheets)
-        if (same_ignoring_ascii_case(entry.name, name)) return &entry;
+        if (iequals(entry.name, name)) return &entry;
     return nullptr;
 }
 

@@ -26,9 +26,6 @@ struct ZipDiscard {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
 
-struct FileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 Status open_package(const std::string& path, bool exists, ZipHandle& out) {
     int error = 0;
@@ -68,7 +65,7 @@ Status add_sheet(const std::string& path, const std::string& sheet, TableReader&
     SheetStyles styles;
     TABULON_RETURN_IF_ERROR(editor.date_styles(styles));
 
-    std::unique_ptr<std::FILE, FileClose> body(std::tmpfile());
+    UniqueFile body(std::tmpfile());
     if (!body) return Status::io_error("cannot create a temporary file for " + path);
     TABULON_RETURN_IF_ERROR(write_sheet_xml(rows, styles, body.get(), path));
     long length = std::ftell(body.get());

@@ -21,6 +21,8 @@ class ZipPackage;
 class PartStream {
 public:
     ~PartStream();
+    PartStream(const PartStream&) = delete;  // owns the open zip_file, closed once
+    PartStream& operator=(const PartStream&) = delete;
     // Fills up to `capacity` bytes; `got` 0 means the end of the part.
     Status read(char* buffer, size_t capacity, size_t& got);
     const std::string& part() const { return part_; }

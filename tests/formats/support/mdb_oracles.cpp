@@ -8,6 +8,8 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "formats/ascii_text.h"
+
 namespace tabulon::testing {
 namespace {
 
@@ -24,17 +26,13 @@ std::vector<std::string> split_tabs(const std::string& line) {
     return out;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 }  // namespace
 
 std::string fixture_path(const std::string& name) {
-    std::string shared = env("TABULON_SHARED_DIR");
-    if (shared.empty()) shared = "/work/shared";
-    return shared + "/fixtures/mdb/" + name;
+    std::string fixtures = env("TABULON_FIXTURE_DIR");
+    if (fixtures.empty()) fixtures = "tests/fixtures";
+    return fixtures + "/mdb/" + name;
 }
 
 std::string scratch_path(const std::string& name) {
@@ -134,7 +132,7 @@ bool oracle_matches(const std::string& oracle, const Value& ours, FieldType type
         return !ours.is_null() && std::fabs(std::strtod(v.c_str(), nullptr) - ours.as_real()) < 2e-8;
     case 'S': return ours.kind() == Value::Kind::text && from_hex(v) == ours.as_text();
     case 'B': return ours.kind() == Value::Kind::blob && from_hex(v) == ours.as_text();
-    case 'G': return ours.kind() == Value::Kind::text && "{" + v + "}" == lower(ours.as_text());
+    case 'G': return ours.kind() == Value::Kind::text && "{" + v + "}" == ascii_lower(ours.as_text());
     }
     return false;
 }
@@ -283,8 +281,8 @@ bool mdb_export_matches(const std::string& cell, const Value& ours, FieldType ty
         return std::llabs(theirs - (days * 86400 + seconds)) <= 1;
     }
     case FieldType::Binary:  // mdbtools 1.0.0 ends a Binary value at its first zero byte
-        return lower(cell) == to_hex(ours.as_text().substr(0, ours.as_text().find('\0')));
-    case FieldType::OleObject: return lower(cell) == to_hex(ours.as_text());
+        return ascii_lower(cell) == to_hex(ours.as_text().substr(0, ours.as_text().find('\0')));
+    case FieldType::OleObject: return ascii_lower(cell) == to_hex(ours.as_text());
     case FieldType::YesNo: return false;
     case FieldType::Guid: {
         std::string a, b;

@@ -20,7 +20,7 @@ struct OracleTable {
     std::vector<std::vector<std::string>> rows;  // "kind:value" as mdb_reader_dump.mjs prints
 };
 
-std::string fixture_path(const std::string& name);  // $TABULON_SHARED_DIR/fixtures/mdb/name
+std::string fixture_path(const std::string& name);  // $TABULON_FIXTURE_DIR/mdb/name
 std::string scratch_path(const std::string& name);  // a fresh path under the build folder
 
 bool have_mdb_reader();

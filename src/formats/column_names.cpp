@@ -1,19 +1,12 @@
-#include "formats/sheet/column_names.h"
+#include "formats/column_names.h"
 
-#include <algorithm>
-#include <set>
+#include "formats/ascii_text.h"
 
-namespace tabulon::sheet {
+
+namespace tabulon {
 namespace {
 
 constexpr size_t kMaxNameCharacters = 64;
-
-std::string fold_case(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
-    });
-    return name;
-}
 
 // Cuts UTF-8 text after `limit` characters, never inside a character.
 std::string cut_characters(const std::string& text, size_t limit) {
@@ -56,24 +49,24 @@ std::vector<std::string> numbered_column_names(size_t count) {
 std::vector<std::string> header_column_names(
     const std::vector<std::optional<std::string>>& texts) {
     std::vector<std::string> names(texts.size());
-    std::set<std::string> taken;
+    TakenNames taken;
     std::vector<size_t> unnamed;
     for (size_t i = 0; i < texts.size(); ++i) {
         if (texts[i]) names[i] = jet_field_name(*texts[i]);
-        if (names[i].empty() || !taken.insert(fold_case(names[i])).second) {
-            unnamed.push_back(i);
-        }
+        if (names[i].empty() || !taken.take(names[i])) unnamed.push_back(i);
     }
     // F-numbers are given after all header names are known, so a header "F3" keeps its name
     // and the empty third column becomes F3_2.
-    for (size_t i : unnamed) {
-        const std::string base = "F" + std::to_string(i + 1);
-        std::string name = base;
-        for (int suffix = 2; !taken.insert(fold_case(name)).second; ++suffix)
-            name = base + "_" + std::to_string(suffix);
-        names[i] = name;
-    }
+    for (size_t i : unnamed) names[i] = taken.take_unique("F" + std::to_string(i + 1));
     return names;
 }
 
-}  // namespace tabulon::sheet
+bool TakenNames::take(const std::string& name) { return folded_.insert(ascii_lower(name)).second; }
+
+std::string TakenNames::take_unique(const std::string& name) {
+    std::string candidate = name;
+    for (int suffix = 2; !take(candidate); ++suffix) candidate = name + "_" + std::to_string(suffix);
+    return candidate;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,107 @@
+// SQLite's failures reach the caller as what they are: a full disk, an I/O error, a database in
+// use, a damaged file; only a statement SQLite refuses counts as bad input.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/catalog.h"
+#include "engine/connection.h"
+#include "engine/sqlite_status.h"
+
+namespace tabulon::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SqliteFailures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tabulon-sqlite-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        db_ = dir_ / "w.mdb";
+        ASSERT_TRUE(create_work_database(db_).is_ok());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_, db_;
+};
+
+TEST(SqliteFailure, TheKindFollowsTheResultCode) {
+    const struct {
+        int code;
+        Status::Code kind;
+        const char* in_message;
+    } cases[] = {
+        {SQLITE_FULL, Status::Code::io_error, "磁盘已满"},
+        {SQLITE_IOERR_WRITE, Status::Code::io_error, "disk I/O error"},
+        {SQLITE_BUSY, Status::Code::io_error, "in use"},
+        {SQLITE_LOCKED_SHAREDCACHE, Status::Code::io_error, "in use"},
+        {SQLITE_CORRUPT, Status::Code::corrupt, "malformed"},
+        {SQLITE_NOTADB, Status::Code::corrupt, "not a database"},
+        {SQLITE_CANTOPEN, Status::Code::io_error, "unable to open"},
+        {SQLITE_READONLY, Status::Code::io_error, "readonly"},
+        {SQLITE_CONSTRAINT_UNIQUE, Status::Code::invalid_argument, "constraint"},
+        {SQLITE_ERROR, Status::Code::invalid_argument, "SQL logic error"},
+    };
+    for (const auto& c : cases) {
+        const Status s = sqlite_failure(c.code, sqlite3_errstr(c.code));
+        EXPECT_EQ(s.code(), c.kind) << c.code << " " << s.message();
+        EXPECT_NE(s.message().find(c.in_message), std::string::npos) << c.code << " " << s.message();
+    }
+    EXPECT_TRUE(sqlite_in_use(SQLITE_BUSY_SNAPSHOT));
+    EXPECT_FALSE(sqlite_in_use(SQLITE_FULL));
+}
+
+// A database that may grow no further stands in for a full disk.
+TEST_F(SqliteFailures, AFullDiskIsSaidAsSuch) {
+    Connection c;
+    ASSERT_TRUE(c.open_path(db_).is_ok());
+    ASSERT_TRUE(c.execute("create table t (a memo)").is_ok());
+    ASSERT_TRUE(exec_sql(c.handle(), "PRAGMA max_page_count = 8").is_ok());
+    const std::string big(3000, 'x');
+    Status st;
+    for (int i = 0; i < 100 && st.is_ok(); ++i) st = c.execute("insert into t values ('" + big + "')");
+    EXPECT_EQ(st.code(), Status::Code::io_error);
+    EXPECT_NE(st.message().find("磁盘已满"), std::string::npos) << st.message();
+}
+
+TEST_F(SqliteFailures, ADatabaseHeldByAnotherConnectionIsInUse) {
+    Connection holder;
+    ASSERT_TRUE(holder.open_path(db_).is_ok());
+    ASSERT_TRUE(holder.execute("create table t (a long)").is_ok());  // keeps its write lock
+
+    Connection second;
+    const Status opened = second.open_path(db_);
+    EXPECT_EQ(opened.code(), Status::Code::io_error);
+    EXPECT_NE(opened.message().find("is in use"), std::string::npos) << opened.message();
+
+    // A lookup that cannot read the schema is a failure, not "no such table".
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const Catalog catalog(raw);
+    TableInfo info;
+    const Status found = catalog.find("t", info);
+    EXPECT_EQ(found.code(), Status::Code::io_error) << found.message();
+    bool exists = true;
+    EXPECT_FALSE(catalog.exists("nosuch", exists).is_ok());
+    std::vector<std::string> tables;
+    EXPECT_FALSE(catalog.list_tables(tables).is_ok());
+    sqlite3_close(raw);
+
+    holder.close();
+    ASSERT_TRUE(second.open_path(db_).is_ok());
+    const Catalog free_catalog(second.handle());
+    EXPECT_TRUE(free_catalog.find("T", info).is_ok());
+    EXPECT_EQ(info.name, "t");
+    EXPECT_EQ(free_catalog.find("nosuch", info).code(), Status::Code::not_found);
+    ASSERT_TRUE(free_catalog.exists("nosuch", exists).is_ok());
+    EXPECT_FALSE(exists);
+}
+
+}  // namespace
+}  // namespace tabulon::engine
