@@ -10,6 +10,7 @@
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
 #include "engine/parser.h"
+#include "engine/statement_pulse.h"
 #include "engine/statement_reader.h"
 
 namespace tabulon::engine {
@@ -115,7 +116,8 @@ Status Connection::open_path(const std::filesystem::path& database) {
             return Status::io_error("the database " + database.string() + " is in use");
         return Status::corrupt(database.string() + " is not a work database (" + st.message() + ")");
     }
-    register_jet_collation(db);
+    collation_pulse_ = CollationPulse{&Connection::on_collation_pulse, this, 0};
+    register_jet_collation(db, &collation_pulse_);
     register_jet_functions(db);
     db_ = db;
     install_tick();
@@ -159,8 +161,15 @@ int Connection::on_engine_step(void* self) {
     return 0;  // never interrupts the statement
 }
 
+void Connection::on_collation_pulse(void* self) { static_cast<Connection*>(self)->pulse(); }
+
+void Connection::pulse() {
+    if (tick_) on_engine_step(this);
+}
+
 Status Connection::execute(const std::string& jet_sql) {
     if (!db_) return Status::invalid_argument("the connection is not open");
+    StatementPulseScope pulse_scope(this);
     if (exec_sql(db_, "SAVEPOINT tabulon_statement").is_ok()) {
         Status st = run(jet_sql);
         if (st.is_ok()) st = exec_sql(db_, "RELEASE tabulon_statement");
