@@ -8,6 +8,7 @@
 // The work database lies in DIR/run.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,15 +40,20 @@ struct Gaps {
     double longest_ms = 0;
     std::string longest_step;
     std::string previous_step = "start";
-    void report(std::string_view step) {
+    int64_t previous_rows = -1;
+    void report(std::string_view step, int64_t rows) {
         const auto now = Clock::now();
         const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+        if (ms > 250 && std::getenv("COMPARE_BENCH_GAPS"))
+            std::fprintf(stderr, "gap %.0f ms: %s %lld -> %s %lld\n", ms, previous_step.c_str(),
+                         static_cast<long long>(previous_rows), std::string(step).c_str(), static_cast<long long>(rows));
         if (ms > longest_ms) {
             longest_ms = ms;
             longest_step = previous_step == step ? std::string(step) : previous_step + " -> " + std::string(step);
         }
         last = now;
         previous_step = step;
+        previous_rows = rows;
     }
 };
 
@@ -66,7 +72,7 @@ int run_road(const fs::path& dir, const std::string& kind) {
     workdb::set_run_directory(dir / "run");
     workdb::delete_work_files();
     Gaps gaps;  // from the first report to the last, across every step
-    const exchange::Progress progress = [&](std::string_view step, int64_t) { gaps.report(step); };
+    const exchange::Progress progress = [&](std::string_view step, int64_t rows) { gaps.report(step, rows); };
     const workdb::EngineKind engine = kind == "xlsx" ? workdb::EngineKind::ace : workdb::EngineKind::jet;
     for (const char* table : {"表一", "表二"}) {
         const std::string source = (dir / (std::string(table) == "表一" ? "a." : "b.") ).string() + kind;

@@ -24,9 +24,13 @@ std::string trim(std::string s) {
 }
 
 // Speed over durability, never over atomicity: the rollback journal stays (in memory).
+// The page cache (32 MB) is large, but not so large that a statement's commit has hundreds of
+// megabytes of pages left to write: SQLite writes them inside one step, where no progress
+// callback can run, and a window would stall for the length of that write. A smaller cache
+// spills as the statement goes (a million-row import or comparison ran no slower).
 constexpr const char* kSettings =
     "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
-    "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;";
+    "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;";
 
 constexpr int kApplicationId = 0x54424c4e;  // "TBLN"
 

@@ -69,6 +69,9 @@ bool vacuum_into(const fs::path& from, const fs::path& to, const std::function<v
     // Text columns and their indexes use the collation; rebuilding an index sorts through it.
     engine::register_jet_collation(db, tick ? &pulse : nullptr);
     if (tick) sqlite3_progress_handler(db, 4000, &Ticker::on_step, &ticker);
+    // A scratch copy like the database itself: no waiting for the disk (the copy is checked
+    // by its statement's result, and the original stays until it is in place).
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     bool ok = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr) == SQLITE_OK;
     if (ok) {
