@@ -158,6 +158,22 @@ private slots:
         QCOMPARE(enabled_loading_buttons(), (QStringList{"打开表一", "读入表一"}));
     }
 
+    // A workbook that cannot be read: the reason is shown instead of "打开完毕！" over an empty
+    // list; the import button is enabled as after any opening and then asks for a sheet.
+    void unreadable_workbook_says_why() {
+        const QString broken = source("broken.xls");
+        write_bytes(broken, "this is no workbook");
+        t_->session.platform.answer_open(broken);
+        click(page(), "打开表一");
+        QCOMPARE(t_->session.platform.messages().size(), 1);
+        const QString shown = t_->session.platform.messages().first();
+        QVERIFY2(shown.startsWith(QStringLiteral("打开失败！\n")) && shown.size() > 6, qPrintable(shown));
+        QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：打开失败！"));
+        QCOMPARE(items(page(), "组合框1"), QStringList());
+        click(page(), "读入表一");
+        QCOMPARE(t_->session.platform.messages().last(), QStringLiteral("还没有在下拉菜单中选择表名"));
+    }
+
     void cancelled_open_dialog_only_says_so() {
         t_->session.platform.answer_open(std::nullopt);
         click(page(), "打开表一");
