@@ -112,5 +112,27 @@ TEST_F(ComparisonRerun, EachStepIsReportedInTheUsersWords) {
     EXPECT_EQ(steps, (std::vector<std::string>{"建立索引", "对比", "保存"}));
 }
 
+// Column names with blanks and "]" (a header row can give any text) reach the statements
+// bracketed, so they compare and save like any other.
+TEST_F(ComparisonRerun, ColumnNamesWithBlanksAndBrackets) {
+    engine::Connection c;
+    ASSERT_TRUE(c.open_path(workdb::database_path(EngineKind::jet, workdb::kWorkBase)).is_ok());
+    for (const char* table : {"表一", "表二"}) {
+        ASSERT_TRUE(c.execute(std::string("drop table ") + table).is_ok());
+        ASSERT_TRUE(c.execute(std::string("create table ") + table + " ([客户 编号] varchar(5), [a]]b] varchar(5))").is_ok());
+    }
+    ASSERT_TRUE(c.execute("insert into 表一 values ('k1', 'x'), ('k2', 'y')").is_ok());
+    ASSERT_TRUE(c.execute("insert into 表二 values ('K1', 'z')").is_ok());
+    c.close();
+    const ComparisonResult r =
+        run(Comparison::common_rows, {"表一.a]b", "表二.客户 编号"}, "客户 编号", "a]b", "r.csv");
+    ASSERT_TRUE(r.status.is_ok()) << r.status.to_string();
+    EXPECT_EQ(r.rows, 0);
+    const ComparisonResult same_keys =
+        run(Comparison::one_without_two, {"表一.a]b"}, "客户 编号", "客户 编号", "r2.csv");
+    ASSERT_TRUE(same_keys.status.is_ok()) << same_keys.status.to_string();
+    EXPECT_EQ(get("r2.csv"), "\"a]b\"\r\n\"y\"\r\n");
+}
+
 }  // namespace
 }  // namespace tabulon::compare
