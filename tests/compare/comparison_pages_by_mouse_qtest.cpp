@@ -13,16 +13,13 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/application.h"
 #include "app/main_window.h"
-#include "exchange/ui/scripted_platform.h"
 #include "support/page_fixture.h"
 
 using namespace tabulon::testing;
-using tabulon::ui::ScriptedPlatform;
 
 namespace {
 
@@ -40,8 +37,6 @@ class ComparisonPagesByMouse : public QObject {
 private slots:
     void initTestCase() {
         tabulon::app::apply_look(*qApp);
-        QVERIFY(run_dir_.isValid() && files_.isValid());
-        tabulon::app::set_up_run_directory(run_dir_.path());
     }
 
     void init() {
@@ -52,10 +47,9 @@ private slots:
     }
 
     void cleanup() {
-        QCOMPARE(platform_.unexpected_dialogs(), 0);
-        QVERIFY(!platform_.message_shown_while_busy());
+        session_.verify_ended_cleanly();
         window_.reset();
-        platform_.clear_records();
+        session_.platform.clear_records();
     }
 
     void excel_mdb_page() {
@@ -63,11 +57,11 @@ private slots:
         write_workbook(one, "Sheet1", {"客户", "金额"}, {{"甲", "10"}, {"乙", "20"}, {"丙", "30"}});
         write_workbook(two, "名单", {"编号", "名称"}, {{"1", "甲"}, {"2", "丙"}});
         QWidget* page = show_tab(2);
-        platform_.answer_open(one);
+        session_.platform.answer_open(one);
         press(page, "打开表一");
         mouse_pick(page, "组合框1", "Sheet1");
         press(page, "读入表一");
-        platform_.answer_open(two);
+        session_.platform.answer_open(two);
         press(page, "打开表二");
         mouse_pick(page, "组合框2", "名单");
         press(page, "读入表二");
@@ -81,10 +75,10 @@ private slots:
         take("compare-excel-1-step-one");
         click_tab(page, "高级选择夹2", 1);
         const QString target = file("共有.xls");
-        platform_.answer_save(target);
+        session_.platform.answer_save(target);
         press(page, "取交集");
         take("compare-excel-2-saved");
-        QCOMPARE(platform_.messages(), QStringList{"对比完毕，保存完毕！"});
+        QCOMPARE(session_.platform.messages(), QStringList{"对比完毕，保存完毕！"});
         keep_copy(target);
         QCOMPARE(read_back(target, "表一表二共有数"), (Cells{{"F1", "F2"}, {"甲", "10"}, {"丙", "30"}}));
     }
@@ -95,11 +89,11 @@ private slots:
         write_bytes(two, "1002;北京\r\n");
         QWidget* page = show_tab(1);
         mouse_type(page, "_t_编辑框1", "2");
-        platform_.answer_open(one);
+        session_.platform.answer_open(one);
         press(page, "_t_读入表一");
         mouse_type(page, "分隔符编辑框", ";");
         mouse_type(page, "_t_编辑框2", "2");
-        platform_.answer_open(two);
+        session_.platform.answer_open(two);
         press(page, "_t_读入表二");
         press(page, "_t_按钮6");
         mouse_pick(page, "_t_组合框7", "F1");
@@ -107,10 +101,10 @@ private slots:
         take("compare-text-1-step-one");
         click_tab(page, "高级选择夹3", 1);
         const QString target = file("不含.csv");
-        platform_.answer_save(target);
+        session_.platform.answer_save(target);
         press(page, "_t_取表一不含表二");
         take("compare-text-2-saved");
-        QCOMPARE(platform_.messages(), QStringList{"对比完毕，保存完毕！"});
+        QCOMPARE(session_.platform.messages(), QStringList{"对比完毕，保存完毕！"});
         keep_copy(target);
         QCOMPARE(read_back(target, ""), (Cells{{"F1", "F2"}, {"1001", "张三"}, {"1003", "王五"}}));
     }
@@ -119,28 +113,31 @@ private slots:
         write_dbase(file("a.dbf"), {"CODE", "NAME"}, {{"1", "甲"}, {"2", "乙"}});
         write_dbase(file("b.dbf"), {"CODE", "CITY"}, {{"2", "北京"}, {"3", "上海"}});
         QWidget* page = show_tab(4);
-        platform_.answer_open(file("a.dbf"));
+        session_.platform.answer_open(file("a.dbf"));
         press(page, "按钮6");
-        platform_.answer_open(file("b.dbf"));
+        session_.platform.answer_open(file("b.dbf"));
         press(page, "按钮7");
         mouse_click_item(page, "列表框7", "CITY");
         press(page, "按钮10");
         mouse_click_item(page, "列表框7", "CODE");
         press(page, "按钮10");
+        // The add is reported on the "excel、mdb对比" page, the one status line of the three.
+        QCOMPARE(label_text(window_.get(), "状态标签"), QStringLiteral("当前状态：添加成功！"));
         mouse_pick(page, "组合框7", "CODE");
         mouse_pick(page, "组合框6", "CODE");
         const QString target = file("二不含一.mdb");
-        platform_.answer_save(target);
+        session_.platform.answer_save(target);
         press(page, "取表二不含表一1");
         take("compare-dbf-1-saved");
-        QCOMPARE(platform_.messages(), QStringList{"对比完毕，保存完毕！"});
+        QCOMPARE(label_text(window_.get(), "状态标签"), QStringLiteral("对比完毕，保存完毕"));
+        QCOMPARE(session_.platform.messages(), QStringList{"对比完毕，保存完毕！"});
         keep_copy(target);
         QCOMPARE(read_back(target, "表二中不含表一数"), (Cells{{"CITY", "CODE"}, {"上海", "3"}}));
     }
 
 private:
     QWidget* control(QWidget* root, const char* name) { return tabulon::testing::control<QWidget>(root, name); }
-    QString file(const QString& name) const { return QDir(files_.path()).filePath(name); }
+    QString file(const QString& name) const { return session_.file(name); }
 
     // The quick-operations tab by a click on its header.
     QWidget* show_tab(int tab) {
@@ -220,10 +217,7 @@ private:
         QVERIFY2(shot.save(path), qPrintable(path));
     }
 
-    QTemporaryDir run_dir_;
-    QTemporaryDir files_;
-    ScriptedPlatform platform_;
-    ScriptedPlatform::Installed installed_{platform_};
+    PageSession session_;
     std::unique_ptr<tabulon::app::MainWindow> window_;
 };
 

@@ -5,18 +5,26 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
+#include "app/application.h"
+#include "compare/ui/excel_mdb_page.h"
+#include "exchange/ui/busy_window.h"
+#include "exchange/ui/scripted_platform.h"
 #include "exchange/ui/small_widgets.h"
+#include "exchange/ui/work_files.h"
 #include "formats/dbf/dbf_reader.h"
 #include "formats/dbf/dbf_writer.h"
 #include "formats/encoding.h"
@@ -28,6 +36,56 @@
 #include "formats/xlsx/xlsx_writer.h"
 
 namespace tabulon::testing {
+
+// What one page test function works in: its own run directory (the work databases), a folder for
+// the source and saved files, and the scripted platform answering the dialogs.
+class PageSession {
+public:
+    PageSession() : installed_(platform) { app::set_up_run_directory(run_dir_.path()); }
+    ~PageSession() { ui::clean_work_files(); }
+
+    QString file(const QString& name) const { return QDir(files_.path()).filePath(name); }
+    QString run_file(const QString& name) const { return QDir(run_dir_.path()).filePath(name); }
+
+    // Whatever a test did, no message box was shown over the busy window, the busy window is
+    // closed, and no dialog was shown that the test did not expect.
+    void verify_ended_cleanly() const {
+        QVERIFY(!platform.message_shown_while_busy());
+        QVERIFY(!ui::busy_window_shown());
+        QCOMPARE(platform.unexpected_dialogs(), 0);
+    }
+
+    ui::ScriptedPlatform platform;
+
+private:
+    QTemporaryDir run_dir_;
+    QTemporaryDir files_;
+    ui::ScriptedPlatform::Installed installed_;
+};
+
+// A comparison page shown on its own in a PageSession. Every page reports in 状态标签 of the
+// "excel、mdb对比" page, so another page gets one built beside it, as the main window does.
+template <class Page>
+class PageUnderTest {
+public:
+    PageUnderTest() {
+        if constexpr (!std::is_same_v<Page, compare::ExcelMdbPage>)
+            status_page_ = std::make_unique<compare::ExcelMdbPage>();
+        page = std::make_unique<Page>();
+        page->show();
+    }
+
+    QString status() const {
+        const QWidget* holder = status_page_ ? static_cast<QWidget*>(status_page_.get()) : page.get();
+        return holder->findChild<QLabel*>(QStringLiteral("状态标签"))->text();
+    }
+
+    PageSession session;  // the first made, the last gone: the pages go before their run directory
+    std::unique_ptr<Page> page;
+
+private:
+    std::unique_ptr<compare::ExcelMdbPage> status_page_;
+};
 
 using Cells = std::vector<std::vector<std::string>>;
 
