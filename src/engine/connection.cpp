@@ -10,6 +10,7 @@
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
 #include "engine/parser.h"
+#include "engine/statement_pulse.h"
 #include "engine/statement_reader.h"
 
 namespace tabulon::engine {
@@ -23,9 +24,13 @@ std::string trim(std::string s) {
 }
 
 // Speed over durability, never over atomicity: the rollback journal stays (in memory).
+// The page cache (32 MB) is large, but not so large that a statement's commit has hundreds of
+// megabytes of pages left to write: SQLite writes them inside one step, where no progress
+// callback can run, and a window would stall for the length of that write. A smaller cache
+// spills as the statement goes (a million-row import or comparison ran no slower).
 constexpr const char* kSettings =
     "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
-    "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;";
+    "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;";
 
 constexpr int kApplicationId = 0x54424c4e;  // "TBLN"
 
@@ -115,7 +120,8 @@ Status Connection::open_path(const std::filesystem::path& database) {
             return Status::io_error("the database " + database.string() + " is in use");
         return Status::corrupt(database.string() + " is not a work database (" + st.message() + ")");
     }
-    register_jet_collation(db);
+    collation_pulse_ = CollationPulse{&Connection::on_collation_pulse, this, 0};
+    register_jet_collation(db, &collation_pulse_);
     register_jet_functions(db);
     db_ = db;
     install_tick();
@@ -159,8 +165,15 @@ int Connection::on_engine_step(void* self) {
     return 0;  // never interrupts the statement
 }
 
+void Connection::on_collation_pulse(void* self) { static_cast<Connection*>(self)->pulse(); }
+
+void Connection::pulse() {
+    if (tick_) on_engine_step(this);
+}
+
 Status Connection::execute(const std::string& jet_sql) {
     if (!db_) return Status::invalid_argument("the connection is not open");
+    StatementPulseScope pulse_scope(this);
     if (exec_sql(db_, "SAVEPOINT tabulon_statement").is_ok()) {
         Status st = run(jet_sql);
         if (st.is_ok()) st = exec_sql(db_, "RELEASE tabulon_statement");
