@@ -4,23 +4,15 @@
 // go to 状态标签 of the "excel、mdb对比" page, built beside it as the main window does.
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "app/application.h"
 #include "compare/ui/custom_text_page.h"
-#include "compare/ui/excel_mdb_page.h"
-#include "exchange/ui/busy_window.h"
-#include "exchange/ui/scripted_platform.h"
 #include "exchange/ui/work_files.h"
 #include "support/page_fixture.h"
 
 using namespace tabulon::testing;
 using tabulon::compare::CustomTextPage;
-using tabulon::compare::ExcelMdbPage;
-using tabulon::ui::ScriptedPlatform;
 
 class CustomTextPageTest : public QObject {
     Q_OBJECT
@@ -28,25 +20,13 @@ private slots:
     void initTestCase() { tabulon::app::apply_look(*qApp); }
 
     void init() {
-        run_dir_ = std::make_unique<QTemporaryDir>();
-        files_ = std::make_unique<QTemporaryDir>();
-        tabulon::app::set_up_run_directory(run_dir_->path());
-        platform_ = std::make_unique<ScriptedPlatform>();
-        installed_ = std::make_unique<ScriptedPlatform::Installed>(*platform_);
-        status_page_ = std::make_unique<ExcelMdbPage>();
-        page_ = std::make_unique<CustomTextPage>();
-        page_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        t_ = std::make_unique<PageUnderTest<CustomTextPage>>();
+        QVERIFY(QTest::qWaitForWindowExposed(t_->page.get()));
     }
 
     void cleanup() {
-        QVERIFY(!platform_->message_shown_while_busy());
-        QVERIFY(!tabulon::ui::busy_window_shown());
-        QCOMPARE(platform_->unexpected_dialogs(), 0);
-        page_.reset();
-        status_page_.reset();
-        installed_.reset();
-        tabulon::ui::clean_work_files();
+        t_->session.verify_ended_cleanly();
+        t_.reset();
     }
 
     // Two csv files of two columns: the rows of table one whose key is missing from table two,
@@ -60,7 +40,7 @@ private slots:
         import_file(two, "_t_编辑框2", "2", "_t_读入表二");
         QCOMPARE(entries(page(), "_t_列表框5"), (QStringList{"F1", "F2"}));
         QCOMPARE(entries(page(), "_t_列表框7"), (QStringList{"F1", "F2"}));
-        QCOMPARE(platform_->open_filters().first(),
+        QCOMPARE(t_->session.platform.open_filters().first(),
                  QStringLiteral("csv文件(逗号分隔符)(*.csv)|*.csv|文本文档(自定义分隔符)(*.txt)|*.txt"));
 
         click(page(), "_t_按钮6");
@@ -69,9 +49,9 @@ private slots:
         pick_key(page(), "_t_组合框7", "F1");
         pick_key(page(), "_t_组合框6", "F2");
         const QString target = source("结果.mdb");
-        platform_->answer_save(target);
+        t_->session.platform.answer_save(target);
         click(page(), "_t_取表一不含表二");
-        QCOMPARE(platform_->messages(), QStringList{"对比完毕，保存完毕！"});
+        QCOMPARE(t_->session.platform.messages(), QStringList{"对比完毕，保存完毕！"});
         QCOMPARE(status(), QStringLiteral("对比完毕，保存完毕"));
         QCOMPARE(read_back(target, "表一中不含表二数"), (Cells{{"F1", "F2"}, {"k1", "甲"}, {"k3", "丙"}}));
         QCOMPARE(file_bytes(one), one_bytes);
@@ -95,9 +75,9 @@ private slots:
         pick_key(page(), "_t_组合框7", "F1");
         pick_key(page(), "_t_组合框6", "F1");
         const QString target = source("共有.txt");
-        platform_->answer_save(target);
+        t_->session.platform.answer_save(target);
         click(page(), "_t_取交集");
-        QCOMPARE(platform_->messages(), QStringList{"对比完毕，保存完毕！"});
+        QCOMPARE(t_->session.platform.messages(), QStringList{"对比完毕，保存完毕！"});
         const Cells saved = read_back(target, "");
         QCOMPARE(saved.size(), std::size_t(1 + 2 * 2));
         QCOMPARE(saved.front(), (std::vector<std::string>{"F2", "F1"}));
@@ -107,7 +87,7 @@ private slots:
         const QString one = source("c.txt");
         write_bytes(one, "1,2\r\n");
         import_file(one, "_t_编辑框1", "2", "_t_读入表一");
-        QCOMPARE(platform_->messages(), QStringList{"您还未在右上角编辑框中设置自定义分隔符符号"});
+        QCOMPARE(t_->session.platform.messages(), QStringList{"您还未在右上角编辑框中设置自定义分隔符符号"});
         QCOMPARE(entries(page(), "_t_列表框5"), QStringList());
         QVERIFY(!QFile::exists(source("schema.ini")));
     }
@@ -119,17 +99,17 @@ private slots:
         write_bytes(one, "1\r\n");
         import_file(one, "_t_编辑框1", "1", "_t_读入表一");
         import_file(one, "_t_编辑框1", "1", "_t_读入表一");
-        QCOMPARE(platform_->messages().size(), 1);
-        QVERIFY2(platform_->messages().first().startsWith(QStringLiteral("读入失败！\n")),
-                 qPrintable(platform_->messages().first()));
+        QCOMPARE(t_->session.platform.messages().size(), 1);
+        QVERIFY2(t_->session.platform.messages().first().startsWith(QStringLiteral("读入失败！\n")),
+                 qPrintable(t_->session.platform.messages().first()));
         QCOMPARE(entries(page(), "_t_列表框5"), QStringList{"F1"});
     }
 
     void cancelled_dialogs() {
-        platform_->answer_open(std::nullopt);
+        t_->session.platform.answer_open(std::nullopt);
         click(page(), "_t_读入表一");
-        QCOMPARE(platform_->messages(), QStringList());
-        QVERIFY(!QFile::exists(QDir(run_dir_->path()).filePath("结果表.mdb")));
+        QCOMPARE(t_->session.platform.messages(), QStringList());
+        QVERIFY(!QFile::exists(t_->session.run_file("结果表.mdb")));
     }
 
     void reset_twice() {
@@ -143,29 +123,24 @@ private slots:
             click(page(), "_t_清空全部");
             for (const char* list : {"_t_列表框5", "_t_列表框6", "_t_列表框7"}) QCOMPARE(entries(page(), list), QStringList());
             for (const char* combo : {"_t_组合框7", "_t_组合框6"}) QCOMPARE(items(page(), combo), QStringList());
-            QVERIFY(!QFile::exists(QDir(run_dir_->path()).filePath("结果表.mdb")));
+            QVERIFY(!QFile::exists(t_->session.run_file("结果表.mdb")));
             QCOMPARE(status(), before);
         }
-        QCOMPARE(platform_->messages(), QStringList());
+        QCOMPARE(t_->session.platform.messages(), QStringList());
     }
 
 private:
-    QWidget* page() const { return page_.get(); }
-    QString source(const QString& name) const { return QDir(files_->path()).filePath(name); }
-    QString status() const { return label_text(status_page_.get(), "状态标签"); }
+    QWidget* page() const { return t_->page.get(); }
+    QString source(const QString& name) const { return t_->session.file(name); }
+    QString status() const { return t_->status(); }
 
     void import_file(const QString& path, const char* count_box, const QString& count, const char* button) {
         control<QLineEdit>(page(), count_box)->setText(count);
-        platform_->answer_open(path);
+        t_->session.platform.answer_open(path);
         click(page(), button);
     }
 
-    std::unique_ptr<QTemporaryDir> run_dir_;
-    std::unique_ptr<QTemporaryDir> files_;
-    std::unique_ptr<ScriptedPlatform> platform_;
-    std::unique_ptr<ScriptedPlatform::Installed> installed_;
-    std::unique_ptr<ExcelMdbPage> status_page_;
-    std::unique_ptr<CustomTextPage> page_;
+    std::unique_ptr<PageUnderTest<CustomTextPage>> t_;
 };
 
 QTEST_MAIN(CustomTextPageTest)

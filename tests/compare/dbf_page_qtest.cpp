@@ -4,22 +4,14 @@
 // built beside it as the main window does.
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "app/application.h"
 #include "compare/ui/dbf_page.h"
-#include "compare/ui/excel_mdb_page.h"
-#include "exchange/ui/busy_window.h"
-#include "exchange/ui/scripted_platform.h"
 #include "exchange/ui/work_files.h"
 #include "support/page_fixture.h"
 
 using namespace tabulon::testing;
 using tabulon::compare::DbfPage;
-using tabulon::compare::ExcelMdbPage;
-using tabulon::ui::ScriptedPlatform;
 
 class DbfPageTest : public QObject {
     Q_OBJECT
@@ -27,25 +19,13 @@ private slots:
     void initTestCase() { tabulon::app::apply_look(*qApp); }
 
     void init() {
-        run_dir_ = std::make_unique<QTemporaryDir>();
-        files_ = std::make_unique<QTemporaryDir>();
-        tabulon::app::set_up_run_directory(run_dir_->path());
-        platform_ = std::make_unique<ScriptedPlatform>();
-        installed_ = std::make_unique<ScriptedPlatform::Installed>(*platform_);
-        status_page_ = std::make_unique<ExcelMdbPage>();
-        page_ = std::make_unique<DbfPage>();
-        page_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        t_ = std::make_unique<PageUnderTest<DbfPage>>();
+        QVERIFY(QTest::qWaitForWindowExposed(t_->page.get()));
     }
 
     void cleanup() {
-        QVERIFY(!platform_->message_shown_while_busy());
-        QVERIFY(!tabulon::ui::busy_window_shown());
-        QCOMPARE(platform_->unexpected_dialogs(), 0);
-        page_.reset();
-        status_page_.reset();
-        installed_.reset();
-        tabulon::ui::clean_work_files();
+        t_->session.verify_ended_cleanly();
+        t_.reset();
     }
 
     // Table two imported first; the rows of table two missing from table one saved as an xls
@@ -58,7 +38,7 @@ private slots:
         import_file(source("one.dbf"), "按钮6");
         QCOMPARE(entries(page(), "列表框5"), (QStringList{"ID", "NAME"}));
         QCOMPARE(entries(page(), "列表框7"), (QStringList{"CODE", "CITY"}));
-        QCOMPARE(platform_->open_filters().first(), QStringLiteral("Dbf文档(*.dbf)|*.dbf|"));
+        QCOMPARE(t_->session.platform.open_filters().first(), QStringLiteral("Dbf文档(*.dbf)|*.dbf|"));
 
         control<QListWidget>(page(), "列表框7")->setCurrentRow(1);
         click(page(), "按钮10");
@@ -66,9 +46,9 @@ private slots:
         pick_key(page(), "组合框7", "ID");
         pick_key(page(), "组合框6", "CODE");
         const QString target = source("缺.xls");
-        platform_->answer_save(target);
+        t_->session.platform.answer_save(target);
         click(page(), "取表二不含表一1");
-        QCOMPARE(platform_->messages(), QStringList{"对比完毕，保存完毕！"});
+        QCOMPARE(t_->session.platform.messages(), QStringList{"对比完毕，保存完毕！"});
         std::vector<std::string> sheets;
         QVERIFY(tabulon::sheet::list_workbook_sheets(target.toStdString(), sheets).is_ok());
         QCOMPARE(sheets, std::vector<std::string>{"表二中不含表一数"});
@@ -86,7 +66,7 @@ private slots:
         import_file(source("q.dbf"), "按钮7");
 
         click(page(), "按钮8");
-        QCOMPARE(platform_->messages(), QStringList{"您还没有选择任何一个字段"});
+        QCOMPARE(t_->session.platform.messages(), QStringList{"您还没有选择任何一个字段"});
         QCOMPARE(entries(page(), "列表框6"), QStringList());
         click(page(), "按钮9");
         click(page(), "按钮9");
@@ -115,16 +95,16 @@ private slots:
         write_dbase(source("s.dbf"), {"Y"}, {{"1"}});
         import_file(source("r.dbf"), "按钮6");
         import_file(source("s.dbf"), "按钮6");
-        QCOMPARE(platform_->messages().size(), 1);
-        QVERIFY2(platform_->messages().first().startsWith(QStringLiteral("读入失败！\n")),
-                 qPrintable(platform_->messages().first()));
+        QCOMPARE(t_->session.platform.messages().size(), 1);
+        QVERIFY2(t_->session.platform.messages().first().startsWith(QStringLiteral("读入失败！\n")),
+                 qPrintable(t_->session.platform.messages().first()));
         QCOMPARE(entries(page(), "列表框5"), QStringList{"X"});
     }
 
     void cancelled_open_dialog_is_silent() {
-        platform_->answer_open(std::nullopt);
+        t_->session.platform.answer_open(std::nullopt);
         click(page(), "按钮6");
-        QCOMPARE(platform_->messages(), QStringList());
+        QCOMPARE(t_->session.platform.messages(), QStringList());
     }
 
     void reset_twice() {
@@ -136,31 +116,26 @@ private slots:
             click(page(), "清空全部1");
             for (const char* list : {"列表框5", "列表框6", "列表框7"}) QCOMPARE(entries(page(), list), QStringList());
             for (const char* combo : {"组合框6", "组合框7"}) QCOMPARE(items(page(), combo), QStringList());
-            QVERIFY(!QFile::exists(QDir(run_dir_->path()).filePath("结果表.mdb")));
+            QVERIFY(!QFile::exists(t_->session.run_file("结果表.mdb")));
             QCOMPARE(status(), before);
         }
         // After a reset the page works again from the start.
         import_file(source("t.dbf"), "按钮6");
         QCOMPARE(entries(page(), "列表框5"), QStringList{"X"});
-        QCOMPARE(platform_->messages(), QStringList());
+        QCOMPARE(t_->session.platform.messages(), QStringList());
     }
 
 private:
-    QWidget* page() const { return page_.get(); }
-    QString source(const QString& name) const { return QDir(files_->path()).filePath(name); }
-    QString status() const { return label_text(status_page_.get(), "状态标签"); }
+    QWidget* page() const { return t_->page.get(); }
+    QString source(const QString& name) const { return t_->session.file(name); }
+    QString status() const { return t_->status(); }
 
     void import_file(const QString& path, const char* button) {
-        platform_->answer_open(path);
+        t_->session.platform.answer_open(path);
         click(page(), button);
     }
 
-    std::unique_ptr<QTemporaryDir> run_dir_;
-    std::unique_ptr<QTemporaryDir> files_;
-    std::unique_ptr<ScriptedPlatform> platform_;
-    std::unique_ptr<ScriptedPlatform::Installed> installed_;
-    std::unique_ptr<ExcelMdbPage> status_page_;
-    std::unique_ptr<DbfPage> page_;
+    std::unique_ptr<PageUnderTest<DbfPage>> t_;
 };
 
 QTEST_MAIN(DbfPageTest)

@@ -15,6 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// schema.ini as write_schema_ini writes it: UTF-8 after a byte order mark.
+std::string as_written(const std::string& text) { return "\xEF\xBB\xBF" + text; }
+
 class SchemaIniTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +83,7 @@ TEST_F(SchemaIniTest, WritesTheSectionForEachKindOfImport) {
         SCOPED_TRACE(c.what);
         fs::remove(dir_ + "schema.ini");
         ASSERT_TRUE(write_schema_ini(c.name, c.count, dir_, c.extension, c.delimiter).is_ok());
-        EXPECT_EQ(get("schema.ini"), encode_for_writing(c.section));
+        EXPECT_EQ(get("schema.ini"), as_written(c.section));
     }
     fs::remove(dir_ + "schema.ini");
     ASSERT_TRUE(write_schema_ini("e.xls", "2", dir_, "xls", "").is_ok());
@@ -92,13 +95,26 @@ TEST_F(SchemaIniTest, ReplacesItsOwnSectionAndKeepsTheOthersInOrder) {
         "; kept comment\r\n[first.csv]\r\nColNameHeader=True\r\nMaxScanRows=0\r\n\r\n"
         "[A.TXT]\r\nFormat=TabDelimited\r\nCol1=x Long\r\n[last.txt]\r\nFormat=Delimited(;)\n"));
     ASSERT_TRUE(write_schema_ini("a.txt", "2", dir_, "txt", "|").is_ok());
-    EXPECT_EQ(get("schema.ini"), encode_for_writing(
+    EXPECT_EQ(get("schema.ini"), as_written(
         "; kept comment\r\n[first.csv]\r\nColNameHeader=True\r\nMaxScanRows=0\r\n\r\n"
         "[a.txt]\r\nColNameHeader=False\r\nCharacterSet=ANSI\r\nFormat=Delimited(|)\r\n"
         "Col1=F1 text\r\nCol2=F2 text\r\n[last.txt]\r\nFormat=Delimited(;)\r\n"));
     ASSERT_TRUE(write_schema_ini("new.csv", "1", dir_, "csv", "").is_ok());
     EXPECT_NE(get("schema.ini").find("[last.txt]\r\nFormat=Delimited(;)\r\n[new.csv]\r\n"),
               std::string::npos);
+}
+
+// A schema.ini in the ANSI code page, as Windows programs write it, keeps its sections when the
+// import's own section is added, and the section written for a name whose GB18030 bytes are
+// valid UTF-8 is found again on the next write rather than added twice.
+TEST_F(SchemaIniTest, SectionsKeepTheirNamesAcrossWrites) {
+    put("schema.ini", encode_for_writing("[名单.txt]\r\nFormat=TabDelimited\r\n"));
+    ASSERT_TRUE(write_schema_ini("一.csv", "1", dir_, "csv", "").is_ok());
+    ASSERT_TRUE(write_schema_ini("一.csv", "2", dir_, "csv", "").is_ok());
+    EXPECT_EQ(get("schema.ini"),
+              as_written("[名单.txt]\r\nFormat=TabDelimited\r\n"
+                         "[一.csv]\r\nColNameHeader=False\r\nCharacterSet=ANSI\r\nFormat=CSVDelimited\r\n"
+                         "Col1=F1 text\r\nCol2=F2 text\r\n"));
 }
 
 TEST_F(SchemaIniTest, AnUnwritableFolderOrFileIsReported) {
@@ -132,6 +148,8 @@ TEST_F(SchemaIniTest, TheTextDriverImportsAsTheSectionSays) {
         {"csv header line read as data", "head.csv", encode_for_writing("姓名,电话\r\n张三,123\r\n"),
          "2", "", "F1,F2;姓名|电话;张三|123"},
         {"Chinese comma", "cn.txt", encode_for_writing("甲，乙\r\n"), "2", "，", "F1,F2;甲|乙"},
+        // The GB18030 bytes of this name (D2 BB) are valid UTF-8 as well.
+        {"a name that reads as UTF-8 in GB18030", "一.csv", "k1,甲\r\n", "2", "", "F1,F2;k1|甲"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,20 +5,29 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
+#include "app/application.h"
+#include "compare/ui/excel_mdb_page.h"
+#include "exchange/ui/busy_window.h"
+#include "exchange/ui/scripted_platform.h"
 #include "exchange/ui/small_widgets.h"
+#include "exchange/ui/work_files.h"
 #include "formats/dbf/dbf_reader.h"
 #include "formats/dbf/dbf_writer.h"
+#include "formats/encoding.h"
 #include "formats/mdb/jet4_writer.h"
 #include "formats/mdb/mdb_reader.h"
 #include "formats/sheet/excel_workbook.h"
@@ -27,6 +36,56 @@
 #include "formats/xlsx/xlsx_writer.h"
 
 namespace tabulon::testing {
+
+// What one page test function works in: its own run directory (the work databases), a folder for
+// the source and saved files, and the scripted platform answering the dialogs.
+class PageSession {
+public:
+    PageSession() : installed_(platform) { app::set_up_run_directory(run_dir_.path()); }
+    ~PageSession() { ui::clean_work_files(); }
+
+    QString file(const QString& name) const { return QDir(files_.path()).filePath(name); }
+    QString run_file(const QString& name) const { return QDir(run_dir_.path()).filePath(name); }
+
+    // Whatever a test did, no message box was shown over the busy window, the busy window is
+    // closed, and no dialog was shown that the test did not expect.
+    void verify_ended_cleanly() const {
+        QVERIFY(!platform.message_shown_while_busy());
+        QVERIFY(!ui::busy_window_shown());
+        QCOMPARE(platform.unexpected_dialogs(), 0);
+    }
+
+    ui::ScriptedPlatform platform;
+
+private:
+    QTemporaryDir run_dir_;
+    QTemporaryDir files_;
+    ui::ScriptedPlatform::Installed installed_;
+};
+
+// A comparison page shown on its own in a PageSession. Every page reports in 状态标签 of the
+// "excel、mdb对比" page, so another page gets one built beside it, as the main window does.
+template <class Page>
+class PageUnderTest {
+public:
+    PageUnderTest() {
+        if constexpr (!std::is_same_v<Page, compare::ExcelMdbPage>)
+            status_page_ = std::make_unique<compare::ExcelMdbPage>();
+        page = std::make_unique<Page>();
+        page->show();
+    }
+
+    QString status() const {
+        const QWidget* holder = status_page_ ? static_cast<QWidget*>(status_page_.get()) : page.get();
+        return holder->findChild<QLabel*>(QStringLiteral("状态标签"))->text();
+    }
+
+    PageSession session;  // the first made, the last gone: the pages go before their run directory
+    std::unique_ptr<Page> page;
+
+private:
+    std::unique_ptr<compare::ExcelMdbPage> status_page_;
+};
 
 using Cells = std::vector<std::vector<std::string>>;
 
@@ -126,15 +185,19 @@ inline Cells read_sheet_cells(const std::string& path, const std::string& sheet)
 }
 
 // The saved result as rows of text cells, the column names first: a workbook's sheet or an
-// Access table named table, a dBASE file, or a csv/txt file split at commas (quotes removed).
+// Access table named table, a dBASE file, or a csv/txt file (in the encoding our readers take
+// it in) split at commas, quotes removed.
 inline Cells read_back(const QString& path, const std::string& table) {
     const std::string p = path.toStdString();
     if (path.endsWith(".xls") || path.endsWith(".xlsx")) return read_sheet_cells(p, table);
     std::unique_ptr<TableReader> reader;
     if (path.endsWith(".mdb")) return mdb::open_table(p, table, reader).is_ok() ? read_table(*reader) : Cells{};
     if (path.endsWith(".dbf")) return open_dbf_file(p, reader).is_ok() ? read_table(*reader) : Cells{};
+    const QByteArray bytes = file_bytes(path);
+    std::string utf8;
+    if (!decode_to_utf8(bytes.toStdString(), policy_encoding(bytes.toStdString()), utf8).is_ok()) return {};
     Cells out;
-    for (QByteArray line : file_bytes(path).split('\n')) {
+    for (QByteArray line : QByteArray::fromStdString(utf8).split('\n')) {
         line = line.trimmed();
         if (line.isEmpty()) continue;
         std::vector<std::string> cells;
