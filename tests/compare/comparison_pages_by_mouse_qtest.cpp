@@ -121,12 +121,15 @@ private slots:
         press(page, "按钮10");
         mouse_click_item(page, "列表框7", "CODE");
         press(page, "按钮10");
+        // The add is reported on the "excel、mdb对比" page, the one status line of the three.
+        QCOMPARE(label_text(window_.get(), "状态标签"), QStringLiteral("当前状态：添加成功！"));
         mouse_pick(page, "组合框7", "CODE");
         mouse_pick(page, "组合框6", "CODE");
         const QString target = file("二不含一.mdb");
         session_.platform.answer_save(target);
         press(page, "取表二不含表一1");
         take("compare-dbf-1-saved");
+        QCOMPARE(label_text(window_.get(), "状态标签"), QStringLiteral("对比完毕，保存完毕"));
         QCOMPARE(session_.platform.messages(), QStringList{"对比完毕，保存完毕！"});
         keep_copy(target);
         QCOMPARE(read_back(target, "表二中不含表一数"), (Cells{{"CITY", "CODE"}, {"上海", "3"}}));

@@ -4,6 +4,7 @@
 // go to 状态标签 of the "excel、mdb对比" page, built beside it as the main window does.
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -81,6 +82,26 @@ private slots:
         const Cells saved = read_back(target, "");
         QCOMPARE(saved.size(), std::size_t(1 + 2 * 2));
         QCOMPARE(saved.front(), (std::vector<std::string>{"F2", "F1"}));
+    }
+
+    // A folder whose name holds blanks, brackets, a quote and a semicolon, and a non-BMP
+    // character in a file name: the road goes through as for any other path.
+    void paths_users_really_have() {
+        QVERIFY(QDir().mkpath(source("客户 [2024]'s;数据")));
+        const QString one = source("客户 [2024]'s;数据/a]b 𠀀.csv"), two = source("客户 [2024]'s;数据/二.csv");
+        write_bytes(one, "1\r\n2\r\n");
+        write_bytes(two, "2\r\n");
+        import_file(one, "_t_编辑框1", "1", "_t_读入表一");
+        import_file(two, "_t_编辑框2", "1", "_t_读入表二");
+        QCOMPARE(t_->session.platform.messages(), QStringList());
+        click(page(), "_t_按钮6");
+        pick_key(page(), "_t_组合框7", "F1");
+        pick_key(page(), "_t_组合框6", "F1");
+        const QString target = source("客户 [2024]'s;数据/结果 [1].csv");
+        t_->session.platform.answer_save(target);
+        click(page(), "_t_取表一不含表二");
+        QCOMPARE(t_->session.platform.messages(), QStringList{"对比完毕，保存完毕！"});
+        QCOMPARE(read_back(target, ""), (Cells{{"F1"}, {"1"}}));
     }
 
     void multi_column_txt_needs_a_delimiter() {

@@ -80,13 +80,13 @@ private slots:
         QCOMPARE(file_bytes(two), two_bytes);
     }
 
-    // An xlsx source: table two's dialog offers only xlsx, the header box is honoured, the work
-    // database is the ACE one and the result is an Excel 2007 workbook with the sheet
+    // An xlsx source: table two's dialog offers only xlsx, the header box is honoured (a title
+    // with a blank becomes a column name like any other), the work database is the ACE one and the result is an Excel 2007 workbook with the sheet
     // "结果见表二" before the result sheet.
     void xlsx_with_header_row_saved_as_workbook() {
         const QString one = source("one.xlsx"), two = source("two.xlsx");
-        write_workbook(one, "Sheet1", {"姓名", "电话"}, {{"张三", "1"}, {"李四", "2"}});
-        write_workbook(two, "Sheet1", {"姓名", "城市"}, {{"李四", "北京"}, {"王五", "上海"}});
+        write_workbook(one, "Sheet1", {"客户 姓名", "电话"}, {{"张三", "1"}, {"李四", "2"}});
+        write_workbook(two, "Sheet1", {"客户 姓名", "城市"}, {{"李四", "北京"}, {"王五", "上海"}});
 
         t_->session.platform.answer_open(one);
         click(page(), "打开表一");
@@ -99,13 +99,13 @@ private slots:
         click(page(), "打开表二");
         QCOMPARE(t_->session.platform.open_filters().last(), QStringLiteral("Excel2007(*.xlsx)|*.xlsx"));
         import_sheet("组合框2", "Sheet1", "读入表二");
-        QCOMPARE(entries(page(), "列表框1"), (QStringList{"姓名", "电话"}));
-        QCOMPARE(entries(page(), "列表框2"), (QStringList{"姓名", "城市"}));
+        QCOMPARE(entries(page(), "列表框1"), (QStringList{"客户 姓名", "电话"}));
+        QCOMPARE(entries(page(), "列表框2"), (QStringList{"客户 姓名", "城市"}));
         QVERIFY(QFile::exists(run_file("结果表.accdb")));
 
         click(page(), "按钮3");
-        pick_key(page(), "组合框3", "姓名");
-        pick_key(page(), "组合框4", "姓名");
+        pick_key(page(), "组合框3", "客户 姓名");
+        pick_key(page(), "组合框4", "客户 姓名");
         const QString target = source("结果.xlsx");
         t_->session.platform.answer_save(target);
         click(page(), "取表一不含表二");
@@ -114,7 +114,7 @@ private slots:
         std::vector<std::string> sheets;
         QVERIFY(tabulon::sheet::list_workbook_sheets(target.toStdString(), sheets).is_ok());
         QCOMPARE(sheets, (std::vector<std::string>{"结果见表二", "表一中不含表二数"}));
-        QCOMPARE(read_back(target, "表一中不含表二数"), (Cells{{"姓名", "电话"}, {"张三", "1"}}));
+        QCOMPARE(read_back(target, "表一中不含表二数"), (Cells{{"客户 姓名", "电话"}, {"张三", "1"}}));
     }
 
     // An Access source lists its tables, leaves the header box hidden, and table two's dialog
@@ -156,6 +156,22 @@ private slots:
         click(page(), "读入表一");
         QCOMPARE(t_->session.platform.messages(), QStringList{"还没有在下拉菜单中选择表名"});
         QCOMPARE(enabled_loading_buttons(), (QStringList{"打开表一", "读入表一"}));
+    }
+
+    // A workbook that cannot be read: the reason is shown instead of "打开完毕！" over an empty
+    // list; the import button is enabled as after any opening and then asks for a sheet.
+    void unreadable_workbook_says_why() {
+        const QString broken = source("broken.xls");
+        write_bytes(broken, "this is no workbook");
+        t_->session.platform.answer_open(broken);
+        click(page(), "打开表一");
+        QCOMPARE(t_->session.platform.messages().size(), 1);
+        const QString shown = t_->session.platform.messages().first();
+        QVERIFY2(shown.startsWith(QStringLiteral("打开失败！\n")) && shown.size() > 6, qPrintable(shown));
+        QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：打开失败！"));
+        QCOMPARE(items(page(), "组合框1"), QStringList());
+        click(page(), "读入表一");
+        QCOMPARE(t_->session.platform.messages().last(), QStringLiteral("还没有在下拉菜单中选择表名"));
     }
 
     void cancelled_open_dialog_only_says_so() {

@@ -139,5 +139,14 @@ TEST_F(WorkFiles, RenameTableCodes) {
     EXPECT_TRUE(rows_of(db, "表一").empty());
 }
 
+// The cleanup tells how much it cleared: the reset of the excel/mdb page reports by it.
+TEST_F(WorkFiles, TheCleanupCountsWhatItDeleted) {
+    for (const char* name : {"结果表.mdb", "结果表.ldb", "去重复.accdb"}) std::ofstream(dir_ / name) << "x";
+    std::ofstream(dir_ / "other.mdb") << "x";
+    EXPECT_EQ(delete_work_files(), 3);
+    EXPECT_EQ(delete_work_files(), 0);
+    EXPECT_TRUE(fs::exists(dir_ / "other.mdb"));
+}
+
 }  // namespace
 }  // namespace tabulon::workdb

@@ -59,23 +59,21 @@ void ComparisonButtons::run(Comparison comparison) {
     report(result);
 }
 
-// Walks the result list as the user sees it: the selection stops on the entry that is refused,
-// or on the last one.
+// The one-sided comparisons walk the result list entry by entry, as the user sees it: the
+// selection stops on the first entry the guard refuses, or on the last one.
 bool ComparisonButtons::guard_passes(Comparison comparison, const std::vector<std::string>& entries) {
-    const std::optional<std::string> refusal = result_column_guard(comparison, entries);
     if (comparison == Comparison::common_rows) return true;
-    const std::string other_word = comparison == Comparison::one_without_two ? "表二" : "表一";
-    int stop = int(entries.size()) - 1;
-    for (int i = 0; i < int(entries.size()); ++i) {
-        if (entries[std::size_t(i)].starts_with(other_word)) {
-            stop = i;
-            break;
+    std::vector<std::string> walked;
+    for (const std::string& entry : entries) {
+        walked.push_back(entry);
+        if (const std::optional<std::string> refusal = result_column_guard(comparison, walked)) {
+            controls_.panel->select_result_entry(int(walked.size()) - 1);
+            ui::platform_services().message(from_std(*refusal));
+            return false;
         }
     }
-    controls_.panel->select_result_entry(stop);
-    if (!refusal) return true;
-    ui::platform_services().message(from_std(*refusal));
-    return false;
+    controls_.panel->select_result_entry(int(entries.size()) - 1);
+    return true;
 }
 
 void ComparisonButtons::report(const ComparisonResult& result) {
