@@ -10,6 +10,7 @@
 #include "engine/connection.h"
 #include "exchange/export_result.h"
 #include "exchange/path_parts.h"
+#include "exchange/work_session.h"
 
 namespace tabulon::dedupe {
 namespace {
@@ -32,7 +33,7 @@ Status open_dedupe_database(engine::Connection& connection, EngineKind engine,
     if (!fs::exists(path, ec))
         return Status::not_found("去重复数据库 " + path.filename().string() + " 不存在，请重新读入");
     TABULON_RETURN_IF_ERROR(connection.open(workdb::work_connection_string(engine, workdb::kDedupeBase)));
-    if (progress) connection.set_progress([progress](int64_t rows) { progress("保存", rows); });
+    if (progress) exchange::report_progress(connection, "去除重复", progress);
     return Status::ok();
 }
 
@@ -60,11 +61,20 @@ DedupeOutcome distinct_on(engine::Connection& connection, EngineKind engine,
     DedupeOutcome outcome;
     if (Status st = count_table_rows(connection, kFullCopy, outcome.rows_read); !st)
         return stopped(Stop::failed, st);
-    export_to(connection, engine, full_export_statement, target, progress, outcome);
+    // The distinct records are counted as the export writes them: the engine reports the rows
+    // it has written every few thousand and once more at the end. An export that reported no
+    // rows is counted by reading the distinct records again.
+    int64_t kept = -1;
+    const exchange::Progress counting = [&kept, progress](std::string_view step, int64_t rows) {
+        if (rows >= 0) kept = rows;
+        if (progress) progress(step, rows);
+    };
+    export_to(connection, engine, full_export_statement, target, counting, outcome);
     if (!outcome.written()) return outcome;
-    int64_t kept = 0;
-    if (Status st = count_query_rows(connection, std::string("select distinct * from ") + kFullCopy, kept); !st)
-        return stopped(Stop::failed, st);
+    if (kept < 0) {
+        if (Status st = count_query_rows(connection, std::string("select distinct * from ") + kFullCopy, kept); !st)
+            return stopped(Stop::failed, st);
+    }
     outcome.rows_removed = outcome.rows_read - kept;
     return outcome;
 }

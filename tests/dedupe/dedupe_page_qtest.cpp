@@ -153,7 +153,7 @@ private slots:
         QTest::mouseClick(page_->去除所选重复, Qt::LeftButton);
         QCOMPARE(platform_.save_filters(), QStringList{kJetFilter});
         QCOMPARE(page_->去重复_当前状态->text(), QString("操作成功！"));
-        QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n\n共读入 5 条记录，去除重复记录 2 条。"});
+        QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。"});
         QVERIFY(QFile::exists(path("结果.csv")));
         QVERIFY(!dedupe_database_exists(EngineKind::jet));
         QCOMPARE(items(page_->列表框4), (QStringList{"rec", "val"}));
@@ -164,7 +164,7 @@ private slots:
         platform_.answer_save(path("再次.csv"));
         QTest::mouseClick(page_->去除所选重复, Qt::LeftButton);
         QCOMPARE(platform_.messages().size(), 1);
-        QVERIFY(platform_.messages().first().startsWith("保存失败\n\n文件没有写出："));
+        QVERIFY(platform_.messages().first().startsWith("保存失败\n文件没有写出："));
         QCOMPARE(page_->去重复_当前状态->text(), QString("当前状态：保存失败，文件没有写出"));
         QVERIFY(!QFile::exists(path("再次.csv")));
     }
@@ -186,7 +186,7 @@ private slots:
         platform_.answer_save(path("完全.xls"));
         QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
         QCOMPARE(page_->去重复_当前状态->text(), QString("操作成功！"));
-        QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n\n共读入 5 条记录，去除重复记录 0 条。"});
+        QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 0 条。"});
         QVERIFY(QFile::exists(path("完全.xls")));
     }
 
@@ -196,7 +196,7 @@ private slots:
         platform_.answer_save(path("完全.doc"));
         QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
         QCOMPARE(platform_.messages().size(), 1);
-        QVERIFY(platform_.messages().first().startsWith("保存失败\n\n文件没有写出："));
+        QVERIFY(platform_.messages().first().startsWith("保存失败\n文件没有写出："));
         QCOMPARE(page_->去重复_当前状态->text(), QString("当前状态：保存失败，文件没有写出"));
         QVERIFY(!QFile::exists(path("完全.doc")));
     }
@@ -208,8 +208,8 @@ private slots:
         platform_.answer_save(path("完全.csv"));
         QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
         QCOMPARE(platform_.messages().size(), 2);
-        QVERIFY(platform_.messages()[0].startsWith("保存为临时数据库时发生错误！\n\n"));
-        QCOMPARE(platform_.messages()[1], QString("保存失败\n\n文件没有写出。"));
+        QVERIFY(platform_.messages()[0].startsWith("保存为临时数据库时发生错误！\n"));
+        QCOMPARE(platform_.messages()[1], QString("保存失败\n文件没有写出。"));
     }
 
     void reset_returns_the_page_to_its_start_but_the_status() {
@@ -285,7 +285,7 @@ private slots:
             QCOMPARE(platform_.save_filters(),
                      QStringList{"dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
                                  "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb"});
-            QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n\n共读入 5 条记录，去除重复记录 2 条。"});
+            QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。"});
             QVERIFY(QFile::exists(path(name)));
         }
         QCOMPARE(text_page_->_t_通用对话框3->file_name(), path("二.mdb"));
@@ -313,7 +313,7 @@ private slots:
         select_entry(text_page_->_t_列表框5, "rec");
         platform_.answer_save(path("文本.xls"));
         QTest::mouseClick(text_page_->_t_去所选重复, Qt::LeftButton);
-        QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n\n共读入 5 条记录，去除重复记录 0 条。"});
+        QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 0 条。"});
     }
 
     void a_run_after_the_work_database_is_gone_says_the_file_was_not_written() {
@@ -323,7 +323,7 @@ private slots:
         platform_.answer_save(path("一.csv"));
         QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
         QCOMPARE(platform_.messages().size(), 1);
-        QVERIFY(platform_.messages().first().startsWith("保存失败\n\n文件没有写出："));
+        QVERIFY(platform_.messages().first().startsWith("保存失败\n文件没有写出："));
         QVERIFY(!QFile::exists(path("一.csv")));
     }
 

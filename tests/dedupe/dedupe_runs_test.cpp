@@ -149,6 +149,20 @@ TEST(DedupeRuns, AllNullValuesOfTheFieldAreOneGroup) {
     expect_read_back({{full_target, kFullCopy, with_header(kHeader, {{"", ""}, {"a", ""}})}});
 }
 
+TEST(DedupeRuns, AnEmptyTableGivesAnEmptyResult) {
+    ScratchRun run;
+    const std::string source = run.path("空表.mdb");
+    ASSERT_TRUE(testing::write_source(source, "数据", kHeader, {}).is_ok());
+    for (const Operation op : {Operation::full, Operation::field}) {
+        const std::string target = run.path(op == Operation::full ? "完全.csv" : "字段.csv");
+        const DedupeOutcome outcome = run_operation(op, source, "val", true, target);
+        ASSERT_TRUE(outcome.written()) << outcome.status.to_string();
+        EXPECT_EQ(outcome.rows_read, 0);
+        EXPECT_EQ(outcome.rows_removed, 0);
+        expect_read_back({{target, op == Operation::full ? kFullCopy : kFieldResult, {kHeader}}});
+    }
+}
+
 TEST(DedupeRuns, ASourceColumnNamedIdKeepsItsValues) {
     ScratchRun run;
     const std::string source = run.path("来源.mdb");

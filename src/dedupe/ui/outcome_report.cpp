@@ -19,7 +19,7 @@ void set_status(QLabel* label, const char* text) {
 }  // namespace
 
 QString with_detail(const char* text, const QString& detail) {
-    return QString::fromUtf8(text) + QStringLiteral("\n\n") + detail;
+    return QString::fromUtf8(text) + QLatin1Char('\n') + detail;
 }
 
 QString counts_detail(const DedupeOutcome& outcome) {

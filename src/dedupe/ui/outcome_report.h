@@ -12,7 +12,7 @@ class QLabel;
 
 namespace tabulon::dedupe {
 
-// "text" followed by the detail on its own paragraph.
+// "text" followed by the detail on a second line, as the comparison pages show their reasons.
 QString with_detail(const char* text, const QString& detail);
 
 QString counts_detail(const DedupeOutcome& outcome);
