@@ -8,6 +8,7 @@
 // The work database lies in DIR/run.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,14 +39,21 @@ struct Gaps {
     Clock::time_point last = Clock::now();
     double longest_ms = 0;
     std::string longest_step;
-    void report(std::string_view step) {
+    std::string previous_step = "start";
+    int64_t previous_rows = -1;
+    void report(std::string_view step, int64_t rows) {
         const auto now = Clock::now();
         const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+        if (ms > 250 && std::getenv("COMPARE_BENCH_GAPS"))
+            std::fprintf(stderr, "gap %.0f ms: %s %lld -> %s %lld\n", ms, previous_step.c_str(),
+                         static_cast<long long>(previous_rows), std::string(step).c_str(), static_cast<long long>(rows));
         if (ms > longest_ms) {
             longest_ms = ms;
-            longest_step = step;
+            longest_step = previous_step == step ? std::string(step) : previous_step + " -> " + std::string(step);
         }
         last = now;
+        previous_step = step;
+        previous_rows = rows;
     }
 };
 
@@ -63,12 +71,11 @@ int run_road(const fs::path& dir, const std::string& kind) {
     fs::create_directories(dir / "run");
     workdb::set_run_directory(dir / "run");
     workdb::delete_work_files();
-    Gaps gaps;
-    const exchange::Progress progress = [&](std::string_view step, int64_t) { gaps.report(step); };
+    Gaps gaps;  // from the first report to the last, across every step
+    const exchange::Progress progress = [&](std::string_view step, int64_t rows) { gaps.report(step, rows); };
     const workdb::EngineKind engine = kind == "xlsx" ? workdb::EngineKind::ace : workdb::EngineKind::jet;
     for (const char* table : {"表一", "表二"}) {
         const std::string source = (dir / (std::string(table) == "表一" ? "a." : "b.") ).string() + kind;
-        gaps.last = Clock::now();
         const auto start = Clock::now();
         Status st = kind == "csv" ? exchange::import_text_table(table, "6", source, "", progress).import
                                   : exchange::import_table(table, kind, source, "Sheet1", false, progress);
@@ -85,7 +92,6 @@ int run_road(const fs::path& dir, const std::string& kind) {
                                                       : std::vector<std::string>{"表一.F1", "表一.F2", "表一.F3"};
         const std::string target = (dir / (compare::result_table_name(c) + (kind == "csv" ? ".csv" : ".xlsx"))).string();
         fs::remove(target);
-        gaps.last = Clock::now();
         const auto start = Clock::now();
         const compare::ComparisonResult r = compare::run_comparison(engine, c, columns, "F1", "F1", target, progress);
         if (!check(r.status, "comparison")) return 1;

@@ -10,6 +10,7 @@
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
 #include "engine/parser.h"
+#include "engine/statement_pulse.h"
 #include "engine/statement_reader.h"
 
 namespace tabulon::engine {
@@ -23,11 +24,46 @@ std::string trim(std::string s) {
 }
 
 // Speed over durability, never over atomicity: the rollback journal stays (in memory).
+// The page cache (32 MB) is large, but not so large that a statement's commit has hundreds of
+// megabytes of pages left to write: SQLite writes them inside one step, where no progress
+// callback can run, and a window would stall for the length of that write. A smaller cache
+// spills as the statement goes (a million-row import or comparison ran no slower).
 constexpr const char* kSettings =
     "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
-    "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;";
+    "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;";
 
 constexpr int kApplicationId = 0x54424c4e;  // "TBLN"
+
+}  // namespace
+
+namespace {
+
+// One "key=value" part from start: a value in double quotes may hold ';' ("" is one quote), as
+// in OLE DB connection strings. start ends past the part's ';'.
+std::string next_part(const std::string& text, size_t& start) {
+    std::string part;
+    bool quoted = false;
+    size_t i = start;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+                part += '"';
+                ++i;
+                continue;
+            }
+            const size_t eq = part.find('=');
+            if (quoted || (eq != std::string::npos && trim(part.substr(eq + 1)).empty())) {
+                quoted = !quoted;
+                continue;
+            }
+        }
+        if (c == ';' && !quoted) break;
+        part += c;
+    }
+    start = i + 1;
+    return part;
+}
 
 }  // namespace
 
@@ -36,10 +72,7 @@ Status parse_connection_string(const std::string& text, ConnectionString& out) {
     bool has_source = false;
     size_t start = 0;
     while (start <= text.size()) {
-        size_t semi = text.find(';', start);
-        if (semi == std::string::npos) semi = text.size();
-        const std::string part = text.substr(start, semi - start);
-        start = semi + 1;
+        const std::string part = next_part(text, start);
         const size_t eq = part.find('=');
         if (eq == std::string::npos) {
             if (!trim(part).empty())
@@ -115,7 +148,8 @@ Status Connection::open_path(const std::filesystem::path& database) {
             return Status::io_error("the database " + database.string() + " is in use");
         return Status::corrupt(database.string() + " is not a work database (" + st.message() + ")");
     }
-    register_jet_collation(db);
+    collation_pulse_ = CollationPulse{&Connection::on_collation_pulse, this, 0};
+    register_jet_collation(db, &collation_pulse_);
     register_jet_functions(db);
     db_ = db;
     install_tick();
@@ -159,8 +193,15 @@ int Connection::on_engine_step(void* self) {
     return 0;  // never interrupts the statement
 }
 
+void Connection::on_collation_pulse(void* self) { static_cast<Connection*>(self)->pulse(); }
+
+void Connection::pulse() {
+    if (tick_) on_engine_step(this);
+}
+
 Status Connection::execute(const std::string& jet_sql) {
     if (!db_) return Status::invalid_argument("the connection is not open");
+    StatementPulseScope pulse_scope(this);
     if (exec_sql(db_, "SAVEPOINT tabulon_statement").is_ok()) {
         Status st = run(jet_sql);
         if (st.is_ok()) st = exec_sql(db_, "RELEASE tabulon_statement");

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/jet_collation.h"
 #include "formats/status.h"
 #include "formats/table.h"
 
@@ -77,6 +78,8 @@ public:
     // the statement. Null stops it.
     static constexpr std::chrono::milliseconds kTickInterval{100};
     void set_tick(std::function<void()> tick);
+    // Calls the tick when it is due (see statement_pulse.h).
+    void pulse();
 
     sqlite3* handle() { return db_; }
 
@@ -88,9 +91,11 @@ private:
     std::filesystem::path lock_path_;
     void install_tick();
     static int on_engine_step(void* self);
+    static void on_collation_pulse(void* self);
 
     std::function<void(int64_t)> progress_;
     std::function<void()> tick_;
+    CollationPulse collation_pulse_;
     std::chrono::steady_clock::time_point last_tick_;
 };
 

@@ -37,7 +37,8 @@ uint32_t fold(uint32_t c) {
 
 bool is_digit_char(uint32_t c) { return c >= '0' && c <= '9'; }
 
-int collate(void*, int na, const void* a, int nb, const void* b) {
+int collate(void* arg, int na, const void* a, int nb, const void* b) {
+    if (auto* p = static_cast<CollationPulse*>(arg); p && (++p->comparisons & 0x1FFF) == 0) p->pulse(p->context);
     return jet_compare(std::string_view(static_cast<const char*>(a), size_t(na)),
                        std::string_view(static_cast<const char*>(b), size_t(nb)));
 }
@@ -127,8 +128,8 @@ bool jet_like(std::string_view text, std::string_view pattern) {
     return like_at(text, 0, pattern, 0);
 }
 
-void register_jet_collation(sqlite3* db) {
-    sqlite3_create_collation(db, "JET", SQLITE_UTF8, nullptr, collate);
+void register_jet_collation(sqlite3* db, CollationPulse* pulse) {
+    sqlite3_create_collation(db, "JET", SQLITE_UTF8, pulse, collate);
 }
 
 }  // namespace tabulon::engine

@@ -3,6 +3,7 @@
 // is registered on every connection and declared on every text column, so =, <, IN, GROUP BY,
 // DISTINCT, ORDER BY, joins and indexes all use it. Like patterns fold case the same way.
 
+#include <cstdint>
 #include <string_view>
 
 struct sqlite3;
@@ -17,6 +18,16 @@ int jet_compare(std::string_view a, std::string_view b);
 // set; case ignored.
 bool jet_like(std::string_view text, std::string_view pattern);
 
-void register_jet_collation(sqlite3* db);
+// Called every few thousand comparisons. SQLite sorts an index's keys inside one step of its
+// program, where its progress handler is not called; a connection that must keep a window
+// painted hears from the sort through this.
+struct CollationPulse {
+    void (*pulse)(void* context) = nullptr;
+    void* context = nullptr;
+    uint32_t comparisons = 0;
+};
+
+// pulse (optional) must outlive the connection.
+void register_jet_collation(sqlite3* db, CollationPulse* pulse = nullptr);
 
 }  // namespace tabulon::engine

@@ -1,19 +1,18 @@
 #include "exchange/work_session.h"
 
-#include <memory>
-
 #include "workdb/work_files.h"
 
 namespace tabulon::exchange {
 
-void report_progress(engine::Connection& connection, std::string_view step, const Progress& progress) {
+void report_progress(engine::Connection& connection, std::string_view step, const Progress& progress,
+                     std::shared_ptr<int64_t> last_rows) {
     if (!progress) {
         connection.set_progress(nullptr);
         connection.set_tick(nullptr);
         return;
     }
-    // A tick repeats the last row count, so a count on screen is not replaced by "no count".
-    auto last_rows = std::make_shared<int64_t>(-1);
+    if (!last_rows) last_rows = std::make_shared<int64_t>(-1);
+    *last_rows = -1;
     const std::string name(step);
     connection.set_progress([progress, name, last_rows](int64_t rows) {
         *last_rows = rows;
@@ -31,9 +30,17 @@ Status WorkSession::open(bool create) {
     return connection_.open(workdb::work_connection_string(engine_, base_));
 }
 
+void WorkSession::report(std::string_view step, const Progress& progress) {
+    step_ = step;
+    progress_ = progress;
+    report_progress(connection_, step, progress, last_rows_);
+}
+
 void WorkSession::close_and_compact() {
     connection_.close();
-    workdb::compact_database(workdb::database_path(engine_, base_));
+    std::function<void()> tick;
+    if (progress_) tick = [this] { progress_(step_, *last_rows_); };
+    workdb::compact_database(workdb::database_path(engine_, base_), tick);
 }
 
 }  // namespace tabulon::exchange

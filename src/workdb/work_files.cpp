@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -27,24 +28,50 @@ void write_blank_file(const fs::path& path, const std::string& image) {
 
 namespace {
 
-fs::path temporary_name() {
+// Beside the database, so the compacted copy is put in place by a rename, not a second copy of
+// a large file.
+fs::path temporary_name(const fs::path& database) {
     std::error_code ec;
-    fs::path dir = fs::temp_directory_path(ec);
-    if (ec) dir = "/tmp";
+    const fs::path dir = database.parent_path();
     std::random_device rd;
     for (;;) {
-        fs::path p = dir / ("tabulon-compact-" + std::to_string(rd()) + ".tmp");
+        fs::path p = dir / (".tabulon-compact-" + std::to_string(rd()) + ".tmp");
         if (!fs::exists(p, ec)) return p;
     }
 }
 
-bool vacuum_into(const fs::path& from, const fs::path& to) {
+// Calls the tick when 100 ms have passed since the last call.
+struct Ticker {
+    const std::function<void()>* tick;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+
+    static void pulse(void* self) {
+        auto* t = static_cast<Ticker*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - t->last < std::chrono::milliseconds(100)) return;
+        t->last = now;
+        (*t->tick)();
+    }
+    static int on_step(void* self) {
+        pulse(self);
+        return 0;
+    }
+};
+
+bool vacuum_into(const fs::path& from, const fs::path& to, const std::function<void()>& tick) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(from.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
-    engine::register_jet_collation(db);  // text columns and their indexes use it
+    Ticker ticker{&tick};
+    engine::CollationPulse pulse{&Ticker::pulse, &ticker, 0};
+    // Text columns and their indexes use the collation; rebuilding an index sorts through it.
+    engine::register_jet_collation(db, tick ? &pulse : nullptr);
+    if (tick) sqlite3_progress_handler(db, 4000, &Ticker::on_step, &ticker);
+    // A scratch copy like the database itself: no waiting for the disk (the copy is checked
+    // by its statement's result, and the original stays until it is in place).
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     bool ok = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr) == SQLITE_OK;
     if (ok) {
@@ -59,20 +86,24 @@ bool vacuum_into(const fs::path& from, const fs::path& to) {
 
 bool copy_with_filesystem(const fs::path& from, const fs::path& to) {
     std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) return true;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     return !ec;
 }
 
 }  // namespace
 
-int compact_database(const fs::path& path) { return compact_database(path, copy_with_filesystem); }
+int compact_database(const fs::path& path, const std::function<void()>& tick) {
+    return compact_database(path, copy_with_filesystem, tick);
+}
 
 // The original is set aside (renamed in its folder) rather than deleted, so that a failed copy
 // back can put it back: the work database is never lost.
-int compact_database(const fs::path& path, const CopyFile& copy) {
+int compact_database(const fs::path& path, const CopyFile& copy, const std::function<void()>& tick) {
     std::error_code ec;
-    const fs::path temp = temporary_name();
-    if (!fs::is_regular_file(path, ec) || !vacuum_into(path, temp)) {
+    const fs::path temp = temporary_name(path);
+    if (!fs::is_regular_file(path, ec) || !vacuum_into(path, temp, tick)) {
         fs::remove(temp, ec);
         return 2;
     }

@@ -21,11 +21,13 @@ void write_blank_file(const std::filesystem::path& path, const std::string& imag
 //   0 done; 1 compaction not available; 2 compaction failed (the database is unchanged);
 //   3 the compacted file cannot be put in place (the database keeps its content).
 // The database must not be open.
-int compact_database(const std::filesystem::path& path);
+// tick (optional) is called about every 100 ms while the copy runs, so a window stays painted.
+int compact_database(const std::filesystem::path& path, const std::function<void()>& tick = nullptr);
 
 // The same with the file copy replaceable, for tests of a failing copy.
 using CopyFile = std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>;
-int compact_database(const std::filesystem::path& path, const CopyFile& copy);
+int compact_database(const std::filesystem::path& path, const CopyFile& copy,
+                     const std::function<void()>& tick = nullptr);
 
 // Renames one table of a work database: 1 renamed; -1 no table of the old name (or the new name
 // is taken); -2 the database holds no tables (or cannot be opened).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/statement_pulse.h"
 #include "formats/sheet/excel_workbook.h"
 #include "formats/sheet/sheet_table.h"
 #include "formats/xls/xls_writer.h"
@@ -39,6 +40,22 @@ sheet::SheetOptions options_of(const ExternalDatabase& db) {
     return options;
 }
 
+// A sheet's cells with the running statement's pulse every thousand rows: the type-guessing
+// pass reads the whole sheet before the first row is copied.
+class PulsingCells : public sheet::CellSource {
+public:
+    explicit PulsingCells(std::unique_ptr<sheet::CellSource> cells) : cells_(std::move(cells)) {}
+    Status rewind() override { return cells_->rewind(); }
+    Status next_row(sheet::SheetRow& row, bool& has_row) override {
+        if (++rows_ % 1024 == 0) engine::statement_pulse();
+        return cells_->next_row(row, has_row);
+    }
+
+private:
+    std::unique_ptr<sheet::CellSource> cells_;
+    uint64_t rows_ = 0;
+};
+
 class ExcelDriver : public Driver {
 public:
     explicit ExcelDriver(bool excel12) : excel12_(excel12) {}
@@ -54,7 +71,7 @@ public:
             return Status::invalid_argument("the Excel source clause names no DATABASE");
         std::unique_ptr<sheet::CellSource> cells;
         TABULON_RETURN_IF_ERROR(sheet::open_workbook_sheet(path, sheet_of_table(table), cells));
-        return sheet::open_sheet_table(std::move(cells), options_of(db), out);
+        return sheet::open_sheet_table(std::make_unique<PulsingCells>(std::move(cells)), options_of(db), out);
     }
 
     Status create_target(const ExternalDatabase& db, const std::string& table,

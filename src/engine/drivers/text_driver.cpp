@@ -1,5 +1,8 @@
 #include "engine/drivers/text_driver.h"
 
+#include "engine/statement_pulse.h"
+#include "formats/byte_source.h"
+
 #include "engine/drivers/folder_path.h"
 #include "formats/text/text_layout.h"
 #include "formats/text/text_reader.h"
@@ -7,6 +10,22 @@
 
 namespace tabulon {
 namespace {
+
+// A file's bytes with the running statement's pulse on every read: the reader scans the whole
+// file twice before the first row is copied.
+class PulsingBytes : public ByteSource {
+public:
+    explicit PulsingBytes(std::unique_ptr<ByteSource> bytes) : bytes_(std::move(bytes)) {}
+    const std::string& name() const override { return bytes_->name(); }
+    uint64_t size() const override { return bytes_->size(); }
+    Status read(uint64_t offset, size_t n, std::string& out) override {
+        engine::statement_pulse();
+        return bytes_->read(offset, n, out);
+    }
+
+private:
+    std::unique_ptr<ByteSource> bytes_;
+};
 
 class TextDriver : public Driver {
 public:
@@ -19,7 +38,9 @@ public:
                        std::unique_ptr<TableReader>& out) override {
         TextLayout layout;
         TABULON_RETURN_IF_ERROR(layout_for_file(db.database(), table, layout));
-        return open_delimited_text_file(folder_file(db.database(), table), layout, out);
+        std::unique_ptr<ByteSource> bytes;
+        TABULON_RETURN_IF_ERROR(open_file_source(folder_file(db.database(), table), bytes));
+        return open_delimited_text(std::make_unique<PulsingBytes>(std::move(bytes)), layout, out);
     }
 
     Status create_target(const ExternalDatabase& db, const std::string& table,
