@@ -46,7 +46,8 @@ struct Operation {
 OperationResult run(const Operation& op, const std::string& target,
                     const exchange::Progress& progress) {
     if (op.names.empty()) return stopped(Outcome::no_tables);
-    if (op.result_table.empty()) return stopped(Outcome::refused, Status::invalid_argument(op.no_result_table));
+    if (op.result_table.empty())
+        return stopped(Outcome::refused, Status::invalid_argument(op.no_result_table));
     const workdb::EngineKind mode = workdb::engine_for_file(target);
     if (!exchange::export_handles(mode, target)) return stopped(Outcome::not_handled);
 

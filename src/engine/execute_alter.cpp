@@ -28,6 +28,21 @@ Status field_for(const ColumnDef& c, Field& out) {
     return Status::ok();
 }
 
+// Whether the table's rowids are exactly 1 … its row count.
+bool rowids_are_row_numbers(sqlite3* db, const std::string& quoted_table) {
+    sqlite3_stmt* stmt = nullptr;
+    if (!prepare(db, "SELECT count(*), coalesce(min(rowid), 1), coalesce(max(rowid), 0) FROM " + quoted_table,
+                 &stmt))
+        return false;
+    bool numbered = false;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const sqlite3_int64 rows = sqlite3_column_int64(stmt, 0);
+        numbered = sqlite3_column_int64(stmt, 1) == 1 && sqlite3_column_int64(stmt, 2) == rows;
+    }
+    sqlite3_finalize(stmt);
+    return numbered;
+}
+
 }  // namespace
 
 Status execute_alter_add(ExecContext& ctx, const Statement& s) {
@@ -42,7 +57,10 @@ Status execute_alter_add(ExecContext& ctx, const Statement& s) {
     TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "ALTER TABLE " + table + " ADD COLUMN " +
                                                  quote_name(f.name) + " " + declared_type(f)));
     if (!f.counter) return Status::ok();
-    // An identity column numbers the existing rows 1, 2, ... in stored order.
+    // An identity column numbers the existing rows 1, 2, ... in stored order. Rows stored as
+    // 1 … n (a table filled once and never thinned) are numbered by their rowid in one pass.
+    if (rowids_are_row_numbers(ctx.db, table))
+        return exec_sql(ctx.db, "UPDATE " + table + " SET " + quote_name(f.name) + " = rowid");
     return exec_sql(ctx.db, "UPDATE " + table + " SET " + quote_name(f.name) +
                                 " = n.n FROM (SELECT rowid AS r, row_number() OVER (ORDER BY rowid) "
                                 "AS n FROM " + table + ") AS n WHERE " + table + ".rowid = n.r");

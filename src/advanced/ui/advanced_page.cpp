@@ -220,19 +220,21 @@ AdvancedPage::AdvancedPage(AdvancedKind kind, QTabWidget* host) : kind_(kind) {
     bind_role(this, clear_all_button, "清空全部3", page);
     bind_role(this, open_dialog, "通用对话框7", page);
     bind_role(this, save_dialog, "通用对话框8", page);
-    if (!open_dialog) {
-        open_dialog = new CommonDialog(this);
-        open_dialog->set_filter(QString::fromUtf8(kOpenFilter));
+    file_dialog_ = open_dialog;
+    export_dialog_ = save_dialog;
+    if (!file_dialog_) {
+        file_dialog_ = new CommonDialog(this);
+        file_dialog_->set_filter(QString::fromUtf8(kOpenFilter));
     }
-    if (!save_dialog) save_dialog = new CommonDialog(this);
+    if (!export_dialog_) export_dialog_ = new CommonDialog(this);
     // The first reference picked from the structure grid goes to the first target column.
     if (update_grid) update_grid->set_current_cell(1, 1);
     connect_controls();
 }
 
 void AdvancedPage::share_dialogs(CommonDialog* open, CommonDialog* save) {
-    open_dialog = open;
-    save_dialog = save;
+    file_dialog_ = open;
+    export_dialog_ = save;
 }
 
 void AdvancedPage::connect_controls() {

@@ -108,6 +108,10 @@ private:
     void clear_page();
 
     AdvancedKind kind_;
+    // The dialogs in use: the query page's (its own, or shared with the others), or unnamed ones
+    // of a page standing alone.
+    ui::CommonDialog* file_dialog_ = nullptr;
+    ui::CommonDialog* export_dialog_ = nullptr;
 };
 
 }  // namespace tabulon::advanced

@@ -72,10 +72,10 @@ void AdvancedPage::export_last_result() {
         ui::platform_services().message(QString::fromUtf8(kNoTables));
         return;
     }
-    const bool ace = exchange::file_extension(open_dialog->file_name().toStdString()) == "xlsx";
-    save_dialog->set_filter(QString::fromUtf8(ace ? kSaveFilterAce : kSaveFilterJet));
-    if (!save_dialog->show_save()) return;
-    const std::string target = save_dialog->file_name().toStdString();
+    const bool ace = exchange::file_extension(file_dialog_->file_name().toStdString()) == "xlsx";
+    export_dialog_->set_filter(QString::fromUtf8(ace ? kSaveFilterAce : kSaveFilterJet));
+    if (!export_dialog_->show_save()) return;
+    const std::string target = export_dialog_->file_name().toStdString();
     const Conditions conditions = read_conditions(condition_grid, skip_box->isChecked());
     OperationResult result;
     {

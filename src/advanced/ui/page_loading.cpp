@@ -47,9 +47,9 @@ QString AdvancedPage::selected_temporary_name() const {
 }
 
 void AdvancedPage::open_file() {
-    if (!open_dialog->show_open()) return;
+    if (!file_dialog_->show_open()) return;
     read_button->setEnabled(true);
-    const std::string path = utf8(open_dialog->file_name());
+    const std::string path = utf8(file_dialog_->file_name());
     const std::string kind = exchange::file_extension(path);
     const QString name = qt(exchange::file_name(path));
     const bool workbook = kind == "xls" || kind == "xlsx";
@@ -86,7 +86,7 @@ void AdvancedPage::show_file_kind_controls(const QString& kind) {
 
 void AdvancedPage::read_file() {
     read_button->setEnabled(false);
-    const std::string path = utf8(open_dialog->file_name());
+    const std::string path = utf8(file_dialog_->file_name());
     const std::string kind = exchange::file_extension(path);
     const bool has_tables = kind == "xls" || kind == "xlsx" || kind == "mdb";
     if (has_tables && table_name_combo->currentIndex() < 0) {

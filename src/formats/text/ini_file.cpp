@@ -79,7 +79,11 @@ Status load_schema_ini(const std::string& folder, IniFile& out) {
     TABULON_RETURN_IF_ERROR(open_file_source(join_folder(folder, "schema.ini"), src));
     std::string bytes, text;
     TABULON_RETURN_IF_ERROR(read_all(*src, bytes, 16u << 20));
-    Status s = decode_to_utf8(bytes, policy_encoding(bytes), text);
+    // schema.ini is written in the ANSI code page (GB18030). Guessing by the bytes would take a
+    // name such as "源.csv" (D4 B4, also valid UTF-8) for another character and miss its
+    // section; only a byte-order mark makes it UTF-8.
+    const char* encoding = utf8_bom_length(bytes) ? kUtf8 : kWriteEncoding;
+    Status s = decode_to_utf8(bytes, encoding, text);
     if (!s) return Status::corrupt("schema.ini: " + s.message(), s.offset());
     if (utf8_bom_length(text)) text.erase(0, 3);
     out = parse_ini(text);

@@ -31,7 +31,8 @@ IniFile parse_ini(std::string_view utf8_text);
 // Value of key in a section (key compared without case, spaces around '=' trimmed).
 std::optional<std::string> ini_value(const IniSection& section, std::string_view key);
 
-// Reads folder's "schema.ini" (decoded by the encoding policy). not_found when there is none.
+// Reads folder's "schema.ini": GB18030, or UTF-8 when it starts with a byte-order mark.
+// not_found when there is none.
 Status load_schema_ini(const std::string& folder, IniFile& out);
 // folder joined with a file name; folder may end in '/' or '\\'.
 std::string join_folder(const std::string& folder, const std::string& name);
