@@ -203,7 +203,9 @@ Status Connection::execute(const std::string& jet_sql) {
     if (exec_sql(db_, "SAVEPOINT tabulon_statement").is_ok()) {
         Status st = run(jet_sql);
         if (st.is_ok()) st = exec_sql(db_, "RELEASE tabulon_statement");
-        if (!st.is_ok()) {
+        // After some failures (a full disk, I/O errors) SQLite has already rolled the whole
+        // transaction back, savepoint and all: then there is nothing left to undo.
+        if (!st.is_ok() && !sqlite3_get_autocommit(db_)) {
             // The statement's failure is what the caller hears, unless undoing it failed too.
             const Status undone = exec_sql(db_, "ROLLBACK TO tabulon_statement");
             const Status released = exec_sql(db_, "RELEASE tabulon_statement");

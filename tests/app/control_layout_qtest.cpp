@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,7 +62,11 @@ private slots:
         QHash<QString, int> count;
         for (QWidget* w : window_->findChildren<QWidget*>()) {
             const QString name = w->objectName();
-            if (!name.isEmpty() && !name.startsWith(QStringLiteral("qt_"))) ++count[name];
+            // Qt's own parts: "qt_..." names, and the scroll buttons of every tab bar.
+            if (name.isEmpty() || name.startsWith(QStringLiteral("qt_")) ||
+                qobject_cast<QTabBar*>(w->parentWidget()))
+                continue;
+            ++count[name];
         }
         QVERIFY(count.size() > 100);  // the window's pages are all there
         for (auto it = count.cbegin(); it != count.cend(); ++it)

@@ -68,6 +68,8 @@ TEST_F(SqliteFailures, AFullDiskIsSaidAsSuch) {
     for (int i = 0; i < 100 && st.is_ok(); ++i) st = c.execute("insert into t values ('" + big + "')");
     EXPECT_EQ(st.code(), Status::Code::io_error);
     EXPECT_NE(st.message().find("磁盘已满"), std::string::npos) << st.message();
+    EXPECT_EQ(st.message().find("could not be undone"), std::string::npos) << st.message();
+    EXPECT_TRUE(c.execute("delete from t").is_ok()) << "the connection goes on working";
 }
 
 TEST_F(SqliteFailures, ADatabaseHeldByAnotherConnectionIsInUse) {

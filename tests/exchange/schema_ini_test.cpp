@@ -149,7 +149,7 @@ TEST_F(SchemaIniTest, ASectionForANameWithBracketsIsFoundAgain) {
 
 TEST_F(SchemaIniTest, ADelimiterThatCannotBeReadBackIsRefused) {
     put("schema.ini", "[x.csv]\r\n");
-    for (const std::string delimiter : {std::string(), std::string("\r\n"), std::string("a\nb"),
+    for (const std::string& delimiter : {std::string(), std::string("\r\n"), std::string("a\nb"),
                                         std::string("\r")}) {
         SCOPED_TRACE(delimiter);
         const Status s = write_schema_ini("a.txt", "2", dir_, "txt", delimiter);

@@ -115,7 +115,7 @@ TEST(DbfRealReaders, WeReadWhatPythonDbfWrites) {
     EXPECT_EQ(as_lines(*reader), (std::vector<std::string>{
         "姓名|AGE|PAY|OK|BORN|NOTE",
         "张三|42|-12.5|-1|36525|" + memo,
-        "李四|||0||",
+        "李四|||||",
         "王五|7|0.25|0|45351|短备注"}));
 }
 

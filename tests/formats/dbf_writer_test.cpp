@@ -195,11 +195,7 @@ TEST(DbfWriter, RandomTablesRoundTrip) {
                 SCOPED_TRACE("row " + std::to_string(i) + " column " + fields[c].name);
                 const Value& a = rows[i][c];
                 const Value& b = back[i][c];
-                if (fields[c].type == FieldType::YesNo && a.is_null()) {
-                    EXPECT_EQ(b, Value::integer(0));   // written '?', read as No
-                    continue;
-                }
-                ASSERT_EQ(a.is_null(), b.is_null());
+                ASSERT_EQ(a.is_null(), b.is_null());  // a Null Yes/No is written '?' and read as Null
                 if (a.is_null()) continue;
                 if (a.kind() == Value::Kind::text) EXPECT_EQ(b.as_text(), a.as_text());
                 else EXPECT_EQ(b.as_number(), a.as_number());

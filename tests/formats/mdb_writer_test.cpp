@@ -318,7 +318,9 @@ TEST(MdbWriter, RefusesWhatJetCannotHold) {
         EXPECT_EQ(s.code(), c.code) << c.what << ": " << s.to_string();
         EXPECT_NE(s.message().find(c.words), std::string::npos) << c.what << ": " << s.message();
         EXPECT_EQ(read_bytes(path), mdb::blank_jet_database_image()) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(path + ".writing-" + std::to_string(::getpid())));
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            EXPECT_TRUE(entry.path() == path || entry.path().filename().string().rfind("refused.mdb", 0) != 0)
+                << c.what << ": " << entry.path() << " left beside the target";
     }
 }
 

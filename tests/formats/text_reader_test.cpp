@@ -188,8 +188,8 @@ TEST(TextReader, EveryTruncationReadsOrIsRefused) {
         for (size_t n = 0; n <= file.size(); ++n) {
             Read r = read_text(file.substr(0, n), [] { TextLayout l; l.delimiter = "，"; return l; }());
             Read d = read_text(file.substr(0, n));
-            if (!r.status) EXPECT_FALSE(r.status.message().empty());
-            if (!d.status) EXPECT_FALSE(d.status.message().empty());
+            EXPECT_TRUE(r.status.is_ok() || !r.status.message().empty());
+            EXPECT_TRUE(d.status.is_ok() || !d.status.message().empty());
         }
 }
 

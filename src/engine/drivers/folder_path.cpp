@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "formats/ascii_text.h"
 #include "formats/text/ini_file.h"
 
 namespace tabulon {
@@ -13,13 +14,13 @@ std::string folder_file(const std::string& folder, const std::string& name) {
     if (fs::exists(exact, ec)) return exact;
     const fs::path dir = fs::path(exact).parent_path();
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (equal_ignoring_case(it->path().filename().string(), name)) return it->path().string();
+        if (iequals(it->path().filename().string(), name)) return it->path().string();
     return exact;
 }
 
 bool kind_is(const std::string& kind, const char* const* names) {
     for (; *names; ++names)
-        if (equal_ignoring_case(kind, *names)) return true;
+        if (iequals(kind, *names)) return true;
     return false;
 }
 

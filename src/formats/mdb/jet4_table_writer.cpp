@@ -3,11 +3,6 @@
 // catalog entry (§3) are written last. Read back by mdb_reader.cpp.
 #include "formats/mdb/jet4_table_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "formats/mdb/jet4_catalog.h"
@@ -24,37 +19,19 @@ constexpr size_t kInlineValue = 64;             // long values up to this size s
 constexpr size_t kChunk = 4072;                 // bytes of a long value per full LVAL page
 constexpr size_t kMaxLongValue = 0xFFFFFF;      // lengths share their word with the flags
 
+// Pages written at their places in the file being made.
 class PageFile {
 public:
-    ~PageFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Status open(const std::string& path, const std::string& label) {
-        label_ = label;
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd_ < 0) return Status::io_error("cannot create " + label + ": " + std::strerror(errno));
-        return Status::ok();
-    }
+    PageFile(AtomicFile& file, std::string label) : file_(file), label_(std::move(label)) {}
     Status write(uint32_t page, const Page& bytes) {
-        const off_t at = off_t(page) * kPageSize;
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, at + off_t(done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return Status::io_error("cannot write " + label_ + ": " + std::strerror(errno));
-            done += size_t(n);
-        }
-        return Status::ok();
-    }
-    Status close() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return Status::io_error("cannot write " + label_ + ": " + std::strerror(errno));
+        const Status s = file_.write_at(uint64_t(page) * kPageSize,
+                                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (!s.is_ok()) return Status::io_error("cannot write " + label_ + ": " + s.message());
         return Status::ok();
     }
 
 private:
-    int fd_ = -1;
+    AtomicFile& file_;
     std::string label_;
 };
 
@@ -296,11 +273,9 @@ private:
 
 }  // namespace
 
-Status write_database_with_table(const std::string& out_path, const std::string& label,
-                                 double created, const std::string& table, double now,
-                                 TableReader& rows) {
-    PageFile file;
-    TABULON_RETURN_IF_ERROR(file.open(out_path, label));
+Status write_database_with_table(AtomicFile& out, const std::string& label, double created,
+                                 const std::string& table, double now, TableReader& rows) {
+    PageFile file(out, label);
     TableWriter writer(file, label, table);
     TABULON_RETURN_IF_ERROR(writer.start(rows.fields()));
     Row row;
@@ -310,8 +285,7 @@ Status write_database_with_table(const std::string& out_path, const std::string&
         if (!has_row) break;
         TABULON_RETURN_IF_ERROR(writer.add(row));
     }
-    TABULON_RETURN_IF_ERROR(writer.finish(created, now));
-    return file.close();
+    return writer.finish(created, now);
 }
 
 }  // namespace tabulon::mdb

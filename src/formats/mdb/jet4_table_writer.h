@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "formats/byte_source.h"
 #include "formats/status.h"
 #include "formats/table.h"
 
@@ -14,10 +15,9 @@ namespace tabulon::mdb {
 // The largest page count: a Jet 4 file stays below 2 GB.
 inline constexpr uint32_t kMaxPages = (1u << 31) / 4096 - 1;
 
-// Writes the database with creation date `created` and table `table` to out_path (a new file).
-// label names the target in messages.
-Status write_database_with_table(const std::string& out_path, const std::string& label,
-                                 double created, const std::string& table, double now,
-                                 TableReader& rows);
+// Writes the database with creation date `created` and table `table` into out, an open file
+// written beside its target (committed by the caller). label names the target in messages.
+Status write_database_with_table(AtomicFile& out, const std::string& label, double created,
+                                 const std::string& table, double now, TableReader& rows);
 
 }  // namespace tabulon::mdb

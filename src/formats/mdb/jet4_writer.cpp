@@ -2,11 +2,8 @@
 // and the replace-by-rename around the table writer (jet4_table_writer.cpp).
 #include "formats/mdb/jet4_writer.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -75,18 +72,12 @@ Status write_table(const std::string& path, const std::string& table, TableReade
     }
     JetHeader header;
     TABULON_RETURN_IF_ERROR(check_jet_file(bytes, path, header));
-    const std::string temp = path + ".writing-" + std::to_string(::getpid());
-    const Status s = write_database_with_table(temp, path, header.creation_date, table, now, rows);
-    std::error_code ec;
-    if (!s.is_ok()) {
-        std::filesystem::remove(temp, ec);
-        return s;
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return Status::io_error("cannot replace " + path + ": " + ec.message());
-    }
+    // Written beside the blank and moved over it when complete; on failure the blank stays.
+    AtomicFile out;
+    TABULON_RETURN_IF_ERROR(out.create(path, /*replace_existing=*/true));
+    TABULON_RETURN_IF_ERROR(write_database_with_table(out, path, header.creation_date, table, now, rows));
+    const Status committed = out.commit();
+    if (!committed.is_ok()) return Status::io_error("cannot replace " + path + ": " + committed.message());
     return Status::ok();
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "formats/byte_source.h"
 #include "formats/xlsx/export_sheet_name.h"
 #include "formats/xlsx/package_editor.h"
 #include "formats/xlsx/sheet_xml_writer.h"
