@@ -36,15 +36,43 @@ constexpr int kApplicationId = 0x54424c4e;  // "TBLN"
 
 }  // namespace
 
+namespace {
+
+// One "key=value" part from start: a value in double quotes may hold ';' ("" is one quote), as
+// in OLE DB connection strings. start ends past the part's ';'.
+std::string next_part(const std::string& text, size_t& start) {
+    std::string part;
+    bool quoted = false;
+    size_t i = start;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+                part += '"';
+                ++i;
+                continue;
+            }
+            const size_t eq = part.find('=');
+            if (quoted || (eq != std::string::npos && trim(part.substr(eq + 1)).empty())) {
+                quoted = !quoted;
+                continue;
+            }
+        }
+        if (c == ';' && !quoted) break;
+        part += c;
+    }
+    start = i + 1;
+    return part;
+}
+
+}  // namespace
+
 Status parse_connection_string(const std::string& text, ConnectionString& out) {
     out = ConnectionString();
     bool has_source = false;
     size_t start = 0;
     while (start <= text.size()) {
-        size_t semi = text.find(';', start);
-        if (semi == std::string::npos) semi = text.size();
-        const std::string part = text.substr(start, semi - start);
-        start = semi + 1;
+        const std::string part = next_part(text, start);
         const size_t eq = part.find('=');
         if (eq == std::string::npos) {
             if (!trim(part).empty())

@@ -1,13 +1,12 @@
 #include "exchange/export_result.h"
 
 #include <filesystem>
-#include <system_error>
+#include <fstream>
 
 #include "exchange/path_parts.h"
 #include "exchange/staged_file.h"
 #include "exchange/work_session.h"
 #include "workdb/blank_images.h"
-#include "workdb/work_files.h"
 
 namespace tabulon::exchange {
 namespace {
@@ -20,10 +19,10 @@ Status write_blank_first(workdb::EngineKind mode, const std::filesystem::path& p
     const std::string& image =
         workdb::blank_image(workbook ? workdb::BlankImage::workbook : workdb::BlankImage::jet_database);
     if (image.empty()) return Status::unsupported("no blank file is available for " + path.filename().string());
-    workdb::write_blank_file(path, image);
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) != image.size())
-        return Status::io_error("cannot write " + path.string());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(image.data(), std::streamsize(image.size()));
+    out.close();
+    if (!out) return Status::io_error("cannot write " + path.string());
     return Status::ok();
 }
 

@@ -37,8 +37,14 @@ std::filesystem::path database_path(EngineKind engine, std::string_view base) {
 std::string work_connection_string(EngineKind engine, std::string_view base) {
     const char* provider =
         engine == EngineKind::ace ? "Microsoft.ACE.OLEDB.12.0" : "Microsoft.Jet.OLEDB.4.0";
-    return std::string("Provider=") + provider + ";Data Source=" +
-           database_path(engine, base).string() + ";Persist Security Info=False";
+    // A folder holding ';' or '"' is quoted, as OLE DB connection strings quote values.
+    std::string source = database_path(engine, base).string();
+    if (source.find_first_of(";\"") != std::string::npos) {
+        std::string quoted = "\"";
+        for (char c : source) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        source = quoted + "\"";
+    }
+    return std::string("Provider=") + provider + ";Data Source=" + source + ";Persist Security Info=False";
 }
 
 int delete_work_files() {

@@ -29,7 +29,8 @@ std::string lock_file_name(EngineKind engine, std::string_view base);
 std::filesystem::path database_path(EngineKind engine, std::string_view base);
 
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<run dir>/结果表.mdb;Persist Security Info=False"
-// and the ACE form; the run directory is joined with the platform's separator.
+// and the ACE form; the run directory is joined with the platform's separator. A path holding
+// ';' or '"' is put in double quotes ('"' doubled inside).
 std::string work_connection_string(EngineKind engine, std::string_view base);
 
 // The file-deleting half of the work-file cleanup: deletes, in order and each only if it exists,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -17,6 +18,22 @@ namespace tabulon::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+// TMPDIR pointed at a folder while the scope lasts.
+class TmpdirScope {
+public:
+    explicit TmpdirScope(const fs::path& dir) {
+        if (const char* old = std::getenv("TMPDIR")) previous_ = old;
+        setenv("TMPDIR", dir.c_str(), 1);
+    }
+    ~TmpdirScope() {
+        if (previous_) setenv("TMPDIR", previous_->c_str(), 1);
+        else unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> previous_;
+};
 
 class CompareCommand : public ::testing::Test {
 protected:
@@ -136,14 +153,10 @@ TEST_F(CompareCommand, WorkbooksIntoAWorkbookBesideTheWindowsWorkFiles) {
     ASSERT_TRUE(c.execute("SELECT * INTO [Excel 8.0;DATABASE=" + exchange::inside_brackets(file("two.xls")) + "].[Sheet1] FROM 表一").is_ok());
     c.close();
     const std::string window_bytes = get(window_db.string());
-    const fs::path tmp = fs::temp_directory_path();
-    auto runs = [&] {
-        int n = 0;
-        for (const auto& e : fs::directory_iterator(tmp)) n += e.path().filename().string().rfind("tabulon-cli-", 0) == 0 &&
-                                                            e.path().filename().string().find("compare") == std::string::npos;
-        return n;
-    };
-    const int runs_before = runs();
+    // The command's run directory lies in the temporary folder: here, a folder of this test's own.
+    const fs::path tmp = dir_ / "tmp";
+    fs::create_directories(tmp);
+    const TmpdirScope tmpdir(tmp);
 
     ASSERT_EQ(cli({"--common", "--header", "--key1", "编号", "--key2", "编号", "--sheet1", "客户 $1",
                    "--result", "表一.名称,表二.编号", file("one.xls"), file("two.xls"), file("r.xlsx")}),
@@ -154,7 +167,7 @@ TEST_F(CompareCommand, WorkbooksIntoAWorkbookBesideTheWindowsWorkFiles) {
     EXPECT_EQ(sheets, (std::vector<std::string>{"结果见表二", "表一表二共有数"}));
     EXPECT_EQ(get(window_db.string()), window_bytes);
     EXPECT_EQ(workdb::run_directory(), dir_ / "window");
-    EXPECT_EQ(runs(), runs_before);
+    EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 }  // namespace

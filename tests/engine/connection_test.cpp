@@ -42,6 +42,9 @@ TEST(ConnectionString, AcceptsTheProgramsStrings) {
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=", false, ""},
         {"Provider=SQLOLEDB;Data Source=/r/x.mdb", false, ""},
         {"Data Source=/r/x.mdb", false, ""},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/r/a;b \"\"c\"\"/结果表.mdb\";Persist Security Info=False", true,
+         "/r/a;b \"c\"/结果表.mdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/r/a\"b.mdb", true, "/r/a\"b.mdb"},
     };
     for (const Case& c : cases) {
         ConnectionString cs;

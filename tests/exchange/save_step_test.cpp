@@ -92,6 +92,17 @@ TEST_F(SaveStep, AFailedExportLeavesTheOldFileOrNoFile) {
     EXPECT_EQ(stages_left(root_), 0);
 }
 
+// A dBASE table with a memo column is two files; both arrive, the memo file first.
+TEST_F(SaveStep, ADbaseTableArrivesWithItsMemoFile) {
+    ASSERT_TRUE(c_.execute("create table M (备注 memo)").is_ok());
+    ASSERT_TRUE(c_.execute("insert into M values ('" + std::string(300, 'x') + "')").is_ok());
+    put(path("m.dbf"), "old");
+    ASSERT_TRUE(save("M", path("m.dbf")).status.is_ok());
+    EXPECT_NE(get(path("m.dbf")), "old");
+    EXPECT_TRUE(std::filesystem::exists(path("m.dbt")));
+    EXPECT_EQ(stages_left(root_), 0);
+}
+
 TEST_F(SaveStep, AKindTheStepDoesNotWriteIsNotHandled) {
     const ExportResult r = save("R", path("结果.doc"));
     EXPECT_FALSE(r.handled);

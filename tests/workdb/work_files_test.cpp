@@ -61,6 +61,20 @@ TEST_F(WorkFiles, EnsureCreatesOnceAndNeverTouchesAnExistingFile) {
     EXPECT_TRUE(fs::exists(dir_ / "结果表.laccdb"));
 }
 
+// A run directory holding ';' or '"' (a user's data folder may) still opens by its string.
+TEST_F(WorkFiles, ConnectionStringsOfAnyRunDirectory) {
+    const fs::path odd = dir_ / "a;b \"c\"";
+    fs::create_directories(odd);
+    set_run_directory(odd);
+    ensure_work_database(EngineKind::jet, kWorkBase);
+    engine::Connection c;
+    EXPECT_TRUE(c.open(work_connection_string(EngineKind::jet, kWorkBase)).is_ok());
+    EXPECT_EQ(c.path(), odd / "结果表.mdb");
+    EXPECT_EQ(work_connection_string(EngineKind::jet, kWorkBase),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + dir_.string() +
+                  "/a;b \"\"c\"\"/结果表.mdb\";Persist Security Info=False");
+}
+
 TEST_F(WorkFiles, WriteBlankFileReplacesTheWholeFile) {
     const fs::path p = dir_ / "out.bin";
     std::ofstream(p) << std::string(1000, 'x');

@@ -8,7 +8,6 @@
 #include "exchange/path_parts.h"
 #include "exchange/statement_names.h"
 #include "workdb/blank_images.h"
-#include "workdb/work_files.h"
 
 namespace tabulon::compare_testing {
 namespace {
@@ -61,8 +60,10 @@ Status write_source(const std::string& kind, const std::string& path, const std:
     for (const Cells& row : rows)
         TABULON_RETURN_IF_ERROR(
             c.execute("insert into t (K, V) values (" + literal(row[0], number) + ", " + literal(row[1], false) + ")"));
-    if (kind == "xlsx") workdb::write_blank_file(path, workdb::blank_image(workdb::BlankImage::workbook));
-    if (kind == "mdb") workdb::write_blank_file(path, workdb::blank_image(workdb::BlankImage::jet_database));
+    if (kind == "xlsx" || kind == "mdb") {
+        const auto image = kind == "xlsx" ? workdb::BlankImage::workbook : workdb::BlankImage::jet_database;
+        std::ofstream(path, std::ios::binary) << workdb::blank_image(image);
+    }
     Status st = c.execute("SELECT * INTO " + target_clause(kind, path, sheet) + " FROM t");
     c.close();
     fs::remove(scratch);
