@@ -12,7 +12,7 @@ namespace {
 // The importer puts a 2007 workbook into the ACE database; the advanced pages want it beside
 // their other tables, so its import statement runs on their database here.
 Status import_into_page_database(const LoadRequest& request, const exchange::Progress& progress) {
-    workdb::ensure_work_database(kAdvancedEngine, workdb::kWorkBase);
+    TABULON_RETURN_IF_ERROR(workdb::ensure_work_database(kAdvancedEngine, workdb::kWorkBase));
     engine::Connection connection;
     TABULON_RETURN_IF_ERROR(
         connection.open(workdb::work_connection_string(kAdvancedEngine, workdb::kWorkBase)));

@@ -10,10 +10,10 @@
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
 #include "engine/parser.h"
+#include "engine/sqlite_status.h"
 #include "engine/statement_pulse.h"
 #include "engine/statement_reader.h"
 #include "formats/file_extension.h"
-#include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
 namespace {
@@ -48,7 +48,7 @@ std::string next_part(const std::string& text, size_t& start) {
                 continue;
             }
             const size_t eq = part.find('=');
-            if (quoted || (eq != std::string::npos && trim(part.substr(eq + 1)).empty())) {
+            if (quoted || (eq != std::string::npos && trim_blanks(part.substr(eq + 1)).empty())) {
                 quoted = !quoted;
                 continue;
             }

@@ -9,8 +9,6 @@
 namespace tabulon {
 namespace {
 
-constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
-
 // The column count read as a whole number: digits only (blanks around them allowed), else 0.
 int whole_number(const std::string& text) {
     size_t b = text.find_first_not_of(' ');
@@ -68,10 +66,10 @@ Status write_schema_ini(const std::string& file_name, const std::string& column_
 
     AtomicFile file;
     TABULON_RETURN_IF_ERROR(file.create(path, true));
-    // UTF-8 with a byte order mark, which the text driver reads without guessing: GB18030 bytes
-    // can read as valid UTF-8 too ("一" is D2 BB), and a section name read the wrong way would
-    // not be found, nor kept as it was when the file is written again.
-    TABULON_RETURN_IF_ERROR(file.write(std::string(kUtf8Bom) + ini.to_text()));
+    // In the ANSI code page, as other programs write it; the text driver reads schema.ini as
+    // GB18030 unless it starts with a byte order mark, never by guessing ("一" is D2 BB in
+    // GB18030, which also reads as UTF-8).
+    TABULON_RETURN_IF_ERROR(file.write(encode_for_writing(ini.to_text())));
     return file.commit();
 }
 

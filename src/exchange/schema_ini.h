@@ -11,9 +11,8 @@
 //
 // The section for the file replaces one of the same name (names compared without letter case)
 // or is added at the end; other sections, and the lines before the first one, stay as they were
-// and in their order. An existing file is read as the text driver reads it (UTF-8 when it has a
-// byte order mark or reads as UTF-8, else GB18030); the file is written in UTF-8 with a byte
-// order mark and CR LF line ends, beside and then moved over the old one, so a failure leaves
+// and in their order. An existing file is read as the text driver reads it (UTF-8 when it starts
+// with a byte order mark, else GB18030); the file is written in GB18030 with CR LF line ends, beside and then moved over the old one, so a failure leaves
 // the old file as it was.
 
 #include <string>

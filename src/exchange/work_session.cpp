@@ -26,7 +26,7 @@ WorkSession::WorkSession(workdb::EngineKind engine, std::string_view base)
     : engine_(engine), base_(base) {}
 
 Status WorkSession::open(bool create) {
-    if (create) workdb::ensure_work_database(engine_, base_);
+    if (create) TABULON_RETURN_IF_ERROR(workdb::ensure_work_database(engine_, base_));
     return connection_.open(workdb::work_connection_string(engine_, base_));
 }
 

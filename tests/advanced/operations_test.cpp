@@ -113,7 +113,9 @@ TEST_F(AdvancedOperations, RefusalsSaveNothingAndSaySo) {
     for (const Case& c : cases) {
         const OperationResult result = advanced_query(c.query, nullptr);
         EXPECT_EQ(result.outcome, c.outcome) << c.what;
-        if (c.outcome == Outcome::refused) EXPECT_FALSE(result.status.message().empty()) << c.what;
+        if (c.outcome == Outcome::refused) {
+            EXPECT_FALSE(result.status.message().empty()) << c.what;
+        }
         EXPECT_FALSE(std::filesystem::exists(c.query.target)) << c.what;
     }
     // A refused query after a good one does not export the older result.

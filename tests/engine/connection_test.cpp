@@ -178,7 +178,9 @@ TEST(Connection, TicksWhileOneLongStatementRuns) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(c.execute("select t.k into r from t, t as u where t.k = u.k and u.v > 0").is_ok());
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (elapsed >= 2 * Connection::kTickInterval) EXPECT_GE(ticks, 1);
+    if (elapsed >= 2 * Connection::kTickInterval) {
+        EXPECT_GE(ticks, 1);
+    }
     c.set_tick(nullptr);
     ticks = 0;
     ASSERT_TRUE(c.execute("create index i on t(k)").is_ok());

@@ -17,7 +17,7 @@ class SaveStep : public exchange_testing::WorkFolderTest {
 protected:
     void SetUp() override {
         WorkFolderTest::SetUp();
-        workdb::ensure_work_database(EngineKind::jet, workdb::kWorkBase);
+        ASSERT_TRUE(workdb::ensure_work_database(EngineKind::jet, workdb::kWorkBase).is_ok());
         ASSERT_TRUE(c_.open(workdb::work_connection_string(EngineKind::jet, workdb::kWorkBase)).is_ok());
         ASSERT_TRUE(c_.execute("create table R (F1 varchar(10), F2 double)").is_ok());
         for (int i = 0; i < 6000; ++i)

@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// schema.ini as write_schema_ini writes it: UTF-8 after a byte order mark.
-std::string as_written(const std::string& text) { return "\xEF\xBB\xBF" + text; }
+// schema.ini as write_schema_ini writes it: in the ANSI code page (GB18030).
+std::string as_written(const std::string& text) { return encode_for_writing(text); }
 
 class SchemaIniTest : public ::testing::Test {
 protected:

@@ -66,7 +66,7 @@ TEST_F(WorkFiles, ConnectionStringsOfAnyRunDirectory) {
     const fs::path odd = dir_ / "a;b \"c\"";
     fs::create_directories(odd);
     set_run_directory(odd);
-    ensure_work_database(EngineKind::jet, kWorkBase);
+    ASSERT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
     engine::Connection c;
     EXPECT_TRUE(c.open(work_connection_string(EngineKind::jet, kWorkBase)).is_ok());
     EXPECT_EQ(c.path(), odd / "结果表.mdb");

@@ -29,9 +29,10 @@ std::string as_text(const Value& v) {
 }
 
 bool open_work_database(engine::Connection& connection, std::string& error) {
-    workdb::ensure_work_database(advanced::kAdvancedEngine, workdb::kWorkBase);
-    const Status opened =
-        connection.open(workdb::work_connection_string(advanced::kAdvancedEngine, workdb::kWorkBase));
+    Status opened = workdb::ensure_work_database(advanced::kAdvancedEngine, workdb::kWorkBase);
+    if (opened.is_ok())
+        opened = connection.open(
+            workdb::work_connection_string(advanced::kAdvancedEngine, workdb::kWorkBase));
     if (!opened) error = opened.to_string();
     return opened.is_ok();
 }

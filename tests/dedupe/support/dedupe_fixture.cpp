@@ -123,7 +123,8 @@ Status write_source(const std::string& path, const std::string& table,
         TABULON_RETURN_IF_ERROR(c.execute("insert into t values (" + values + ")"));
     }
     if (fs::path(path).extension() == ".mdb")
-        workdb::write_blank_file(path, workdb::blank_image(workdb::BlankImage::jet_database));
+        TABULON_RETURN_IF_ERROR(
+            workdb::write_blank_file(path, workdb::blank_image(workdb::BlankImage::jet_database)));
     const Status written = c.execute("select * into " + target_clause(path, table) + " from t");
     c.close();
     fs::remove(scratch, ec);
