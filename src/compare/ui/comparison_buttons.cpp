@@ -4,6 +4,7 @@
 
 #include "compare/ui/selection_panel.h"
 #include "exchange/ui/busy_scope.h"
+#include "exchange/ui/captions.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/status_label.h"
@@ -25,10 +26,8 @@ void report_save_failure(const std::string& reason) {
 }  // namespace
 
 QString comparison_save_filter(workdb::EngineKind engine) {
-    if (engine == workdb::EngineKind::ace) return QStringLiteral("Excel2007(*.xlsx)|*.xlsx|");
-    return QStringLiteral(
-        "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
-        "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|");
+    return QString::fromUtf8(engine == workdb::EngineKind::ace ? ui::caption::kWorkbookTargetFilter
+                                                               : ui::caption::kTargetFilter);
 }
 
 ComparisonButtons::ComparisonButtons(const ComparisonControls& controls, QObject* parent)

@@ -115,7 +115,7 @@ bool DedupePageActions::choose_target(std::string& target) {
     set_status(text::kWaitingForTarget);
     const bool workbook = exchange::file_extension(source_path()) == "xlsx";
     page_.通用对话框4->set_filter(
-        QString::fromUtf8(workbook ? text::kWorkbookTargetFilter : text::kTargetFilter));
+        QString::fromUtf8(workbook ? ui::caption::kWorkbookTargetFilter : ui::caption::kTargetFilter));
     if (!page_.通用对话框4->show_save()) {
         set_status(text::kCancelled);
         return false;

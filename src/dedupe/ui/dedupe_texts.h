@@ -18,11 +18,6 @@ inline constexpr const char* kCopyFailed = "保存为临时数据库时发生错
 inline constexpr const char* kDoneSaved = "删除完毕，保存成功！";
 inline constexpr const char* kSaveFailed = "保存失败";
 
-// Save-dialog filters: an .xlsx source is written as a workbook, any other by the chosen kind.
-inline constexpr const char* kWorkbookTargetFilter = "Excel2007(*.xlsx)|*.xlsx|";
-inline constexpr const char* kTargetFilter =
-    "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
-    "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|";
 // The comparison pages' shared save dialog keeps the filter it was designed with.
 inline constexpr const char* kTableOneTargetFilter =
     "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"

@@ -21,5 +21,11 @@ inline constexpr const char* kSourceFilter =
 inline constexpr const char* kTextFilter =
     "csv文件(逗号分隔符)(*.csv)|*.csv|文本文档(自定义分隔符)(*.txt)|*.txt";
 inline constexpr const char* kDbfFilter = "Dbf文档(*.dbf)|*.dbf|";
+// The save dialogs of the comparison and de-duplication pages: a workbook for an .xlsx source,
+// any of the other kinds otherwise.
+inline constexpr const char* kWorkbookTargetFilter = "Excel2007(*.xlsx)|*.xlsx|";
+inline constexpr const char* kTargetFilter =
+    "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+    "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|";
 
 }  // namespace tabulon::ui::caption
