@@ -19,19 +19,13 @@
 #include "advanced/support/work_folder.h"
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/support/screenshot_folder.h"
 
 using namespace tabulon;
 using advanced::AdvancedPage;
 using advanced_test::TextRows;
 
 namespace {
-
-QString output_folder() {
-    const QString build = qEnvironmentVariable("TABULON_BUILD_DIR", QDir::currentPath());
-    const QString folder = QDir(build).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
 
 QWidget* editor_of(ui::FlexGrid* grid, int row, int col) {
     return grid->indexWidget(grid->model()->index(row - 1, col));
@@ -205,7 +199,7 @@ private:
         QApplication::processEvents();
         QTest::qWait(50);
         const QString path =
-            QDir(output_folder()).filePath(QStringLiteral("advanced-%1-%2.png").arg(++shot_, 2, 10, QChar('0')).arg(what));
+            QDir(tabulon::testing::screenshot_folder()).filePath(QStringLiteral("advanced-%1-%2.png").arg(++shot_, 2, 10, QChar('0')).arg(what));
         // On a real screen the whole screen shows the open drop-down lists too.
         const QPixmap picture = QGuiApplication::platformName() == QLatin1String("xcb")
                                     ? window_->screen()->grabWindow(0)

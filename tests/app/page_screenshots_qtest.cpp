@@ -13,19 +13,9 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/support/screenshot_folder.h"
 #include "exchange/ui/busy_window.h"
 #include "exchange/ui/small_widgets.h"
-
-namespace {
-
-QString output_folder() {
-    const QString build = qEnvironmentVariable("TABULON_BUILD_DIR", QDir::currentPath());
-    const QString folder = QDir(build).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
-
-}  // namespace
 
 class PageScreenshots : public QObject {
     Q_OBJECT
@@ -47,7 +37,7 @@ private slots:
         int shot = 0;
         const auto take = [&](const QString& what) {
             QApplication::processEvents();
-            const QString path = QDir(output_folder())
+            const QString path = QDir(tabulon::testing::screenshot_folder())
                                      .filePath(QStringLiteral("%1-%2.png").arg(++shot, 2, 10, QChar('0')).arg(what));
             QVERIFY2(window.grab().save(path), qPrintable(path));
         };
@@ -90,7 +80,7 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QStringLiteral("繁忙窗口")) busy = w;
         QVERIFY(busy);
-        QVERIFY(busy->grab().save(QDir(output_folder()).filePath(QStringLiteral("99-busy.png"))));
+        QVERIFY(busy->grab().save(QDir(tabulon::testing::screenshot_folder()).filePath(QStringLiteral("99-busy.png"))));
         tabulon::ui::close_busy_window();
     }
 

@@ -17,20 +17,10 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/support/screenshot_folder.h"
 #include "support/page_fixture.h"
 
 using namespace tabulon::testing;
-
-namespace {
-
-QString output_folder() {
-    const QString build = qEnvironmentVariable("TABULON_BUILD_DIR", QDir::currentPath());
-    const QString folder = QDir(build).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
-
-}  // namespace
 
 class ComparisonPagesByMouse : public QObject {
     Q_OBJECT
@@ -194,7 +184,7 @@ private:
     }
 
     void keep_copy(const QString& saved) {
-        const QString copy = QDir(output_folder()).filePath(QStringLiteral("compare-") + QFileInfo(saved).fileName());
+        const QString copy = QDir(screenshot_folder()).filePath(QStringLiteral("compare-") + QFileInfo(saved).fileName());
         QFile::remove(copy);
         QVERIFY(QFile::copy(saved, copy));
     }
@@ -210,7 +200,7 @@ private:
     // the window's own rendering elsewhere.
     void take(const QString& what) {
         QApplication::processEvents();
-        const QString path = QDir(output_folder()).filePath(what + ".png");
+        const QString path = QDir(screenshot_folder()).filePath(what + ".png");
         QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
                            ? QGuiApplication::primaryScreen()->grabWindow(0)
                            : window_->grab();

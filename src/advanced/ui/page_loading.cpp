@@ -15,6 +15,7 @@
 #include "exchange/path_parts.h"
 #include "exchange/source_listing.h"
 #include "exchange/ui/busy_scope.h"
+#include "exchange/ui/captions.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/platform_services.h"
@@ -90,7 +91,7 @@ void AdvancedPage::read_file() {
     const std::string kind = exchange::file_extension(path);
     const bool has_tables = kind == "xls" || kind == "xlsx" || kind == "mdb";
     if (has_tables && table_name_combo->currentIndex() < 0) {
-        ui::platform_services().message(QStringLiteral("还没有在下拉菜单中选择表名"));
+        ui::platform_services().message(QString::fromUtf8(ui::caption::kNoTableChosen));
         return;
     }
     const int file_index = opened_files->currentRow();

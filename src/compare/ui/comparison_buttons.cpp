@@ -42,10 +42,10 @@ void ComparisonButtons::run(Comparison comparison) {
     if (chosen.result_columns.empty()) return message("结果表不能为空！");
     if (chosen.key_one_index < 0 || chosen.key_two_index < 0) return message("还没有选择需要对比的数据列");
 
-    ui::show_status(QStringLiteral("当前状态：等待用户选择保存位置"));
+    ui::show_status(QString::fromUtf8(ui::caption::kWaitingForTarget));
     const auto engine = workdb::engine_for_file(controls_.source->file_name().toStdString());
     controls_.save->set_filter(comparison_save_filter(engine));
-    if (!controls_.save->show_save()) return ui::show_status(QStringLiteral("当前状态：用户已取消！"));
+    if (!controls_.save->show_save()) return ui::show_status(QString::fromUtf8(ui::caption::kCancelled));
     ui::show_status(QStringLiteral("当前状态：对比处理中，请稍候……"));
     if (!guard_passes(comparison, chosen.result_columns)) return;
 

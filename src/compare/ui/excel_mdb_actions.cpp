@@ -78,7 +78,7 @@ void ExcelMdbActions::open_source(const TableSide& side, const QString& filter) 
     show_status(QStringLiteral("当前状态：等待打开excel"));
     side.sheets->clear();
     page_.通用对话框1->set_filter(filter);
-    if (!page_.通用对话框1->show_open()) return show_status(QStringLiteral("当前状态：用户已取消！"));
+    if (!page_.通用对话框1->show_open()) return show_status(QString::fromUtf8(ui::caption::kCancelled));
     const std::string path = page_.通用对话框1->file_name().toStdString();
     const std::string kind = exchange::file_extension(path);
     if (!is_workbook(kind) && kind != "mdb") return;  // a name typed by hand: nothing to list
@@ -105,12 +105,12 @@ void ExcelMdbActions::list_sheets(const TableSide& side, const std::string& path
     }
     show_status(is_workbook(kind)
                     ? QStringLiteral("打开完毕！请点击下拉菜单选择需要的表格名再读入，如果没有改动，默认为“sheet1”")
-                    : QStringLiteral("打开完毕！请点击下拉菜单选择需要的表格名再读入"));
+                    : QString::fromUtf8(ui::caption::kOpenedAccess));
 }
 
 void ExcelMdbActions::import_source(const TableSide& side) {
     if (side.sheets->currentIndex() < 0)
-        return ui::platform_services().message(QStringLiteral("还没有在下拉菜单中选择表名"));
+        return ui::platform_services().message(QString::fromUtf8(ui::caption::kNoTableChosen));
     side.import->setEnabled(false);
     side.open->setEnabled(false);
     if (side.open == page_.打开表一) page_.打开表二->setEnabled(true);

@@ -70,7 +70,7 @@ void DedupePageActions::open_source() {
     page_.组合框5->clear();
     page_.通用对话框3->set_filter(QString::fromUtf8(ui::caption::kSourceFilter));
     if (!page_.通用对话框3->show_open()) {
-        set_status(text::kCancelled);
+        set_status(ui::caption::kCancelled);
         return;
     }
     const std::string path = source_path();
@@ -79,14 +79,14 @@ void DedupePageActions::open_source() {
     if (!workbook && kind != "mdb") return;
     page_.组合框5->addItems(to_qt(list_source(path, workbook)));
     page_.组合框5->setCurrentIndex(-1);
-    set_status(workbook ? text::kOpenedWorkbook : text::kOpenedAccess);
+    set_status(workbook ? text::kOpenedWorkbook : ui::caption::kOpenedAccess);
     page_.读入重复表->setEnabled(true);
     if (workbook) page_.选择框2->setVisible(true);
 }
 
 void DedupePageActions::show_fields() {
     if (page_.组合框5->currentIndex() < 0) {
-        show_message(text::kNoTableChosen);
+        show_message(ui::caption::kNoTableChosen);
         return;
     }
     page_.打开去重复->setEnabled(true);
@@ -112,12 +112,12 @@ void DedupePageActions::show_fields() {
 }
 
 bool DedupePageActions::choose_target(std::string& target) {
-    set_status(text::kWaitingForTarget);
+    set_status(ui::caption::kWaitingForTarget);
     const bool workbook = exchange::file_extension(source_path()) == "xlsx";
     page_.通用对话框4->set_filter(
         QString::fromUtf8(workbook ? ui::caption::kWorkbookTargetFilter : ui::caption::kTargetFilter));
     if (!page_.通用对话框4->show_save()) {
-        set_status(text::kCancelled);
+        set_status(ui::caption::kCancelled);
         return false;
     }
     target = page_.通用对话框4->file_name().toStdString();
@@ -126,7 +126,7 @@ bool DedupePageActions::choose_target(std::string& target) {
 
 void DedupePageActions::remove_full_records() {
     if (page_.组合框5->currentIndex() < 0) {
-        show_message(text::kNoTableChosen);
+        show_message(ui::caption::kNoTableChosen);
         return;
     }
     std::string target;

@@ -3,15 +3,11 @@
 
 namespace tabulon::dedupe::text {
 
-inline constexpr const char* kWaitingForTarget = "当前状态：等待用户选择保存位置";
-inline constexpr const char* kCancelled = "当前状态：用户已取消！";
 inline constexpr const char* kSucceeded = "操作成功！";
 inline constexpr const char* kNotWritten = "当前状态：保存失败，文件没有写出";
 inline constexpr const char* kOpenedWorkbook =
     "打开完毕！请点击下拉菜单选择需要的表格名再操作，如果没有改动，默认为“sheet1”";
-inline constexpr const char* kOpenedAccess = "打开完毕！请点击下拉菜单选择需要的表格名再读入";
 
-inline constexpr const char* kNoTableChosen = "还没有在下拉菜单中选择表名";
 inline constexpr const char* kNoFieldChosen = "还没有在列表框里选中要操作的列";
 inline constexpr const char* kNoSourceFile = "请先选择对应文件！";
 inline constexpr const char* kCopyFailed = "保存为临时数据库时发生错误！";

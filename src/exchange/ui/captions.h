@@ -21,6 +21,11 @@ inline constexpr const char* kSourceFilter =
 inline constexpr const char* kTextFilter =
     "csv文件(逗号分隔符)(*.csv)|*.csv|文本文档(自定义分隔符)(*.txt)|*.txt";
 inline constexpr const char* kDbfFilter = "Dbf文档(*.dbf)|*.dbf|";
+// Status texts and messages of the pages that open, import and save.
+inline constexpr const char* kCancelled = "当前状态：用户已取消！";
+inline constexpr const char* kWaitingForTarget = "当前状态：等待用户选择保存位置";
+inline constexpr const char* kOpenedAccess = "打开完毕！请点击下拉菜单选择需要的表格名再读入";
+inline constexpr const char* kNoTableChosen = "还没有在下拉菜单中选择表名";
 // The save dialogs of the comparison and de-duplication pages: a workbook for an .xlsx source,
 // any of the other kinds otherwise.
 inline constexpr const char* kWorkbookTargetFilter = "Excel2007(*.xlsx)|*.xlsx|";
