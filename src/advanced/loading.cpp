@@ -1,10 +1,8 @@
 #include "advanced/loading.h"
 
-#include "engine/connection.h"
 #include "exchange/import_table.h"
 #include "exchange/path_parts.h"
 #include "exchange/table_columns.h"
-#include "workdb/work_files.h"
 
 namespace tabulon::advanced {
 namespace {
@@ -12,19 +10,11 @@ namespace {
 // The importer puts a 2007 workbook into the ACE database; the advanced pages want it beside
 // their other tables, so its import statement runs on their database here.
 Status import_into_page_database(const LoadRequest& request, const exchange::Progress& progress) {
-    TABULON_RETURN_IF_ERROR(workdb::ensure_work_database(kAdvancedEngine, workdb::kWorkBase));
-    engine::Connection connection;
-    TABULON_RETURN_IF_ERROR(
-        connection.open(workdb::work_connection_string(kAdvancedEngine, workdb::kWorkBase)));
-    connection.set_progress([&](int64_t rows) {
-        if (progress) progress(request.table, rows);
-    });
-    const Status copied = connection.execute(exchange::import_statement(
-        request.table, "xlsx", request.path, request.sheet, request.first_row_is_header));
-    connection.close();
-    // Compaction only tidies the file; a failed one leaves the database as it was.
-    if (copied) workdb::compact_database(workdb::database_path(kAdvancedEngine, workdb::kWorkBase));
-    return copied;
+    return exchange::import_with_statement(
+        kAdvancedEngine, workdb::kWorkBase, request.table,
+        exchange::import_statement(request.table, "xlsx", request.path, request.sheet,
+                                   request.first_row_is_header),
+        progress);
 }
 
 LoadResult from_text_import(const exchange::TextImportResult& text) {
