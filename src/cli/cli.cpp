@@ -10,6 +10,7 @@
 #include "engine/value_text.h"
 #include "exchange/path_parts.h"
 #include "exchange/source_listing.h"
+#include "formats/byte_source.h"
 #include "workdb/blank_images.h"
 #include "workdb/work_files.h"
 
@@ -118,7 +119,8 @@ int blank(const std::vector<std::string>& args, std::ostream& out) {
         out << "error: no blank " << kind << " image is available\n";
         return 1;
     }
-    const Status written = workdb::write_blank_file(args[2], image);
+    // A blank is a new file: an existing one (perhaps full of someone's data) is never replaced.
+    const Status written = write_new_file(args[2], image);
     if (!written.is_ok()) {
         out << "error: " << written.to_string() << "\n";
         return 1;

@@ -1,11 +1,11 @@
 #include "exchange/export_result.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "exchange/path_parts.h"
 #include "exchange/staged_file.h"
 #include "exchange/work_session.h"
+#include "formats/byte_source.h"
 #include "workdb/blank_images.h"
 
 namespace tabulon::exchange {
@@ -19,11 +19,7 @@ Status write_blank_first(workdb::EngineKind mode, const std::filesystem::path& p
     const std::string& image =
         workdb::blank_image(workbook ? workdb::BlankImage::workbook : workdb::BlankImage::jet_database);
     if (image.empty()) return Status::unsupported("no blank file is available for " + path.filename().string());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(image.data(), std::streamsize(image.size()));
-    out.close();
-    if (!out) return Status::io_error("cannot write " + path.string());
-    return Status::ok();
+    return write_whole_file(path.string(), image);
 }
 
 // Runs the statement into the stage; true when the staged file is ready to be put in place.

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include <unistd.h>
+#include "formats/file_system.h"
+#include "formats/leftovers.h"
 
 namespace tabulon {
 namespace {
@@ -67,6 +68,7 @@ Status open_file_source(const std::string& path, std::unique_ptr<ByteSource>& ou
     std::error_code ec;
     if (!fs::exists(path, ec)) return Status::not_found(name + ": file not found");
     if (fs::is_directory(path, ec)) return Status::invalid_argument(name + ": is a folder");
+    opening_source(path);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return Status::io_error(name + ": cannot open: " + std::strerror(errno));
     uint64_t size = fs::file_size(path, ec);
@@ -97,10 +99,12 @@ Status AtomicFile::create(const std::string& path, bool replace_existing) {
         return Status::already_exists(name + ": a file of that name already exists");
     path_ = path;
     replace_ = replace_existing;
+    // What a killed earlier write left beside its target goes first: nothing else removes it.
+    const std::string folder = fs::path(path).parent_path().string();
+    clean_leftovers(folder.empty() ? "." : folder);
     for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-        temp_path_ = path + ".tabulon-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(attempt) + ".tmp";
-        file_ = std::fopen(temp_path_.c_str(), "wbx");
+        temp_path_ = temporary_name_beside(path, "", attempt);
+        file_ = file_system().create_new(temp_path_);
         if (!file_ && errno != EEXIST) break;
     }
     if (!file_) {
@@ -140,18 +144,18 @@ Status AtomicFile::commit() {
         return Status::io_error(name + ": write failed (disk full?)");
     }
     if (replace_) {
-        if (std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+        if (file_system().rename(temp_path_, path_) != 0) {
             const std::string why = std::strerror(errno);
             abort();
             return Status::io_error(name + ": cannot move the file into place: " + why);
         }
-    } else if (::link(temp_path_.c_str(), path_.c_str()) != 0) {
+    } else if (file_system().link(temp_path_, path_) != 0) {
         // link() never replaces: a file that appeared meanwhile is refused, not overwritten.
         int err = errno;
         // Some file systems have no hard links: check, then move.
         if ((err == EPERM || err == ENOTSUP || err == EXDEV) &&
             !std::filesystem::exists(path_)) {
-            err = std::rename(temp_path_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+            err = file_system().rename(temp_path_, path_) == 0 ? 0 : errno;
             if (err == 0) { temp_path_.clear(); return Status::ok(); }
         }
         abort();
@@ -166,12 +170,23 @@ Status AtomicFile::commit() {
 
 void AtomicFile::abort() {
     if (file_) { std::fclose(file_); file_ = nullptr; }
-    if (!temp_path_.empty()) { std::remove(temp_path_.c_str()); temp_path_.clear(); }
+    if (!temp_path_.empty()) {
+        // A temporary file that cannot be removed now is removed by a later run (leftovers.h).
+        file_system().remove(temp_path_);
+        temp_path_.clear();
+    }
 }
 
 Status write_whole_file(const std::string& path, std::string_view bytes) {
     AtomicFile file;
     TABULON_RETURN_IF_ERROR(file.create(path, /*replace_existing=*/true));
+    TABULON_RETURN_IF_ERROR(file.write(bytes));
+    return file.commit();
+}
+
+Status write_new_file(const std::string& path, std::string_view bytes) {
+    AtomicFile file;
+    TABULON_RETURN_IF_ERROR(file.create(path));
     TABULON_RETURN_IF_ERROR(file.write(bytes));
     return file.commit();
 }

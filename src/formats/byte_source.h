@@ -90,5 +90,7 @@ private:
 // Writes bytes as the whole content of path: beside it first, then moved over whatever is there,
 // so a failed write leaves path as it was.
 Status write_whole_file(const std::string& path, std::string_view bytes);
+// The same for a file that must be new: refused (already_exists) when path exists, never replaced.
+Status write_new_file(const std::string& path, std::string_view bytes);
 
 }  // namespace tabulon

@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "formats/file_extension.h"
+#include "formats/file_system.h"
+#include "formats/leftovers.h"
 
 namespace tabulon::workdb {
 namespace {
@@ -55,10 +57,10 @@ int delete_work_files() {
         database_file_name(EngineKind::ace, kDedupeBase), lock_file_name(EngineKind::ace, kDedupeBase),
     };
     int deleted = 0;
-    for (const std::string& name : names) {
-        std::error_code ignored;
-        if (std::filesystem::remove(run_directory() / name, ignored)) ++deleted;
-    }
+    for (const std::string& name : names)
+        if (file_system().remove((run_directory() / name).string()) == 0) ++deleted;
+    // A compaction or export killed earlier left its temporary files here too.
+    clean_leftovers(run_directory().string());
     return deleted;
 }
 

@@ -2,13 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 #include "engine/connection.h"
 #include "formats/byte_source.h"
+#include "formats/file_system.h"
+#include "formats/leftovers.h"
 #include "engine/jet_collation.h"
 #include "engine/jet_types.h"
 
@@ -29,15 +31,18 @@ Status write_blank_file(const fs::path& path, const std::string& image) {
 namespace {
 
 // Beside the database, so the compacted copy is put in place by a rename, not a second copy of
-// a large file.
-fs::path temporary_name(const fs::path& database) {
+// a large file. The names carry the process id (leftovers.h): what a killed compaction left is
+// removed by the next start's cleanup.
+fs::path temporary_name(const fs::path& database, const std::string& tag) {
     std::error_code ec;
-    const fs::path dir = database.parent_path();
-    std::random_device rd;
-    for (;;) {
-        fs::path p = dir / (".tabulon-compact-" + std::to_string(rd()) + ".tmp");
-        if (!fs::exists(p, ec)) return p;
+    for (int attempt = 0;; ++attempt) {
+        fs::path p = temporary_name_beside(database.string(), tag, attempt);
+        if (!fs::exists(fs::symlink_status(p, ec))) return p;
     }
+}
+
+bool remove_file(const fs::path& path) {
+    return file_system().remove(path.string()) == 0 || errno == ENOENT;
 }
 
 // Calls the tick when 100 ms have passed since the last call.
@@ -84,10 +89,12 @@ bool vacuum_into(const fs::path& from, const fs::path& to, const std::function<v
     return ok;
 }
 
+// A rename in the same folder; a copy only where the file systems differ (a copy function of a
+// test may put the temporary file elsewhere).
 bool copy_with_filesystem(const fs::path& from, const fs::path& to) {
+    if (file_system().rename(from.string(), to.string()) == 0) return true;
+    if (errno != EXDEV) return false;
     std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec) return true;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     return !ec;
 }
@@ -102,32 +109,31 @@ int compact_database(const fs::path& path, const std::function<void()>& tick) {
 // back can put it back: the work database is never lost.
 int compact_database(const fs::path& path, const CopyFile& copy, const std::function<void()>& tick) {
     std::error_code ec;
-    const fs::path temp = temporary_name(path);
+    const fs::path temp = temporary_name(path, "compact");
     if (!fs::is_regular_file(path, ec) || !vacuum_into(path, temp, tick)) {
-        fs::remove(temp, ec);
+        remove_file(temp);
         return 2;
     }
-    fs::path aside = path;
-    aside += ".compacting";
-    fs::remove(aside, ec);
-    fs::rename(path, aside, ec);
-    if (ec) {
-        fs::remove(temp, ec);
+    const fs::path aside = temporary_name(path, "aside");
+    if (file_system().rename(path.string(), aside.string()) != 0) {
+        remove_file(temp);
         return 3;
     }
     if (!copy(temp, path)) {
-        fs::remove(path, ec);
-        fs::rename(aside, path, ec);
-        if (ec) copy_with_filesystem(aside, path);
-        fs::remove(temp, ec);
+        remove_file(path);
+        if (file_system().rename(aside.string(), path.string()) != 0) {
+            // The last way back; should it fail too, the content stays in `aside`.
+            fs::copy_file(aside, path, fs::copy_options::overwrite_existing, ec);
+            if (ec) return 3;
+            remove_file(aside);
+        }
+        remove_file(temp);
         return 3;
     }
-    // Both leftovers are removed; a failure of either is reported, the first one not hidden by
-    // the second call.
-    std::error_code aside_error, temp_error;
-    fs::remove(aside, aside_error);
-    fs::remove(temp, temp_error);
-    return aside_error || temp_error ? 3 : 0;
+    // Both leftovers are removed; a failure of either is reported.
+    const bool aside_removed = remove_file(aside);
+    const bool temp_removed = remove_file(temp);
+    return aside_removed && temp_removed ? 0 : 3;
 }
 
 int rename_table(const fs::path& path, const std::string& old_name, const std::string& new_name) {

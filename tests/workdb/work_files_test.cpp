@@ -1,4 +1,5 @@
-// Work database files: creation, blank files, compaction codes, table rename codes.
+// Work database files: creation, blank files, compaction codes (under file-system faults too),
+// table rename codes, the cleanup.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,7 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "common/failing_file_system.h"
 #include "engine/connection.h"
+#include "formats/leftovers.h"
 #include "workdb/work_files.h"
 
 namespace tabulon::workdb {
@@ -111,7 +121,8 @@ TEST_F(WorkFiles, CompactionKeepsTheContentAndShrinks) {
     EXPECT_EQ(compact_database(db), 0);
     EXPECT_LT(fs::file_size(db), before);
     EXPECT_EQ(rows_of(db, "t").size(), 6u);
-    EXPECT_FALSE(fs::exists(fs::path(db.string() + ".compacting")));
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_TRUE(entry.path() == db) << "left behind: " << entry.path();
 }
 
 TEST_F(WorkFiles, CompactionCodes) {
@@ -145,7 +156,7 @@ TEST_F(WorkFiles, AFailedCleanupAfterCompactionIsNotHiddenByALaterOne) {
     make_table(db, "t", 3);
     const auto copy_then_block_aside = [&](const fs::path& from, const fs::path& to) {
         fs::copy_file(from, to);
-        const fs::path aside = to.string() + ".compacting";
+        const fs::path aside = temporary_name_beside(to.string(), "aside", 0);
         fs::remove(aside);
         fs::create_directories(aside / "inside");
         return true;
@@ -175,6 +186,108 @@ TEST_F(WorkFiles, TheCleanupCountsWhatItDeleted) {
     EXPECT_EQ(delete_work_files(), 3);
     EXPECT_EQ(delete_work_files(), 0);
     EXPECT_TRUE(fs::exists(dir_ / "other.mdb"));
+}
+
+using testing_support::FailingFileSystem;
+using testing_support::FileOp;
+
+// Compaction's renames and removals refused one at a time: every outcome has its code, the
+// database keeps all its rows under its own name, and no temporary file stays behind.
+TEST_F(WorkFiles, TheDatabaseSurvivesACompactionThatFails) {
+    struct Case {
+        const char* what;
+        FileOp op;
+        int nth;
+        int error;
+        int code;
+        bool onward = false;
+    };
+    const Case cases[] = {
+        {"setting the original aside is refused", FileOp::rename, 1, EACCES, 3},
+        {"the compacted copy vanished before its move", FileOp::rename, 2, ENOENT, 3},
+        {"the compacted copy cannot be moved in", FileOp::rename, 2, EACCES, 3},
+        {"the compacted copy and the way back are refused", FileOp::rename, 2, EACCES, 3, true},
+        {"the set-aside original cannot be removed", FileOp::remove, 1, EACCES, 3},
+        {"no fault", FileOp::remove, 99, EACCES, 0},
+    };
+    const fs::path db = dir_ / "结果表.mdb";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
+        make_table(db, "t", 40);
+        FailingFileSystem failing;
+        if (c.onward) failing.fail_from(c.op, c.nth, c.error);
+        else failing.fail(c.op, c.nth, c.error);
+        {
+            ScopedFileSystem scope(failing);
+            EXPECT_EQ(compact_database(db), c.code);
+        }
+        EXPECT_EQ(rows_of(db, "t").size(), 40u);
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (entry.path() != db) left.push_back(entry.path());
+        // The original that could not be removed stays, for the next start's cleanup.
+        const size_t meant_to_stay = c.op == FileOp::remove && c.code == 3 ? 1 : 0;
+        EXPECT_EQ(left.size(), meant_to_stay) << (left.empty() ? fs::path() : left.front());
+        for (const fs::path& p : left) fs::remove(p);
+        fs::remove(db);
+    }
+}
+
+// A full disk (the file size limit in a child) fails the copy itself: code 2, nothing changed.
+TEST_F(WorkFiles, ACompactionOnAFullDiskKeepsTheDatabase) {
+    ASSERT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
+    const fs::path db = dir_ / "结果表.mdb";
+    make_table(db, "t", 3000);
+    const auto size = fs::file_size(db);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(size / 4), rlim_t(size / 4)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(compact_database(db));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(fs::file_size(db), size);
+    EXPECT_EQ(rows_of(db, "t").size(), 3000u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A work file that cannot be deleted (held by another program) is skipped; the rest go.
+TEST_F(WorkFiles, TheCleanupGoesOnPastAFileItCannotDelete) {
+    for (const char* name : {"结果表.mdb", "结果表.ldb", "去重复.mdb", "结果表.accdb"})
+        std::ofstream(dir_ / name) << "x";
+    FailingFileSystem failing;
+    failing.fail(FileOp::remove, 1, EBUSY);
+    {
+        ScopedFileSystem scope(failing);
+        EXPECT_EQ(delete_work_files(), 3);
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "结果表.mdb"));
+    for (const char* name : {"结果表.ldb", "去重复.mdb", "结果表.accdb"}) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+    EXPECT_EQ(delete_work_files(), 1) << "the next cleanup tries again";
+}
+
+// What a killed compaction or export left in the run directory goes at the next start, but not
+// what a copy still running is writing.
+TEST_F(WorkFiles, TheCleanupRemovesLeftoversOfDeadRunsOnly) {
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string db = (dir_ / "结果表.mdb").string();
+    const std::string of_dead = temporary_name_beside(db, "compact", 0);
+    std::ofstream(of_dead) << "x";
+    const fs::path of_live = dir_ / ("结果表.mdb.tabulon-" + std::to_string(getppid()) + "-compact0.tmp");
+    std::ofstream(of_live) << "x";
+    // Name the first file after the dead process instead of this one.
+    const fs::path dead_name = dir_ / ("结果表.mdb.tabulon-" + std::to_string(dead) + "-compact0.tmp");
+    fs::rename(of_dead, dead_name);
+    EXPECT_EQ(delete_work_files(), 0);
+    EXPECT_FALSE(fs::exists(dead_name));
+    EXPECT_TRUE(fs::exists(of_live));
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <filesystem>
 
 #include "formats/ascii_text.h"
-#include "formats/byte_source.h"
-#include "formats/mdb/blank_database.h"
+#include "formats/file_system.h"
 #include "formats/mdb/jet4_writer.h"
 #include "formats/mdb/mdb_reader.h"
 
@@ -19,6 +18,7 @@ public:
                        std::unique_ptr<TableReader>& out) override {
         const std::string path = db.database();
         if (path.empty()) return Status::invalid_argument("the Access clause names no DATABASE");
+        opening_source(path);
         return mdb::open_table(path, table, out);
     }
 
@@ -27,22 +27,19 @@ public:
         const std::string path = db.database();
         if (path.empty()) return Status::invalid_argument("the Access clause names no DATABASE");
         std::error_code ec;
-        const bool created = !std::filesystem::exists(path, ec);
-        if (created) {
-            TABULON_RETURN_IF_ERROR(write_whole_file(path, mdb::blank_jet_database_image()));
-        } else {
-            std::vector<std::string> tables;
-            if (mdb::list_tables(path, tables).is_ok())
-                for (const std::string& t : tables)
-                    if (iequals(t, table))
-                        return Status::already_exists("table " + table + " already exists in " + path);
-        }
-        const Status s = mdb::write_table(path, table, rows, mdb::ole_now());
-        if (!s.is_ok() && created) std::filesystem::remove(path, ec);  // nothing left behind
-        return s;
+        // A new database is built whole beside its name, never as a blank under it first.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+            return mdb::write_new_database(path, table, rows, mdb::ole_now());
+        std::vector<std::string> tables;
+        if (mdb::list_tables(path, tables).is_ok())
+            for (const std::string& t : tables)
+                if (iequals(t, table))
+                    return Status::already_exists("table " + table + " already exists in " + path);
+        return mdb::write_table(path, table, rows, mdb::ole_now());
     }
 
     Status list_tables(const std::string& path, std::vector<std::string>& out) override {
+        opening_source(path);
         return mdb::list_tables(path, out);
     }
 };

@@ -5,6 +5,7 @@
 
 #include "engine/statement_pulse.h"
 #include "formats/ascii_text.h"
+#include "formats/file_system.h"
 #include "formats/sheet/excel_workbook.h"
 #include "formats/sheet/sheet_table.h"
 #include "formats/xls/xls_writer.h"
@@ -58,6 +59,7 @@ public:
         const std::string path = db.database();
         if (path.empty())
             return Status::invalid_argument("the Excel source clause names no DATABASE");
+        opening_source(path);
         std::unique_ptr<sheet::CellSource> cells;
         TABULON_RETURN_IF_ERROR(sheet::open_workbook_sheet(path, sheet_of_table(table), cells));
         return sheet::open_sheet_table(std::make_unique<PulsingCells>(std::move(cells)), options_of(db), out);
@@ -74,6 +76,7 @@ public:
 
     Status list_tables(const std::string& path, std::vector<std::string>& out) override {
         std::vector<std::string> sheets;
+        opening_source(path);
         TABULON_RETURN_IF_ERROR(sheet::list_workbook_sheets(path, sheets));
         out.clear();
         for (const std::string& name : sheets) out.push_back(name + "$");

@@ -13,6 +13,7 @@
 #include "formats/dbf/dbf_format.h"
 #include "formats/dbf/dbf_memo.h"
 #include "formats/encoding.h"
+#include "formats/file_system.h"
 #include "formats/ole_date.h"
 
 namespace tabulon {
@@ -344,7 +345,7 @@ Status write_records(std::FILE* spool, uint64_t count, const std::vector<Column>
 }  // namespace
 
 Status write_dbf(TableReader& rows, AtomicFile& table, AtomicFile& memo_file, bool& needs_memo) {
-    UniqueFile spool(std::tmpfile());
+    UniqueFile spool(file_system().temporary_file());
     if (!spool) return Status::io_error("cannot create a temporary spool file");
     std::vector<ColumnStats> stats;
     uint64_t count = 0;
@@ -371,13 +372,19 @@ Status write_dbf_file(const std::string& path, TableReader& rows) {
     const std::string memo_path = (p.parent_path() / (p.stem().string() + ".dbt")).string();
     AtomicFile table, memo;
     TABULON_RETURN_IF_ERROR(table.create(path));
-    TABULON_RETURN_IF_ERROR(memo.create(memo_path, true));
+    // An existing memo file of that name belongs to someone (another table's memo, a user's
+    // file): like an existing table file it is never replaced. It only matters when this table
+    // needs a memo, which is known once the rows are in.
+    const Status memo_free = memo.create(memo_path);
+    if (!memo_free && memo_free.code() != Status::Code::already_exists) return memo_free;
     bool needs_memo = false;
     Status s = write_dbf(rows, table, memo, needs_memo);
+    if (needs_memo && !memo_free) return memo_free;
     if (!s) return s;
     if (needs_memo) TABULON_RETURN_IF_ERROR(memo.commit());
     s = table.commit();
-    if (!s && needs_memo) std::remove(memo_path.c_str());
+    // The memo file is ours (just linked into place, never replacing one): take it back.
+    if (!s && needs_memo) static_cast<void>(file_system().remove(memo_path));
     return s;
 }
 

@@ -81,4 +81,14 @@ Status write_table(const std::string& path, const std::string& table, TableReade
     return Status::ok();
 }
 
+Status write_new_database(const std::string& path, const std::string& table, TableReader& rows,
+                          double now) {
+    // The database is complete before it has its name: a failed or killed write leaves no blank
+    // or partial file under it.
+    AtomicFile out;
+    TABULON_RETURN_IF_ERROR(out.create(path));
+    TABULON_RETURN_IF_ERROR(write_database_with_table(out, path, kBlankCreationDate, table, now, rows));
+    return out.commit();
+}
+
 }  // namespace tabulon::mdb

@@ -26,6 +26,12 @@ bool is_our_blank(const std::string& bytes);
 Status write_table(const std::string& path, const std::string& table, TableReader& rows,
                    double now);
 
+// A new database at path (refused when a file of that name exists) holding table `table` with
+// every row of `rows`: the blank image with the table added, written beside path and given its
+// name only when complete.
+Status write_new_database(const std::string& path, const std::string& table, TableReader& rows,
+                          double now);
+
 // The current time as an OLE date, local time.
 double ole_now();
 

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "formats/byte_source.h"
+#include "formats/file_system.h"
 #include "formats/cfb/cfb_writer.h"
 #include "formats/xls/biff8_records.h"
 #include "formats/xls/biff8_sst.h"
@@ -146,7 +147,7 @@ Status write_workbook(const std::string& path, const std::string& sheet, TableRe
     if (std::filesystem::exists(path, ec))
         return Status::already_exists("the file already exists: " + path);
 
-    UniqueFile cells_file(std::tmpfile());
+    UniqueFile cells_file(file_system().temporary_file());
     if (!cells_file) return Status::io_error("cannot create a temporary file for " + path);
     SharedStrings sst;
     uint32_t row_count = 0;

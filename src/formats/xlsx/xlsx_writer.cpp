@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "formats/byte_source.h"
+#include "formats/file_system.h"
 #include "formats/xlsx/export_sheet_name.h"
 #include "formats/xlsx/package_editor.h"
 #include "formats/xlsx/sheet_xml_writer.h"
@@ -66,7 +67,7 @@ Status add_sheet(const std::string& path, const std::string& sheet, TableReader&
     SheetStyles styles;
     TABULON_RETURN_IF_ERROR(editor.date_styles(styles));
 
-    UniqueFile body(std::tmpfile());
+    UniqueFile body(file_system().temporary_file());
     if (!body) return Status::io_error("cannot create a temporary file for " + path);
     TABULON_RETURN_IF_ERROR(write_sheet_xml(rows, styles, body.get(), path));
     long length = std::ftell(body.get());

@@ -1,4 +1,5 @@
 #include "advanced/support/work_folder.h"
+#include "common/untouched_sources.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,7 @@ WorkFolder::WorkFolder() {
 }
 
 WorkFolder::~WorkFolder() {
+    testing_support::check_sources_now();  // while the test's sources are still there
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "common/untouched_sources.h"
 #include "compare/ui/excel_mdb_page.h"
 #include "exchange/ui/busy_window.h"
 #include "exchange/ui/scripted_platform.h"
@@ -42,7 +43,10 @@ namespace tabulon::testing {
 class PageSession {
 public:
     PageSession() : installed_(platform) { app::set_up_run_directory(run_dir_.path()); }
-    ~PageSession() { ui::clean_work_files(); }
+    ~PageSession() {
+        ui::clean_work_files();
+        testing_support::check_sources_now();  // before the folders go with their sources
+    }
 
     QString file(const QString& name) const { return QDir(files_.path()).filePath(name); }
     QString run_file(const QString& name) const { return QDir(run_dir_.path()).filePath(name); }

@@ -1,4 +1,5 @@
 #include "dedupe/support/dedupe_fixture.h"
+#include "common/untouched_sources.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -102,6 +103,7 @@ ScratchRun::ScratchRun() : previous_(workdb::run_directory()) {
 
 ScratchRun::~ScratchRun() {
     workdb::set_run_directory(previous_);
+    testing_support::check_sources_now();  // while the test's sources are still there
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }

@@ -1,4 +1,5 @@
 #include "engine/support/sql_logic.h"
+#include "common/untouched_sources.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -142,6 +143,7 @@ public:
         if (!st.is_ok()) return {{0, st.to_string()}};
         for (const Block& b : read_blocks(path_)) run_block(b);
         connection_.close();
+        testing_support::check_sources_now();  // while the files' sources are still there
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
         return failures_;

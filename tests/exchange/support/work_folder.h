@@ -10,6 +10,7 @@
 #include <string>
 
 #include "workdb/work_database.h"
+#include "common/untouched_sources.h"
 
 namespace tabulon::exchange_testing {
 
@@ -23,6 +24,7 @@ protected:
     }
     void TearDown() override {
         workdb::set_run_directory(std::filesystem::current_path());
+        testing_support::check_sources_now();  // while the test's sources are still there
         std::filesystem::remove_all(root_);
     }
     std::string path(const std::string& name) const { return (root_ / name).string(); }

@@ -1,4 +1,5 @@
 #include "formats/support/dbf_test_support.h"
+#include "common/untouched_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    testing_support::check_sources_now();  // while the test's sources are still there
     std::error_code ec;
     if (!path_.empty()) fs::remove_all(path_, ec);
 }
