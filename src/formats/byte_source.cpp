@@ -125,18 +125,23 @@ Status AtomicFile::write(std::string_view bytes) {
 
 Status AtomicFile::write_at(uint64_t offset, std::string_view bytes) {
     if (!file_) return Status::io_error(path_ + ": not open for writing");
+    // A seek first writes out what stdio holds: a full disk may show here, not in write().
     const off_t end = ftello(file_);
-    if (fseeko(file_, off_t(offset), SEEK_SET) != 0)
-        return Status::io_error(path_ + ": cannot seek");
-    Status s = write(bytes);
-    fseeko(file_, end, SEEK_SET);
-    return s;
+    if (end < 0 || fseeko(file_, off_t(offset), SEEK_SET) != 0)
+        return Status::io_error(std::filesystem::path(path_).filename().string() +
+                                ": write failed: " + std::strerror(errno));
+    TABULON_RETURN_IF_ERROR(write(bytes));
+    if (fseeko(file_, end, SEEK_SET) != 0)
+        return Status::io_error(std::filesystem::path(path_).filename().string() +
+                                ": write failed: " + std::strerror(errno));
+    return Status::ok();
 }
 
 Status AtomicFile::commit() {
     const std::string name = std::filesystem::path(path_).filename().string();
     if (!file_) return Status::io_error(name + ": not open for writing");
-    const bool flushed = std::fflush(file_) == 0;
+    // An earlier failure that stdio only remembered (a flush inside a seek) counts too.
+    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!flushed || !closed) {

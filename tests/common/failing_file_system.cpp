@@ -26,6 +26,7 @@ ssize_t budgeted_write(void* cookie, const char* buf, size_t size) {
         errno = ENOSPC;
         return -1;
     }
+    if (n < size) errno = ENOSPC;  // a short write: the disk is full now
     return ssize_t(std::fwrite(buf, 1, size_t(n), b->real));
 }
 
@@ -68,8 +69,14 @@ int FailingFileSystem::calls(FileOp op) const {
 
 bool FailingFileSystem::take(uint64_t& n) {
     if (written_ + n >= kill_at_) ::raise(SIGKILL);
-    if (written_ >= budget_) return false;
-    if (n > budget_ - written_) n = budget_ - written_;
+    if (written_ >= budget_) {
+        filled_ = true;
+        return false;
+    }
+    if (n > budget_ - written_) {
+        n = budget_ - written_;
+        filled_ = true;
+    }
     written_ += n;
     return true;
 }
@@ -101,6 +108,7 @@ std::FILE* FailingFileSystem::create_new(const std::string& path) {
 
 std::FILE* FailingFileSystem::temporary_file() {
     if (faulted(FileOp::spool, std::string())) return nullptr;
+    if (budget_ == UINT64_MAX && kill_at_ == UINT64_MAX) return FileSystem::temporary_file();
     return budgeted(FileSystem::temporary_file(), "w+b");
 }
 

@@ -4,7 +4,9 @@
 // permission, ENOENT for a file that vanished: the file is really removed first, ENOSPC), or a
 // disk that fills up after so many bytes written in all (every file made through it, spools
 // too, stops taking bytes with ENOSPC, as stdio sees a full disk). Everything else is done for
-// real.
+// real. The budgeted files are stdio cookie streams without a descriptor: a spool handed to
+// libzip (the .xlsx writer) then cannot be stored, so spools are only budgeted while a disk
+// budget is set.
 
 #include <cstdint>
 #include <map>
@@ -30,6 +32,8 @@ public:
     // mid-way, at a point a test chooses (use it in a forked child).
     void killed_after(uint64_t bytes) { kill_at_ = bytes; }
     int calls(FileOp op) const;
+    // True once a write found the disk full.
+    bool disk_filled() const { return filled_; }
     // How many calls failed on purpose (a fault that was never reached is a test's mistake).
     int injected() const { return injected_; }
 
@@ -58,6 +62,7 @@ private:
     uint64_t budget_ = UINT64_MAX;
     uint64_t kill_at_ = UINT64_MAX;
     uint64_t written_ = 0;
+    bool filled_ = false;
 };
 
 }  // namespace tabulon::testing_support

@@ -101,8 +101,9 @@ TEST_F(WriteFaults, AFailedExportOfEachKindLeavesNothingHalfWritten) {
                     ScopedFileSystem scope(failing);
                     result = save(target);
                 }
-                if (failing.injected() == 0 && fault.error) {
-                    // This kind never makes that call (a text file needs no spool).
+                if (failing.injected() == 0 && !failing.disk_filled()) {
+                    // This kind never makes that call (a text file needs no spool), or all of
+                    // it fitted on the disk.
                     EXPECT_TRUE(result.status.is_ok()) << result.status.to_string();
                 } else {
                     ++reached;
@@ -121,9 +122,10 @@ TEST_F(WriteFaults, AFailedExportOfEachKindLeavesNothingHalfWritten) {
     EXPECT_GE(reached, 80) << "most faults reach every kind";
 }
 
-// A real limit from the kernel (the file size limit stands in for a full disk, writes past it
-// fail with EFBIG) reaches the writes no seam sees, such as libzip's for .xlsx. Run in a child.
+// A real limit from the kernel: the file size limit stands in for a full disk (writes past it
+// fail with EFBIG), on real descriptors rather than the test double's streams. In a child.
 TEST_F(WriteFaults, AFileSizeLimitFailsEachKindCleanly) {
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(c_.execute("insert into R select * from R").is_ok());
     c_.close();
     for (const Target& target : kTargets) {
         SCOPED_TRACE(target.name);
