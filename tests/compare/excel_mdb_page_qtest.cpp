@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QTest>
 
+#include "common/untouched_sources.h"
 #include "compare/ui/excel_mdb_page.h"
 #include "exchange/ui/work_files.h"
 #include "support/page_fixture.h"
@@ -191,6 +192,7 @@ private slots:
         t_->session.platform.answer_open(one);
         click(page(), "打开表一");
         QVERIFY(QFile::remove(one));
+        tabulon::testing_support::forget_sources();  // the test removed it, not the program
         import_sheet("组合框1", "Sheet1", "读入表一");
         QCOMPARE(t_->session.platform.messages().size(), 1);
         const QString shown = t_->session.platform.messages().first();

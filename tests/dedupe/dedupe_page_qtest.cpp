@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "common/untouched_sources.h"
 #include "app/application.h"
 #include "compare/ui/custom_text_page.h"
 #include "compare/ui/dbf_page.h"
@@ -205,6 +206,7 @@ private slots:
         open("来源.xls");
         choose_sheet();
         QFile::remove(path("来源.xls"));
+        tabulon::testing_support::forget_sources();  // the test removed it, not the program
         platform_.answer_save(path("完全.csv"));
         QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
         QCOMPARE(platform_.messages().size(), 2);
