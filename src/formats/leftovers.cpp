@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "formats/file_system.h"
@@ -25,9 +26,18 @@ long pid_at(std::string_view text, size_t from) {
     return i > from && i < text.size() && text[i] == '-' ? pid : 0;
 }
 
+// A killed process stays a zombie until its parent collects it; it writes nothing any more.
+bool zombie(long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && line.compare(name_end, 3, ") Z") == 0;
+}
+
 bool process_runs(long pid) {
     if (pid == long(::getpid())) return true;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    return (::kill(pid_t(pid), 0) == 0 || errno == EPERM) && !zombie(pid);
 }
 
 }  // namespace

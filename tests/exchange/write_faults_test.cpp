@@ -147,5 +147,20 @@ TEST_F(WriteFaults, AFileSizeLimitFailsEachKindCleanly) {
     }
 }
 
+// The save step writes a memo file beside a new table only where none stands: 结果.dbt beside no
+// 结果.dbf belongs to someone else. Replacing 结果.dbf (the user agreed) replaces its memo too.
+TEST_F(WriteFaults, AMemoFileIsReplacedOnlyWithItsTable) {
+    put(out("结果.dbt"), "someone's memo");
+    const ExportResult refused = save({"结果.dbf", EngineKind::jet});
+    EXPECT_EQ(refused.status.code(), Status::Code::already_exists) << refused.status.to_string();
+    EXPECT_EQ(out_names(), std::vector<std::string>{"结果.dbt"});
+    EXPECT_EQ(get(out("结果.dbt")), "someone's memo");
+
+    put(out("结果.dbf"), "old table");
+    ASSERT_TRUE(save({"结果.dbf", EngineKind::jet}).status.is_ok());
+    EXPECT_EQ(out_names(), (std::vector<std::string>{"结果.dbf", "结果.dbt"}));
+    EXPECT_NE(get(out("结果.dbt")), "someone's memo");
+}
+
 }  // namespace
 }  // namespace tabulon::exchange

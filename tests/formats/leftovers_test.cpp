@@ -76,6 +76,19 @@ TEST_F(LeftoverFolder, OnlyThoseOfEndedProcessesGo) {
                                               "notes.tmp"}));
 }
 
+// A killed process not yet collected by its parent (a zombie) writes nothing any more.
+TEST_F(LeftoverFolder, AZombiesLeftoversGoToo) {
+    const pid_t zombie = fork();
+    if (zombie == 0) _exit(0);
+    put("z.mdb.tabulon-" + std::to_string(zombie) + "-0.tmp");
+    for (int i = 0; i < 200 && fs::exists(dir_ / ("z.mdb.tabulon-" + std::to_string(zombie) + "-0.tmp")); ++i) {
+        clean_leftovers(dir_.string());  // until the child has ended
+        usleep(10000);
+    }
+    EXPECT_TRUE(fs::is_empty(dir_));
+    waitpid(zombie, nullptr, 0);
+}
+
 TEST_F(LeftoverFolder, OneThatCannotBeRemovedIsPassedOver) {
     put("a.csv.tabulon-" + dead_ + "-0.tmp");
     put("b.csv.tabulon-" + dead_ + "-0.tmp");
