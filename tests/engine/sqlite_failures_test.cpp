@@ -39,8 +39,8 @@ TEST(SqliteFailure, TheKindFollowsTheResultCode) {
     } cases[] = {
         {SQLITE_FULL, Status::Code::io_error, "磁盘已满"},
         {SQLITE_IOERR_WRITE, Status::Code::io_error, "disk I/O error"},
-        {SQLITE_BUSY, Status::Code::io_error, "in use"},
-        {SQLITE_LOCKED_SHAREDCACHE, Status::Code::io_error, "in use"},
+        {SQLITE_BUSY, Status::Code::io_error, "数据库正被其他程序使用，请稍后再试"},
+        {SQLITE_LOCKED_SHAREDCACHE, Status::Code::io_error, "数据库正被其他程序使用"},
         {SQLITE_CORRUPT, Status::Code::corrupt, "malformed"},
         {SQLITE_NOTADB, Status::Code::corrupt, "not a database"},
         {SQLITE_CANTOPEN, Status::Code::io_error, "unable to open"},
@@ -80,7 +80,8 @@ TEST_F(SqliteFailures, ADatabaseHeldByAnotherConnectionIsInUse) {
     Connection second;
     const Status opened = second.open_path(db_);
     EXPECT_EQ(opened.code(), Status::Code::io_error);
-    EXPECT_NE(opened.message().find("is in use"), std::string::npos) << opened.message();
+    EXPECT_NE(opened.message().find(kInUse), std::string::npos) << opened.message();
+    EXPECT_NE(opened.message().find(db_.string()), std::string::npos) << opened.message();
 
     // A lookup that cannot read the schema is a failure, not "no such table".
     sqlite3* raw = nullptr;
