@@ -17,8 +17,9 @@ namespace tabulon::engine {
 // refused.
 constexpr int kMaxExpressionDepth = 128;
 
-// The refusal of a statement nested too deeply.
+// The refusal of a statement nested too deeply, saying where when the text is known.
 Status too_deep_refusal(const std::string& sql, size_t offset);
+Status too_deep_refusal();
 
 Status parse_statement(const std::string& sql, Statement& out);
 

@@ -12,6 +12,7 @@
 #include "engine/ast.h"
 #include "engine/connection.h"
 #include "engine/parser.h"
+#include "engine/translate.h"
 #include "engine/value_text.h"
 
 namespace tabulon::engine {
@@ -160,6 +161,31 @@ TEST_F(Nesting, EveryDepthRunsOrIsRefusedAsTooDeep) {
             }
         }
     }
+}
+
+// A tree that did not come from the parser is held to the same limit by the translator.
+TEST_F(Nesting, TheTranslatorRefusesATreeTooHighOfItsOwn) {
+    ExprPtr e = std::make_unique<Expr>();
+    e->kind = Expr::Kind::column;
+    e->text = "a";
+    for (int i = 0; i < 1000; ++i) {
+        auto parent = std::make_unique<Expr>();
+        parent->kind = Expr::Kind::unary;
+        parent->op = "not";
+        parent->args.push_back(std::move(e));
+        e = std::move(parent);
+    }
+    Catalog catalog(c_.handle());
+    Translator translator(catalog, nullptr);
+    Scope scope;
+    TableInfo t;
+    ASSERT_TRUE(catalog.find("t", t).is_ok());
+    scope.tables.push_back({"t", "\"t\"", t.fields});
+    BoundExpr out;
+    EXPECT_TRUE(too_deep(translator.expr(*e, scope, out)));
+    const Expr* shallow = e.get();
+    for (int i = 0; i < 1000 - 5; ++i) shallow = shallow->args[0].get();
+    EXPECT_TRUE(translator.expr(*shallow, scope, out).is_ok()) << "and it goes on translating";
 }
 
 TEST_F(Nesting, LongAndOrChainsAreNoNesting) {
