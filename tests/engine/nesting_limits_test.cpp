@@ -202,9 +202,15 @@ TEST_F(Nesting, LongAndOrChainsAreNoNesting) {
     EXPECT_EQ(rows_of("select a from t"), "1,12,15");
 }
 
-// The window runs statements on its main thread (no worker threads): the deepest accepted
-// statements, translated and run, need well under an eighth of the 8 MB a main thread has, in the
-// sanitizer build too.
+// The window runs statements on its main thread (no worker threads): the deepest statements,
+// refused or translated and run, need well under the 8 MB a main thread has: an eighth of it, or
+// a quarter in the sanitizer build, whose frames are several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSmallStack = 2 << 20;
+#else
+constexpr size_t kSmallStack = 1 << 20;
+#endif
+
 void* run_deepest(void* arg) {
     auto* c = static_cast<Connection*>(arg);
     for (const Shape& shape : shapes()) {
@@ -219,7 +225,7 @@ void* run_deepest(void* arg) {
 TEST_F(Nesting, TheDeepestStatementsRunOnASmallStack) {
     pthread_attr_t attr;
     ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 1 << 20), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, kSmallStack), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attr, &run_deepest, &c_), 0);
     pthread_join(thread, nullptr);
