@@ -1,5 +1,7 @@
 // Expressions, loosest binding first: OR, XOR, AND, NOT, comparisons (= <> < <= > >= Like
 // In Between Is), &, + -, Mod, \, * /, unary - +, ^.
+#include <algorithm>
+
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
 #include "engine/jet_values.h"
@@ -23,9 +25,35 @@ ExprPtr binary(std::string op, ExprPtr l, ExprPtr r) {
     return e;
 }
 
+// A long token, cut for a message.
+std::string shortened(const std::string& text) {
+    return text.size() <= 40 ? text : text.substr(0, 20) + "..." + text.substr(text.size() - 10);
+}
+
 }  // namespace
 
-Status Parser::expr(ExprPtr& out) { return or_expr(out); }
+// A parenthesis, an argument or a subquery's expression: one level of recursion.
+Status Parser::expr(ExprPtr& out) {
+    Nesting level(*this, &Parser::parentheses_);
+    if (level.too_deep()) return too_deep();
+    return or_expr(out);
+}
+
+// "out op r". And and Or gather their chain in one node (a long condition from a grid is one
+// level, whatever its length); a chain the user parenthesized stays one operand, as written.
+// A refusal names the operand where the tree grew too high.
+Status Parser::operation(const std::string& op, ExprPtr& out, ExprPtr r) {
+    const size_t at = r->offset;
+    if ((op == "and" || op == "or") && out->kind == Expr::Kind::binary && out->op == op &&
+        !out->parenthesized) {
+        out->height = std::max(out->height, r->height + 1);
+        out->args.push_back(std::move(r));
+    } else {
+        out = binary(op, std::move(out), std::move(r));
+        if (measure(*out).is_ok()) return Status::ok();
+    }
+    return out->height > kMaxExpressionDepth ? too_deep_refusal(sql_, at) : Status::ok();
+}
 
 Status Parser::or_expr(ExprPtr& out) {
     TABULON_RETURN_IF_ERROR(and_expr(out));
@@ -35,7 +63,7 @@ Status Parser::or_expr(ExprPtr& out) {
         take();
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(and_expr(r));
-        out = binary(op, std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation(op, out, std::move(r)));
     }
 }
 
@@ -44,20 +72,22 @@ Status Parser::and_expr(ExprPtr& out) {
     while (accept_keyword("and")) {
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(not_expr(r));
-        out = binary("and", std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation("and", out, std::move(r)));
     }
     return Status::ok();
 }
 
 Status Parser::not_expr(ExprPtr& out) {
     if (is_keyword("not") && !is_keyword("exists", 1)) {
+        Nesting level(*this, &Parser::unary_chain_);
+        if (level.too_deep()) return too_deep();
         const size_t at = take().offset;
         ExprPtr inner;
         TABULON_RETURN_IF_ERROR(not_expr(inner));
         out = make(Expr::Kind::unary, at);
         out->op = "not";
         out->args.push_back(std::move(inner));
-        return Status::ok();
+        return measure(*out);
     }
     return comparison(out);
 }
@@ -73,7 +103,8 @@ Status Parser::comparison(ExprPtr& out) {
             take();
             ExprPtr r;
             TABULON_RETURN_IF_ERROR(concat(r));
-            out = binary(std::string(found) == "!=" ? "<>" : found, std::move(out), std::move(r));
+            TABULON_RETURN_IF_ERROR(
+                operation(std::string(found) == "!=" ? "<>" : found, out, std::move(r)));
             continue;
         }
         bool negated = false;
@@ -90,6 +121,7 @@ Status Parser::comparison(ExprPtr& out) {
             e->args.push_back(std::move(out));
             e->args.push_back(std::move(pattern));
             out = std::move(e);
+            TABULON_RETURN_IF_ERROR(measure(*out));
         } else if (accept_keyword("between")) {
             auto e = make(Expr::Kind::between, out->offset);
             e->negated = negated;
@@ -101,6 +133,7 @@ Status Parser::comparison(ExprPtr& out) {
             e->args.push_back(std::move(lo));
             e->args.push_back(std::move(hi));
             out = std::move(e);
+            TABULON_RETURN_IF_ERROR(measure(*out));
         } else if (accept_keyword("in")) {
             TABULON_RETURN_IF_ERROR(expect_symbol("("));
             ExprPtr e;
@@ -120,12 +153,14 @@ Status Parser::comparison(ExprPtr& out) {
             TABULON_RETURN_IF_ERROR(expect_symbol(")"));
             e->negated = negated;
             out = std::move(e);
+            TABULON_RETURN_IF_ERROR(measure(*out));
         } else if (!negated && accept_keyword("is")) {
             auto e = make(Expr::Kind::is_null, out->offset);
             e->negated = accept_keyword("not");
             TABULON_RETURN_IF_ERROR(expect_keyword("null"));
             e->args.push_back(std::move(out));
             out = std::move(e);
+            TABULON_RETURN_IF_ERROR(measure(*out));
         } else {
             if (negated) return error("expected Like, In or Between after Not");
             return Status::ok();
@@ -138,7 +173,7 @@ Status Parser::concat(ExprPtr& out) {
     while (accept_symbol("&")) {
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(additive(r));
-        out = binary("&", std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation("&", out, std::move(r)));
     }
     return Status::ok();
 }
@@ -151,7 +186,7 @@ Status Parser::additive(ExprPtr& out) {
         take();
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(modulo(r));
-        out = binary(op, std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation(op, out, std::move(r)));
     }
 }
 
@@ -160,7 +195,7 @@ Status Parser::modulo(ExprPtr& out) {
     while (accept_keyword("mod")) {
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(int_div(r));
-        out = binary("mod", std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation("mod", out, std::move(r)));
     }
     return Status::ok();
 }
@@ -170,7 +205,7 @@ Status Parser::int_div(ExprPtr& out) {
     while (accept_symbol("\\")) {
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(multiplicative(r));
-        out = binary("\\", std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation("\\", out, std::move(r)));
     }
     return Status::ok();
 }
@@ -183,12 +218,14 @@ Status Parser::multiplicative(ExprPtr& out) {
         take();
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(unary(r));
-        out = binary(op, std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation(op, out, std::move(r)));
     }
 }
 
 Status Parser::unary(ExprPtr& out) {
     if (is_symbol("-") || is_symbol("+")) {
+        Nesting level(*this, &Parser::unary_chain_);
+        if (level.too_deep()) return too_deep();
         const Token& t = take();
         auto e = make(Expr::Kind::unary, t.offset);
         e->op = t.text;
@@ -196,7 +233,7 @@ Status Parser::unary(ExprPtr& out) {
         TABULON_RETURN_IF_ERROR(unary(inner));
         e->args.push_back(std::move(inner));
         out = std::move(e);
-        return Status::ok();
+        return measure(*out);
     }
     return power(out);
 }
@@ -206,7 +243,7 @@ Status Parser::power(ExprPtr& out) {
     while (accept_symbol("^")) {
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(primary(r));
-        out = binary("^", std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation("^", out, std::move(r)));
     }
     return Status::ok();
 }
@@ -214,12 +251,20 @@ Status Parser::power(ExprPtr& out) {
 Status Parser::primary(ExprPtr& out) {
     const Token& t = peek();
     switch (t.kind) {
-    case Token::Kind::number:
+    case Token::Kind::number: {
+        // Digits beyond a Double's range are refused: read as infinity or zero they would be
+        // stored as a number nobody wrote.
+        const std::optional<double> n = parse_number_text(t.text);
+        if (!n)
+            return Status::invalid_argument("the number " + shortened(t.text) + " (character " +
+                                            std::to_string(character_position(sql_, t.offset)) +
+                                            ") is outside the range of a Double");
         out = make(Expr::Kind::number, t.offset);
         out->text = t.text;
-        out->number = parse_number_text(t.text).value_or(0);
+        out->number = *n;
         take();
         return Status::ok();
+    }
     case Token::Kind::string:
         out = make(Expr::Kind::string, t.offset);
         out->text = t.text;
@@ -240,6 +285,7 @@ Status Parser::primary(ExprPtr& out) {
             if (is_keyword("select")) {
                 out = make(Expr::Kind::subquery, at);
                 TABULON_RETURN_IF_ERROR(select(out->select));
+                TABULON_RETURN_IF_ERROR(measure(*out));
             } else {
                 TABULON_RETURN_IF_ERROR(expr(out));
                 out->parenthesized = true;
@@ -272,6 +318,7 @@ Status Parser::primary(ExprPtr& out) {
             if (out->negated) take();
             TABULON_RETURN_IF_ERROR(expect_symbol("("));
             TABULON_RETURN_IF_ERROR(select(out->select));
+            TABULON_RETURN_IF_ERROR(measure(*out));
             return expect_symbol(")");
         }
         // Left( and Right( are functions, not joins.
@@ -305,6 +352,7 @@ Status Parser::name_or_call(ExprPtr& out) {
                 out->args.push_back(std::move(arg));
             } while (accept_symbol(","));
         }
+        TABULON_RETURN_IF_ERROR(measure(*out));
         return expect_symbol(")");
     }
     if (is_symbol(".") || is_symbol("!")) {

@@ -6,6 +6,7 @@
 
 #include "engine/ast.h"
 #include "engine/lexer.h"
+#include "engine/parser.h"
 #include "formats/status.h"
 
 namespace tabulon::engine {
@@ -47,6 +48,7 @@ private:
     Status multiplicative(ExprPtr& out);
     Status unary(ExprPtr& out);
     Status power(ExprPtr& out);
+    Status operation(const std::string& op, ExprPtr& out, ExprPtr r);
     Status primary(ExprPtr& out);
     Status name_or_call(ExprPtr& out);
     // parse_select.cpp
@@ -74,10 +76,36 @@ public:
     Status error(const std::string& expected) const;
     size_t offset() const { return peek().offset; }
 
+    // One level of the parser's own recursion, refused past kMaxParseNesting before the stack
+    // runs short. Parentheses (an expression, an argument list, a subquery, a table in
+    // parentheses) and Not or sign chains are counted apart: the printer writes a Not as
+    // "(NOT x)", one of each for one level of the tree, so each count stays within the tree's
+    // height and a printed tree parses again. A parenthesis costs a dozen frames, a Not one.
+    class Nesting {
+    public:
+        Nesting(Parser& p, int Parser::*counter) : p_(p), counter_(counter) { ++(p_.*counter_); }
+        ~Nesting() { --(p_.*counter_); }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        bool too_deep() const { return p_.*counter_ > kMaxParseNesting; }
+
+    private:
+        Parser& p_;
+        int Parser::*counter_;
+    };
+    static constexpr int kMaxParseNesting = kMaxExpressionDepth + 2;
+    Status too_deep() const;
+    // Sets a node's height from its children's; refused past kMaxExpressionDepth.
+    Status measure(Expr& e) const;
+    Status measure(TableRef& t) const;
+    Status measure(Select& s) const;
+
 private:
     const std::string& sql_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int parentheses_ = 0;
+    int unary_chain_ = 0;
 };
 
 bool is_reserved(const std::string& word);
