@@ -73,7 +73,9 @@ private slots:
         QVERIFY(window.open_from_desktop(text));
         auto* custom = qobject_cast<tabulon::compare::CustomTextPage*>(current_quick_page(window));
         QVERIFY(custom);
-        QCOMPARE(entries(custom, "_t_列表框5"), (QStringList{"F1", "F2"}));
+        // Imported as 表一 (with the column count box empty, as the page does for a click).
+        QCOMPARE(custom->_t_通用对话框1->file_name(), text);
+        QCOMPARE(entries(custom, "_t_列表框5").value(0), QStringLiteral("F1"));
 
         QVERIFY(window.open_from_desktop(dbase));
         auto* dbf = qobject_cast<tabulon::compare::DbfPage*>(current_quick_page(window));

@@ -51,7 +51,9 @@ private slots:
     void a_crashed_run_leaves_the_folder_free() {
         QTemporaryDir preferred;
         QProcess other;
-        other.start(QStringLiteral("flock"), {lock_file(preferred.path()), QStringLiteral("sleep"), QStringLiteral("60")});
+        // -o: flock itself holds the lock, not the command it runs, so killing flock is the crash.
+        other.start(QStringLiteral("flock"),
+                    {QStringLiteral("-o"), lock_file(preferred.path()), QStringLiteral("sleep"), QStringLiteral("30")});
         QVERIFY(other.waitForStarted());
         QTRY_VERIFY(run_directory_in_use(preferred.path()));
         const auto beside = claim_run_directory(preferred.path());
