@@ -83,6 +83,7 @@ private slots:
         QCOMPARE(entries(dbf, "列表框5"), (QStringList{"CODE", "NAME"}));
 
         QCOMPARE(session.platform.open_filters(), QStringList());
+        QCOMPARE(session.platform.messages(), QStringList());
         session.verify_ended_cleanly();
     }
 

@@ -22,10 +22,11 @@ if [[ "${2:-}" != --as-user ]]; then
   chmod -R a-w "$root"
   # Xvfb run by an ordinary user cannot make the sockets' folder itself.
   mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
+  install -d -m 700 -o nobody -g nogroup "$home/runtime"
   touch "$home/.started"
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 \
-    xvfb-run -a -s '-screen 0 1024x768x24' bash "${BASH_SOURCE[0]}" "$root" --as-user
+    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" LANG=C.UTF-8 \
+    xvfb-run -a -n $((200 + RANDOM % 500)) -s '-screen 0 1024x768x24' bash "${BASH_SOURCE[0]}" "$root" --as-user
   # Nothing was written into the install folder while the programs ran.
   changed="$(find "$root" -newer "$home/.started")"
   [[ -z "$changed" ]] || fail "files changed in the install folder: $changed"
@@ -46,7 +47,9 @@ wait_for() {
   done
   return 1
 }
-window_shown() { xwininfo -root -tree 2>/dev/null | grep -q 'Tabulon'; }
+# The main window (its caption and designed size), and a message box of the program.
+window_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"Tabulon·V2.1": ("tabulon" "Tabulon")  784x597'; }
+message_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"Tabulon": ("tabulon" "Tabulon")'; }
 
 # 1. Started plainly: its window (the first page) appears.
 "$program" &
@@ -62,12 +65,13 @@ printf '1,甲\n2,乙\n' >"$HOME/名单.csv"
 "$program" "$HOME/名单.csv" &
 pids+=($!)
 wait_for test -s "$data/结果表.mdb" || fail "no work database in $data: $(ls -A "$data")"
+! message_shown || fail "the import of the csv file ended with a message: $(xwininfo -root -tree | grep Tabulon)"
 
 # 3. A second copy meanwhile: it leaves the first one's work database alone.
 "$program" &
 pids+=($!)
 wait_for test -e "$data/副本2/.tabulon-run.lock" || fail "the second copy took no folder of its own"
-sleep 2
+wait_for message_shown || fail "the second copy did not say that another copy is running"
 [[ -s "$data/结果表.mdb" ]] || fail "the second copy deleted the first one's work database"
 [[ "$(stat -c %a "$data/副本2")" == 700 ]] || fail "the second copy's folder is readable by others"
 
