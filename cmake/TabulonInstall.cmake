@@ -14,7 +14,9 @@ add_executable(tabulon-icons ${dist}/render_icons.cpp ${CMAKE_SOURCE_DIR}/src/ap
 target_include_directories(tabulon-icons PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tabulon-icons PRIVATE Qt6::Gui)
 add_custom_command(OUTPUT ${staged}/icons/hicolor/256x256/apps/${TABULON_APP_ID}.png
-  COMMAND tabulon-icons ${staged}/icons ${TABULON_APP_ID}
+  # A sanitizer build runs the drawing too; Qt's process-lifetime allocations are not leaks.
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+    $<TARGET_FILE:tabulon-icons> ${staged}/icons ${TABULON_APP_ID}
   DEPENDS tabulon-icons
   COMMENT "Drawing the program icon at the icon theme's sizes")
 
