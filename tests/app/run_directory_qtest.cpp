@@ -10,7 +10,10 @@
 #include <QTest>
 #include <sys/stat.h>
 
+#include "app/application.h"
 #include "app/run_directory.h"
+#include "exchange/ui/scripted_platform.h"
+#include "workdb/work_database.h"
 
 using tabulon::app::claim_run_directory;
 using tabulon::app::run_directory_in_use;
@@ -67,6 +70,25 @@ private slots:
         const auto after = claim_run_directory(preferred.path());
         QCOMPARE(after.folder, QDir::cleanPath(preferred.path()));
         QVERIFY(!after.other_copy_running);
+    }
+
+    // The program's start: the first copy silently, a second one with a message naming the
+    // folder it works in instead.
+    void a_second_copy_says_so_and_works_beside_the_first() {
+        tabulon::ui::ScriptedPlatform platform;
+        tabulon::ui::ScriptedPlatform::Installed installed(platform);
+        QTemporaryDir program;
+        const auto run_directory = [] { return QString::fromStdString(tabulon::workdb::run_directory().string()); };
+        QVERIFY(tabulon::app::take_run_directory(program.path()));
+        QCOMPARE(run_directory(), QDir::cleanPath(program.path()));
+        QCOMPARE(platform.messages(), QStringList());
+
+        QVERIFY(tabulon::app::take_run_directory(program.path()));
+        const QString beside = QDir(program.path()).filePath(QStringLiteral("副本2"));
+        QCOMPARE(run_directory(), beside);
+        QCOMPARE(platform.messages().size(), 1);
+        QVERIFY(platform.messages()[0].startsWith(QStringLiteral("另一个Tabulon正在运行，它的临时文件不会被删除。")));
+        QVERIFY(platform.messages()[0].endsWith(beside));
     }
 
     // The user's data folder, used when the program's folder is not writable, is the user's own.
