@@ -64,7 +64,7 @@ RunDirectoryClaim claim_run_directory(const QString& preferred) {
         claim.folder = QDir::cleanPath(preferred);
         return claim;
     }
-    claim.other_copy_running = QFile::exists(lock_path(preferred));
+    claim.other_copy_running = run_directory_in_use(preferred);
     for (int copy = 2; copy <= kMostCopies; ++copy) {
         const QString folder = copy_folder(preferred, copy);
         if (!QDir(folder).exists() && !make_private_folder(folder)) break;
