@@ -225,24 +225,22 @@ void MainWindow::navigate(PictureButton* button, int page) {
     选择夹1->setCurrentIndex(page);
 }
 
+MainWindow::OpenTarget MainWindow::open_target(const std::string& kind) const {
+    if (kind == "xls" || kind == "xlsx" || kind == "mdb")
+        return {excel_mdb_page_, excel_mdb_page_->打开表一, excel_mdb_page_->通用对话框1};
+    if (kind == "csv" || kind == "txt")
+        return {custom_text_page_, custom_text_page_->_t_读入表一, custom_text_page_->_t_通用对话框1};
+    if (kind == "dbf") return {dbf_page_, dbf_page_->按钮6, dbf_page_->通用对话框5};
+    return {};
+}
+
 bool MainWindow::open_from_desktop(const QString& path) {
-    const std::string kind = exchange::file_extension(path.toStdString());
-    QWidget* page = nullptr;
-    QPushButton* open = nullptr;
-    ui::CommonDialog* dialog = nullptr;
-    if (kind == "xls" || kind == "xlsx" || kind == "mdb") {
-        page = excel_mdb_page_, open = excel_mdb_page_->打开表一, dialog = excel_mdb_page_->通用对话框1;
-    } else if (kind == "csv" || kind == "txt") {
-        page = custom_text_page_, open = custom_text_page_->_t_读入表一, dialog = custom_text_page_->_t_通用对话框1;
-    } else if (kind == "dbf") {
-        page = dbf_page_, open = dbf_page_->按钮6, dialog = dbf_page_->通用对话框5;
-    } else {
-        return false;
-    }
+    const OpenTarget target = open_target(exchange::file_extension(path.toStdString()));
+    if (!target.page) return false;
     // The way a user gets there: the quick-operations button, then the page's tab.
     navigate(navigation_[0], 1);
-    高级选择夹1->setCurrentWidget(page);
-    ui::open_as_chosen(open, dialog, QFileInfo(path).absoluteFilePath());
+    高级选择夹1->setCurrentWidget(target.page);
+    ui::open_as_chosen(target.open, target.dialog, QFileInfo(path).absoluteFilePath());
     return true;
 }
 

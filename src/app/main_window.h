@@ -8,12 +8,15 @@
 #include <QPoint>
 #include <QWidget>
 #include <array>
+#include <string>
 
+class QPushButton;
 class QTabWidget;
 
 namespace tabulon::ui {
+class CommonDialog;
 class PictureButton;
-}
+}  // namespace tabulon::ui
 namespace tabulon::compare {
 class CustomTextPage;
 class DbfPage;
@@ -44,6 +47,15 @@ private:
     void build_introduction_page(QWidget* page);
     void build_about_page(QWidget* page);
     void navigate(ui::PictureButton* button, int page);
+
+    // The comparison page for a file kind, its table-one open button and that button's dialog
+    // (all null for a kind no comparison page reads).
+    struct OpenTarget {
+        QWidget* page = nullptr;
+        QPushButton* open = nullptr;
+        ui::CommonDialog* dialog = nullptr;
+    };
+    OpenTarget open_target(const std::string& kind) const;
 
     QTabWidget* 选择夹1 = nullptr;
     QTabWidget* 高级选择夹1 = nullptr;
