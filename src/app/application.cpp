@@ -1,11 +1,13 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QStyleFactory>
 
 #include "app/run_directory.h"
+#include "exchange/ui/platform_services.h"
 #include "workdb/work_database.h"
 
 namespace tabulon::app {
@@ -29,6 +31,22 @@ QString set_up_run_directory(const QString& executable_folder) {
     const QString folder = choose_run_directory(executable_folder);
     workdb::set_run_directory(std::filesystem::path(folder.toStdString()));
     return folder;
+}
+
+bool take_run_directory(const QString& executable_folder) {
+    const RunDirectoryClaim claim = claim_run_directory(choose_run_directory(executable_folder));
+    if (claim.folder.isEmpty()) {
+        ui::platform_services().message(
+            QStringLiteral("无法建立临时文件目录，程序不能运行。请关闭其它正在运行的Tabulon后再试。"));
+        return false;
+    }
+    workdb::set_run_directory(std::filesystem::path(claim.folder.toStdString()));
+    if (claim.other_copy_running) {
+        ui::platform_services().message(
+            QStringLiteral("另一个Tabulon正在运行，它的临时文件不会被删除。本程序的临时文件放在：\n%1")
+                .arg(QDir::toNativeSeparators(claim.folder)));
+    }
+    return true;
 }
 
 }  // namespace tabulon::app

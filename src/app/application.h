@@ -14,4 +14,10 @@ void apply_look(QApplication& app);
 // Picks and sets the run directory for executable_folder; returns it.
 QString set_up_run_directory(const QString& executable_folder);
 
+// The program's start: picks the run directory for executable_folder and locks it for the life
+// of the process. When another copy is running there, says so in a message box and takes a folder
+// of its own beside the other copy's (its work databases stay untouched). false, after a message
+// box, when no run directory could be had: the program then stops.
+bool take_run_directory(const QString& executable_folder);
+
 }  // namespace tabulon::app

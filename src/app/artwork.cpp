@@ -104,6 +104,31 @@ QPixmap program_icon_picture(int side) {
     return picture;
 }
 
+QImage desktop_icon_image(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Drawn on the SVG's 128-unit grid.
+    p.scale(side / 128.0, side / 128.0);
+    QLinearGradient tile(0, 8, 0, 120);
+    tile.setColorAt(0, kMidBlue);
+    tile.setColorAt(1, kDeepBlue);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(8, 8, 112, 112), 18, 18);
+    const QRectF table(24, 28, 80, 72);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(table, 8, 8);
+    p.setPen(QPen(kDeepBlue, 6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(table, 8, 8);
+    p.drawLine(QPointF(24, 52), QPointF(104, 52));
+    p.drawLine(QPointF(24, 76), QPointF(104, 76));
+    p.drawLine(QPointF(50.7, 28), QPointF(50.7, 100));
+    return image;
+}
+
 QPixmap close_cross_picture(QSize size) {
     QPixmap picture = blank(size);
     QPainter p(&picture);

@@ -1,6 +1,9 @@
 // tabulon: the desktop program. One main window; everything else is a reaction to its controls.
+// Started with a file (from a file manager: tabulon FILE), it opens that file on the comparison
+// page for its kind.
 
 #include <QApplication>
+#include <QTimer>
 
 #include "app/application.h"
 #include "app/main_window.h"
@@ -9,10 +12,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tabulon"));
     tabulon::app::apply_look(app);
-    tabulon::app::set_up_run_directory(QApplication::applicationDirPath());
+    if (!tabulon::app::take_run_directory(QApplication::applicationDirPath())) return 1;
 
     auto* window = new tabulon::app::MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    // QApplication has taken its own options out of the arguments; what is left is the file.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        const QString file = arguments.at(1);
+        QTimer::singleShot(0, window, [window, file] { window->open_from_desktop(file); });
+    }
     return app.exec();
 }

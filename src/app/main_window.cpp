@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "advanced/ui/advanced_page.h"
 #include "app/artwork.h"
@@ -12,7 +14,10 @@
 #include "compare/ui/excel_mdb_page.h"
 #include "dedupe/ui/dedupe_page.h"
 #include "exchange/ui/caption_text.h"
+#include "exchange/path_parts.h"
+#include "exchange/ui/common_dialog.h"
 #include "exchange/ui/control_table.h"
+#include "exchange/ui/file_drop.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/work_files.h"
 #include "simpletext/simple_text_page.h"
@@ -158,10 +163,10 @@ void MainWindow::build_pages() {
     ui::place_on_page(inner, {0, 0, 755, 449});
     高级选择夹1 = inner;
     new simpletext::SimpleTextPage(inner);
-    new compare::CustomTextPage(inner);
-    new compare::ExcelMdbPage(inner);
+    custom_text_page_ = new compare::CustomTextPage(inner);
+    excel_mdb_page_ = new compare::ExcelMdbPage(inner);
     new dedupe::DedupePage(inner);
-    new compare::DbfPage(inner);
+    dbf_page_ = new compare::DbfPage(inner);
     connect(inner, &QTabWidget::currentChanged, this, [] { ui::clean_work_files(); });
 
     auto* query = new advanced::AdvancedPage(advanced::AdvancedKind::query, container);
@@ -218,6 +223,25 @@ void MainWindow::navigate(PictureButton* button, int page) {
     for (PictureButton* each : navigation_) each->set_selected(false);
     button->set_selected(true);
     选择夹1->setCurrentIndex(page);
+}
+
+MainWindow::OpenTarget MainWindow::open_target(const std::string& kind) const {
+    if (kind == "xls" || kind == "xlsx" || kind == "mdb")
+        return {excel_mdb_page_, excel_mdb_page_->打开表一, excel_mdb_page_->通用对话框1};
+    if (kind == "csv" || kind == "txt")
+        return {custom_text_page_, custom_text_page_->_t_读入表一, custom_text_page_->_t_通用对话框1};
+    if (kind == "dbf") return {dbf_page_, dbf_page_->按钮6, dbf_page_->通用对话框5};
+    return {};
+}
+
+bool MainWindow::open_from_desktop(const QString& path) {
+    const OpenTarget target = open_target(exchange::file_extension(path.toStdString()));
+    if (!target.page) return false;
+    // The way a user gets there: the quick-operations button, then the page's tab.
+    navigate(navigation_[0], 1);
+    高级选择夹1->setCurrentWidget(target.page);
+    ui::open_as_chosen(target.open, target.dialog, QFileInfo(path).absoluteFilePath());
+    return true;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

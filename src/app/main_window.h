@@ -8,12 +8,20 @@
 #include <QPoint>
 #include <QWidget>
 #include <array>
+#include <string>
 
+class QPushButton;
 class QTabWidget;
 
 namespace tabulon::ui {
+class CommonDialog;
 class PictureButton;
-}
+}  // namespace tabulon::ui
+namespace tabulon::compare {
+class CustomTextPage;
+class DbfPage;
+class ExcelMdbPage;
+}  // namespace tabulon::compare
 
 namespace tabulon::app {
 
@@ -22,6 +30,12 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // A file handed over by the desktop (the program started with it): shows the comparison page
+    // for its kind (xls, xlsx, mdb: "excel、mdb对比"; csv, txt: "自定义文本对比"; dbf: "dbf对比") and
+    // opens it there as table one, as if chosen in that page's open dialog. false for a file of
+    // another kind, which leaves the window as it was.
+    bool open_from_desktop(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,8 +48,20 @@ private:
     void build_about_page(QWidget* page);
     void navigate(ui::PictureButton* button, int page);
 
+    // The comparison page for a file kind, its table-one open button and that button's dialog
+    // (all null for a kind no comparison page reads).
+    struct OpenTarget {
+        QWidget* page = nullptr;
+        QPushButton* open = nullptr;
+        ui::CommonDialog* dialog = nullptr;
+    };
+    OpenTarget open_target(const std::string& kind) const;
+
     QTabWidget* 选择夹1 = nullptr;
     QTabWidget* 高级选择夹1 = nullptr;
+    compare::ExcelMdbPage* excel_mdb_page_ = nullptr;
+    compare::CustomTextPage* custom_text_page_ = nullptr;
+    compare::DbfPage* dbf_page_ = nullptr;
     std::array<ui::PictureButton*, 5> navigation_{};
     QPoint drag_offset_;
     bool dragging_ = false;

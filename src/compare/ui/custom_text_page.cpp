@@ -10,6 +10,7 @@
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/common_dialog.h"
+#include "exchange/ui/file_drop.h"
 #include "exchange/ui/small_widgets.h"
 
 namespace tabulon::compare {
@@ -98,6 +99,8 @@ CustomTextPage::CustomTextPage(QTabWidget* host) {
     bind_control(this, _t_通用对话框3, "_t_通用对话框3");
     dedupe::connect_table_one_dedupe(_t_去所选重复, _t_通用对话框1, _t_列表框5);
     new CustomTextActions(*this);
+    ui::accept_file_drops(_t_读入表一, _t_通用对话框1);
+    ui::accept_file_drops(_t_读入表二, _t_通用对话框1);
 }
 
 }  // namespace tabulon::compare

@@ -8,6 +8,7 @@
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/common_dialog.h"
+#include "exchange/ui/file_drop.h"
 #include "exchange/ui/small_widgets.h"
 
 namespace tabulon::compare {
@@ -82,6 +83,8 @@ DbfPage::DbfPage(QTabWidget* host) {
     bind_control(this, 通用对话框6, "通用对话框6");
     dedupe::connect_table_one_dedupe(_t_去所选重复1, 通用对话框5, 列表框5);
     new DbfActions(*this);
+    ui::accept_file_drops(按钮6, 通用对话框5);
+    ui::accept_file_drops(按钮7, 通用对话框5);
 }
 
 }  // namespace tabulon::compare

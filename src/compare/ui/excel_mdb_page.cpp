@@ -10,6 +10,7 @@
 #include "exchange/ui/captions.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/common_dialog.h"
+#include "exchange/ui/file_drop.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/status_label.h"
 
@@ -95,6 +96,8 @@ ExcelMdbPage::ExcelMdbPage(QTabWidget* host) {
     // Every import and comparison reports here, whichever page runs it.
     set_status_label(状态标签);
     new ExcelMdbActions(*this);
+    ui::accept_file_drops(打开表一, 通用对话框1);
+    ui::accept_file_drops(打开表二, 通用对话框1);
 }
 
 }  // namespace tabulon::compare

@@ -22,11 +22,17 @@ public:
 
     // false when the user cancels.
     bool show_open();
+
+    // The next show_open answers path without showing anything, as if the user had picked it
+    // (a file dropped on an open button, a file the program was started with). A path the
+    // filter would not have offered is refused like a cancel.
+    void answer_next_open(const QString& path) { next_open_ = path; }
     bool show_save();
 
 private:
     QString filter_;
     QString file_name_;
+    QString next_open_;
 };
 
 }  // namespace tabulon::ui
