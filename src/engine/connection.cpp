@@ -27,6 +27,10 @@ constexpr const char* kSettings =
     "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
     "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;";
 
+// Pages are read through a memory map, not copied by a read call each: an index build or a
+// comparison reads every page of its tables (about a quarter less time for an index).
+constexpr const char* kReadSettings = "PRAGMA mmap_size=1073741824;";
+
 constexpr int kApplicationId = 0x54424c4e;  // "TBLN"
 
 }  // namespace
@@ -136,6 +140,7 @@ Status Connection::open_path(const std::filesystem::path& database) {
     }
     sqlite3_busy_timeout(db, 2000);
     Status st = exec_sql(db, kSettings);
+    if (st.is_ok()) st = exec_sql(db, kReadSettings);
     if (st.is_ok()) st = exec_sql(db, "SELECT count(*) FROM sqlite_schema");
     if (!st.is_ok()) {
         const int code = sqlite3_errcode(db);
