@@ -7,6 +7,8 @@
 #
 #   bench/road/run.sh [BUILD_DIR] [CSV_ROWS] [XLSX_ROWS] [RUNS]
 #       (defaults: build, 1000000, 100000, 1; with RUNS > 1 each figure is the median)
+# BASE_CLI=path/to/an/older/tabulon-cli adds its figures as "tabulon-cli before", to measure a
+# change within one run.
 # Installs what it needs and is missing: Debian miller and python3-pandas (apt-get, as root),
 # npm @duckdb/node-api, xlsx and exceljs (into this folder).
 set -euo pipefail
@@ -63,27 +65,39 @@ csv_job() {  # job label
     common) measure ours "$cli" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
     first) measure ours "$cli" dedupe --field F1 "$d/a.csv" "$out/tabulon_$job.csv" ;;
   esac
+  if [[ -n ${BASE_CLI:-} ]]; then
+    case $job in
+      one) measure base "$BASE_CLI" compare --one-only --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/before_$job.csv" ;;
+      common) measure base "$BASE_CLI" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/before_$job.csv" ;;
+      first) measure base "$BASE_CLI" dedupe --field F1 "$d/a.csv" "$out/before_$job.csv" ;;
+    esac
+  fi
   measure duck node "$here/duckdb_road.mjs" "$job" "$d" "$out/duckdb_$job.csv"
   measure sql "$here/sqlite_road.sh" "$job" "$d" "$out/sqlite3_$job.csv"
   measure pan "$python" "$here/pandas_road.py" "$job" "$d" "$out/pandas_$job.csv"
   measure mil "$here/miller_road.sh" "$job" "$d" "$out/miller_$job.csv"
   echo "$label"
   row "tabulon-cli" "$ours" "${ours% *}"
+  [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "${ours% *}"
   row "DuckDB" "$duck" "${ours% *}"
   row "sqlite3 shell" "$sql" "${ours% *}"
   row "pandas" "$pan" "${ours% *}"
   row "Miller" "$mil" "${ours% *}"
-  "$python" "$here/same_rows.py" "$out"/{tabulon,duckdb,sqlite3,pandas,miller}_"$job".csv | sed 's/^/    /'
+  local results=("$out"/{tabulon,duckdb,sqlite3,pandas,miller}_"$job".csv)
+  [[ -z ${BASE_CLI:-} ]] || results+=("$out/before_$job.csv")
+  "$python" "$here/same_rows.py" "${results[@]}" | sed 's/^/    /'
 }
 
 xlsx_road() {
   local d=$work/data out=$work/out ours sheetjs exceljs
   node "$here/xlsx_road.mjs" make "$d/xlsx_source.csv" "$d/in.xlsx"
   measure ours "$here/tabulon_xlsx_road.sh" "$cli" "$d/in.xlsx" "$out/tabulon.xlsx"
+  [[ -z ${BASE_CLI:-} ]] || measure base "$here/tabulon_xlsx_road.sh" "$BASE_CLI" "$d/in.xlsx" "$out/before.xlsx"
   measure sheetjs node "$here/xlsx_road.mjs" sheetjs "$d/in.xlsx" "$out/sheetjs.xlsx"
   measure exceljs node "$here/xlsx_road.mjs" exceljs "$d/in.xlsx" "$out/exceljs.xlsx"
   echo "xlsx road: $xlsx_rows rows x 6 columns read and written"
   row "tabulon-cli" "$ours" "${ours% *}"
+  [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "${ours% *}"
   row "SheetJS" "$sheetjs" "${ours% *}"
   row "ExcelJS (streaming)" "$exceljs" "${ours% *}"
   local f
