@@ -33,28 +33,36 @@ install_missing() {
   fi
 }
 
-# measure OUT_VAR COMMAND...: runs the command RUNS times; OUT_VAR gets "seconds kilobytes"
-# (medians), the peak being the largest resident size of the process or its children.
+median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
+
+# measure OUT_VAR COMMAND...: runs the command RUNS times; OUT_VAR gets "seconds kilobytes
+# cpu-seconds" (medians), the peak being the largest resident size of the process or its
+# children, the processor time user plus system (on a busy machine the steadier figure; DuckDB
+# spends it on both cores).
 measure() {
-  local var=$1 i
+  local var=$1 i t m u s
   shift
-  local times=() peaks=()
+  local times=() peaks=() cpus=()
   for ((i = 0; i < runs; ++i)); do
-    /usr/bin/time -o "$work/time" -f '%e %M' "$@" > "$work/stdout" 2> "$work/stderr" || {
+    /usr/bin/time -o "$work/time" -f '%e %M %U %S' "$@" > "$work/stdout" 2> "$work/stderr" || {
       echo "failed: $*" >&2; cat "$work/stdout" "$work/stderr" >&2; exit 1; }
-    read -r t m < "$work/time"
+    read -r t m u s < "$work/time"
     times+=("$t")
     peaks+=("$m")
+    cpus+=("$(awk -v a="$u" -v b="$s" 'BEGIN { print a + b }')")
   done
-  printf -v "$var" '%s %s' "$(printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")" \
-    "$(printf '%s\n' "${peaks[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")"
+  printf -v "$var" '%s %s %s' "$(printf '%s\n' "${times[@]}" | median)" \
+    "$(printf '%s\n' "${peaks[@]}" | median)" "$(printf '%s\n' "${cpus[@]}" | median)"
 }
 
-# row LABEL "seconds kb" REFERENCE_SECONDS
+# row LABEL "seconds kb cpu" "REFERENCE_SECONDS REFERENCE_KB REFERENCE_CPU"
 row() {
-  local label=$1 t=${2% *} kb=${2#* } ref=$3
-  printf '  %-22s %8.2f s %7.0f MB   %5.2fx ours\n' "$label" "$t" "$((kb / 1024))" \
-    "$(awk -v a="$t" -v b="$ref" 'BEGIN { print a / b }')"
+  local t kb cpu rt rkb rcpu
+  read -r t kb cpu <<< "$2"
+  read -r rt rkb rcpu <<< "$3"
+  printf '  %-20s %8.2f s %5.2fx   cpu %7.2f s %5.2fx   peak %6.0f MB\n' "$1" "$t" \
+    "$(awk -v a="$t" -v b="$rt" 'BEGIN { print a / b }')" "$cpu" \
+    "$(awk -v a="$cpu" -v b="$rcpu" 'BEGIN { print a / b }')" "$((kb / 1024))"
 }
 
 csv_job() {  # job label
@@ -76,13 +84,13 @@ csv_job() {  # job label
   measure sql "$here/sqlite_road.sh" "$job" "$d" "$out/sqlite3_$job.csv"
   measure pan "$python" "$here/pandas_road.py" "$job" "$d" "$out/pandas_$job.csv"
   measure mil "$here/miller_road.sh" "$job" "$d" "$out/miller_$job.csv"
-  echo "$label"
-  row "tabulon-cli" "$ours" "${ours% *}"
-  [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "${ours% *}"
-  row "DuckDB" "$duck" "${ours% *}"
-  row "sqlite3 shell" "$sql" "${ours% *}"
-  row "pandas" "$pan" "${ours% *}"
-  row "Miller" "$mil" "${ours% *}"
+  echo "$label (wall time and processor time, each with its ratio to tabulon-cli's)"
+  row "tabulon-cli" "$ours" "$ours"
+  [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "$ours"
+  row "DuckDB" "$duck" "$ours"
+  row "sqlite3 shell" "$sql" "$ours"
+  row "pandas" "$pan" "$ours"
+  row "Miller" "$mil" "$ours"
   local results=("$out"/{tabulon,duckdb,sqlite3,pandas,miller}_"$job".csv)
   [[ -z ${BASE_CLI:-} ]] || results+=("$out/before_$job.csv")
   "$python" "$here/same_rows.py" "${results[@]}" | sed 's/^/    /'
@@ -95,11 +103,11 @@ xlsx_road() {
   [[ -z ${BASE_CLI:-} ]] || measure base "$here/tabulon_xlsx_road.sh" "$BASE_CLI" "$d/in.xlsx" "$out/before.xlsx"
   measure sheetjs node "$here/xlsx_road.mjs" sheetjs "$d/in.xlsx" "$out/sheetjs.xlsx"
   measure exceljs node "$here/xlsx_road.mjs" exceljs "$d/in.xlsx" "$out/exceljs.xlsx"
-  echo "xlsx road: $xlsx_rows rows x 6 columns read and written"
-  row "tabulon-cli" "$ours" "${ours% *}"
-  [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "${ours% *}"
-  row "SheetJS" "$sheetjs" "${ours% *}"
-  row "ExcelJS (streaming)" "$exceljs" "${ours% *}"
+  echo "xlsx road: $xlsx_rows rows x 6 columns read and written (ratios to tabulon-cli's)"
+  row "tabulon-cli" "$ours" "$ours"
+  [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "$ours"
+  row "SheetJS" "$sheetjs" "$ours"
+  row "ExcelJS (streaming)" "$exceljs" "$ours"
   local f
   for f in tabulon sheetjs exceljs; do node "$here/xlsx_road.mjs" rows "$out/$f.xlsx" > "$out/${f}_xlsx.csv"; done
   "$python" "$here/same_rows.py" "$d/xlsx_source.csv" "$out"/{tabulon,sheetjs,exceljs}_xlsx.csv | sed 's/^/    /'
