@@ -35,6 +35,10 @@ constexpr const char* kKeptSettings =
     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA locking_mode=NORMAL; "
     "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;";
 
+// Pages are read through a memory map, not copied by a read call each: an index build or a
+// comparison reads every page of its tables (about a quarter less time for an index).
+constexpr const char* kReadSettings = "PRAGMA mmap_size=1073741824;";
+
 constexpr int kApplicationId = 0x54424c4e;  // "TBLN"
 
 }  // namespace
@@ -144,6 +148,7 @@ Status Connection::open_path(const std::filesystem::path& database, Durability d
     }
     sqlite3_busy_timeout(db, 2000);
     Status st = exec_sql(db, durability == Durability::kept ? kKeptSettings : kSettings);
+    if (st.is_ok()) st = exec_sql(db, kReadSettings);
     if (st.is_ok()) st = exec_sql(db, "SELECT count(*) FROM sqlite_schema");
     if (!st.is_ok()) {
         const int code = sqlite3_errcode(db);

@@ -62,8 +62,11 @@ Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader
             return st;
         }
         if (!has_row) break;
-        for (size_t i = 0; i < n; ++i)
-            bind_value(stmt, int(i + 1), i < row.size() ? row[i] : Value::null());
+        // The row outlives the step, so its texts are bound in place, not copied.
+        for (size_t i = 0; i < n; ++i) {
+            if (i < row.size()) bind_value_in_place(stmt, int(i + 1), row[i]);
+            else sqlite3_bind_null(stmt, int(i + 1));
+        }
         if (sqlite3_step(stmt) != SQLITE_DONE) {
             Status err = sqlite_failure(ctx.db);
             sqlite3_finalize(stmt);

@@ -68,18 +68,28 @@ Status StatementReader::next(Row& row, bool& has_row) {
     return Status::ok();
 }
 
-void bind_value(sqlite3_stmt* stmt, int index, const Value& v) {
+namespace {
+
+void bind(sqlite3_stmt* stmt, int index, const Value& v, sqlite3_destructor_type bytes) {
     switch (v.kind()) {
     case Value::Kind::null: sqlite3_bind_null(stmt, index); break;
     case Value::Kind::integer: sqlite3_bind_int64(stmt, index, v.as_integer()); break;
     case Value::Kind::real: sqlite3_bind_double(stmt, index, v.as_real()); break;
     case Value::Kind::text:
-        sqlite3_bind_text(stmt, index, v.as_text().data(), int(v.as_text().size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, index, v.as_text().data(), int(v.as_text().size()), bytes);
         break;
     case Value::Kind::blob:
-        sqlite3_bind_blob(stmt, index, v.as_text().data(), int(v.as_text().size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(stmt, index, v.as_text().data(), int(v.as_text().size()), bytes);
         break;
     }
+}
+
+}  // namespace
+
+void bind_value(sqlite3_stmt* stmt, int index, const Value& v) { bind(stmt, index, v, SQLITE_TRANSIENT); }
+
+void bind_value_in_place(sqlite3_stmt* stmt, int index, const Value& v) {
+    bind(stmt, index, v, SQLITE_STATIC);
 }
 
 }  // namespace tabulon::engine

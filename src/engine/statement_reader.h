@@ -34,5 +34,8 @@ private:
 
 // Binds a Value to a statement parameter (1-based).
 void bind_value(sqlite3_stmt* stmt, int index, const Value& v);
+// The same without copying text or blob bytes: v must stay unchanged until the statement has
+// been stepped and reset (saves an allocation per field on a bulk insert).
+void bind_value_in_place(sqlite3_stmt* stmt, int index, const Value& v);
 
 }  // namespace tabulon::engine

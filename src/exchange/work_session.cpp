@@ -38,9 +38,12 @@ void WorkSession::report(std::string_view step, const Progress& progress) {
 
 void WorkSession::close_and_compact() {
     connection_.close();
+    // A database without free pages (a first import) would only be copied twice over.
+    const std::filesystem::path path = workdb::database_path(engine_, base_);
+    if (!workdb::has_free_pages(path)) return;
     std::function<void()> tick;
     if (progress_) tick = [this] { progress_(step_, *last_rows_); };
-    workdb::compact_database(workdb::database_path(engine_, base_), tick);
+    workdb::compact_database(path, tick);
 }
 
 }  // namespace tabulon::exchange

@@ -101,6 +101,19 @@ bool copy_with_filesystem(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+bool has_free_pages(const fs::path& path) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    bool free_pages = true;
+    if (sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA freelist_count", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        free_pages = sqlite3_column_int64(stmt, 0) > 0;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return free_pages;
+}
+
 int compact_database(const fs::path& path, const std::function<void()>& tick) {
     return compact_database(path, copy_with_filesystem, tick);
 }

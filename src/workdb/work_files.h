@@ -19,6 +19,10 @@ Status ensure_work_database(EngineKind engine, std::string_view base);
 // write leaves an existing file as it was.
 Status write_blank_file(const std::filesystem::path& path, const std::string& image);
 
+// Whether a compaction could give pages back: the database holds free pages (a table or rows
+// were removed). True when that cannot be read, so that the compaction is tried.
+bool has_free_pages(const std::filesystem::path& path);
+
 // Compacts a work database: into a temporary file, then put back in place.
 //   0 done; 1 compaction not available; 2 compaction failed (the database is unchanged);
 //   3 the compacted file cannot be put in place (the database keeps its content).

@@ -125,6 +125,23 @@ TEST_F(WorkFiles, CompactionKeepsTheContentAndShrinks) {
         EXPECT_TRUE(entry.path() == db) << "left behind: " << entry.path();
 }
 
+// A first import leaves no free pages, so its compaction is skipped; removed rows leave some.
+TEST_F(WorkFiles, FreePagesAreSeenOnlyAfterRemovals) {
+    ASSERT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
+    const fs::path db = dir_ / "结果表.mdb";
+    make_table(db, "t", 300);
+    EXPECT_FALSE(has_free_pages(db));
+    {
+        engine::Connection c;
+        ASSERT_TRUE(c.open_path(db).is_ok());
+        ASSERT_TRUE(c.execute("delete t.* from t where a > 5").is_ok());
+    }
+    EXPECT_TRUE(has_free_pages(db));
+    const fs::path junk = dir_ / "junk.mdb";
+    std::ofstream(junk) << "not a database";
+    EXPECT_TRUE(has_free_pages(junk)) << "unreadable: the compaction is tried";
+}
+
 TEST_F(WorkFiles, CompactionCodes) {
     EXPECT_EQ(compact_database(dir_ / "missing.mdb"), 2);
     const fs::path junk = dir_ / "junk.mdb";

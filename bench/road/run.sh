@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The million-row roads: each job the whole way a user goes (import both csv files, index the
+# keys, the job, export csv) through tabulon-cli, DuckDB (npm @duckdb/node-api), the sqlite3
+# shell, pandas and Miller, each result checked for the same rows; then the xlsx road (a
+# workbook read and written) through tabulon-cli, SheetJS and ExcelJS's streaming reader.
+# Prints wall seconds and peak memory of each, with the ratio to tabulon's time.
+#
+#   bench/road/run.sh [BUILD_DIR] [CSV_ROWS] [XLSX_ROWS] [RUNS]
+#       (defaults: build, 1000000, 100000, 1; with RUNS > 1 each figure is the median)
+# BASE_CLI=path/to/an/older/tabulon-cli adds its figures as "tabulon-cli before", to measure a
+# change within one run.
+# Installs what it needs and is missing: Debian miller and python3-pandas (apt-get, as root),
+# npm @duckdb/node-api, xlsx and exceljs (into this folder).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+csv_rows=${2:-1000000}
+xlsx_rows=${3:-100000}
+runs=${4:-1}
+cli=$build/tabulon-cli
+python=/usr/bin/python3
+
+install_missing() {
+  local debian=()
+  command -v mlr >/dev/null || debian+=(miller)
+  "$python" -c 'import pandas' 2>/dev/null || debian+=(python3-pandas)
+  if ((${#debian[@]})); then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${debian[@]}" >/dev/null
+  fi
+  if [[ ! -d $here/node_modules/@duckdb/node-api || ! -d $here/node_modules/xlsx || ! -d $here/node_modules/exceljs ]]; then
+    (cd "$here" && npm install --no-audit --no-fund --no-save @duckdb/node-api xlsx exceljs >/dev/null)
+  fi
+}
+
+median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
+
+# measure OUT_VAR COMMAND...: runs the command RUNS times; OUT_VAR gets "seconds kilobytes
+# cpu-seconds" (medians), the peak being the largest resident size of the process or its
+# children, the processor time user plus system (on a busy machine the steadier figure; DuckDB
+# spends it on both cores).
+measure() {
+  local var=$1 i t m u s
+  shift
+  local times=() peaks=() cpus=()
+  for ((i = 0; i < runs; ++i)); do
+    /usr/bin/time -o "$work/time" -f '%e %M %U %S' "$@" > "$work/stdout" 2> "$work/stderr" || {
+      echo "failed: $*" >&2; cat "$work/stdout" "$work/stderr" >&2; exit 1; }
+    read -r t m u s < "$work/time"
+    times+=("$t")
+    peaks+=("$m")
+    cpus+=("$(awk -v a="$u" -v b="$s" 'BEGIN { print a + b }')")
+  done
+  printf -v "$var" '%s %s %s' "$(printf '%s\n' "${times[@]}" | median)" \
+    "$(printf '%s\n' "${peaks[@]}" | median)" "$(printf '%s\n' "${cpus[@]}" | median)"
+}
+
+# row LABEL "seconds kb cpu" "REFERENCE_SECONDS REFERENCE_KB REFERENCE_CPU"
+row() {
+  local t kb cpu rt rkb rcpu
+  read -r t kb cpu <<< "$2"
+  read -r rt rkb rcpu <<< "$3"
+  printf '  %-20s %8.2f s %5.2fx   cpu %7.2f s %5.2fx   peak %6.0f MB\n' "$1" "$t" \
+    "$(awk -v a="$t" -v b="$rt" 'BEGIN { print a / b }')" "$cpu" \
+    "$(awk -v a="$cpu" -v b="$rcpu" 'BEGIN { print a / b }')" "$((kb / 1024))"
+}
+
+csv_job() {  # job label
+  local job=$1 label=$2 d=$work/data ours
+  local out=$work/out
+  case $job in
+    one) measure ours "$cli" compare --one-only --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
+    common) measure ours "$cli" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
+    first) measure ours "$cli" dedupe --field F1 "$d/a.csv" "$out/tabulon_$job.csv" ;;
+  esac
+  if [[ -n ${BASE_CLI:-} ]]; then
+    case $job in
+      one) measure base "$BASE_CLI" compare --one-only --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/before_$job.csv" ;;
+      common) measure base "$BASE_CLI" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/before_$job.csv" ;;
+      first) measure base "$BASE_CLI" dedupe --field F1 "$d/a.csv" "$out/before_$job.csv" ;;
+    esac
+  fi
+  measure duck node "$here/duckdb_road.mjs" "$job" "$d" "$out/duckdb_$job.csv"
+  measure sql "$here/sqlite_road.sh" "$job" "$d" "$out/sqlite3_$job.csv"
+  measure pan "$python" "$here/pandas_road.py" "$job" "$d" "$out/pandas_$job.csv"
+  measure mil "$here/miller_road.sh" "$job" "$d" "$out/miller_$job.csv"
+  echo "$label (wall time and processor time, each with its ratio to tabulon-cli's)"
+  row "tabulon-cli" "$ours" "$ours"
+  [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "$ours"
+  row "DuckDB" "$duck" "$ours"
+  row "sqlite3 shell" "$sql" "$ours"
+  row "pandas" "$pan" "$ours"
+  row "Miller" "$mil" "$ours"
+  local results=("$out"/{tabulon,duckdb,sqlite3,pandas,miller}_"$job".csv)
+  [[ -z ${BASE_CLI:-} ]] || results+=("$out/before_$job.csv")
+  "$python" "$here/same_rows.py" "${results[@]}" | sed 's/^/    /'
+}
+
+xlsx_road() {
+  local d=$work/data out=$work/out ours sheetjs exceljs
+  node "$here/xlsx_road.mjs" make "$d/xlsx_source.csv" "$d/in.xlsx"
+  measure ours "$here/tabulon_xlsx_road.sh" "$cli" "$d/in.xlsx" "$out/tabulon.xlsx"
+  [[ -z ${BASE_CLI:-} ]] || measure base "$here/tabulon_xlsx_road.sh" "$BASE_CLI" "$d/in.xlsx" "$out/before.xlsx"
+  measure sheetjs node "$here/xlsx_road.mjs" sheetjs "$d/in.xlsx" "$out/sheetjs.xlsx"
+  measure exceljs node "$here/xlsx_road.mjs" exceljs "$d/in.xlsx" "$out/exceljs.xlsx"
+  echo "xlsx road: $xlsx_rows rows x 6 columns read and written (ratios to tabulon-cli's)"
+  row "tabulon-cli" "$ours" "$ours"
+  [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "$ours"
+  row "SheetJS" "$sheetjs" "$ours"
+  row "ExcelJS (streaming)" "$exceljs" "$ours"
+  local f
+  for f in tabulon sheetjs exceljs; do node "$here/xlsx_road.mjs" rows "$out/$f.xlsx" > "$out/${f}_xlsx.csv"; done
+  "$python" "$here/same_rows.py" "$d/xlsx_source.csv" "$out"/{tabulon,sheetjs,exceljs}_xlsx.csv | sed 's/^/    /'
+}
+
+if [[ ! -x $cli ]]; then
+  echo "run.sh: $cli is missing; build tabulon-cli" >&2
+  exit 1
+fi
+install_missing
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/data" "$work/out"
+"$python" "$here/generate.py" "$work/data" "$csv_rows" "$xlsx_rows"
+echo "roads of $csv_rows csv rows x 6 columns per file; runs $runs; load average $(cut -d' ' -f1 /proc/loadavg)"
+csv_job one "table one without table two"
+csv_job common "common rows (m x n)"
+csv_job first "first record per key"
+xlsx_road
