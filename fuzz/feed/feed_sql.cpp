@@ -25,8 +25,8 @@ constexpr const char* kTables[] = {
     "create table 1_1 (F1 varchar, F2 long, F3 double)",
     "create table 2_1 (F1 varchar, F2 datetime, F3 memo)",
     "create table 3_1 (F2 varchar)",
-    "create table t (a text(50), b long, c double, d datetime, e bit, f currency, g memo,"
-    " h integer, i single, j byte, k counter)",
+    ("create table t (a text(50), b long, c double, d datetime, e bit, f currency, g memo,"
+     " h integer, i single, j byte, k counter)"),
 };
 
 engine::Connection& work_database() {

@@ -26,7 +26,8 @@ void feed_mdb(std::string_view input) {
 }
 
 void feed_dbf(std::string_view input) {
-    const auto [table, memo] = split_input(input);
+    const auto parts = split_input(input);
+    const std::string_view memo = parts.second;
     const bool has_memo = input.find(kSplitMarker) != std::string_view::npos;
     const MemoOpener open_memo = [&](const std::string& extension,
                                      std::unique_ptr<ByteSource>& out) {
@@ -35,7 +36,7 @@ void feed_dbf(std::string_view input) {
         return Status::ok();
     };
     std::unique_ptr<TableReader> reader;
-    if (!open_dbf(memory_source(std::string(table), "fuzz.dbf"), open_memo, reader).is_ok()) return;
+    if (!open_dbf(memory_source(std::string(parts.first), "fuzz.dbf"), open_memo, reader).is_ok()) return;
     drain(*reader);
 }
 
