@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tabulon {
@@ -61,17 +63,52 @@ std::unique_ptr<ByteSource> memory_source(std::string bytes, std::string name) {
     return std::make_unique<MemorySource>(std::move(bytes), std::move(name));
 }
 
+static std::string file_name(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// Why a file of this mode is refused as a source; empty for a regular file.
+static std::string not_regular_reason(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    return "is not a regular file";
+}
+
+Status check_regular_file(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Status::not_found(file_name(path) + ": file not found");
+        return Status::io_error(file_name(path) + ": cannot open: " + std::strerror(errno));
+    }
+    const std::string reason = not_regular_reason(info.st_mode);
+    if (!reason.empty()) return Status::invalid_argument(file_name(path) + " " + reason);
+    return Status::ok();
+}
+
 Status open_file_source(const std::string& path, std::unique_ptr<ByteSource>& out) {
-    namespace fs = std::filesystem;
-    const std::string name = fs::path(path).filename().string();
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return Status::not_found(name + ": file not found");
-    if (fs::is_directory(path, ec)) return Status::invalid_argument(name + ": is a folder");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return Status::io_error(name + ": cannot open: " + std::strerror(errno));
-    uint64_t size = fs::file_size(path, ec);
-    if (ec) { std::fclose(f); return Status::io_error(name + ": cannot read its size"); }
-    out = std::make_unique<FileSource>(f, size, name);
+    const std::string name = file_name(path);
+    TABULON_RETURN_IF_ERROR(check_regular_file(path));
+    // Opened without blocking and checked again on the descriptor: a file replaced by a pipe
+    // between the check and the open must not hang the reader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return Status::not_found(name + ": file not found");
+        return Status::io_error(name + ": cannot open: " + std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Status::invalid_argument(name + " " + not_regular_reason(info.st_mode));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return Status::io_error(name + ": cannot open: " + std::strerror(errno));
+    }
+    out = std::make_unique<FileSource>(f, uint64_t(info.st_size), name);
     return Status::ok();
 }
 

@@ -33,8 +33,14 @@ public:
 
 // Bytes held in memory; name is used in messages.
 std::unique_ptr<ByteSource> memory_source(std::string bytes, std::string name);
-// Opens a file for reading; not_found or io_error naming the file when it cannot be opened.
+// Opens a file for reading; not_found or io_error naming the file when it cannot be opened, and
+// a refusal for anything but a regular file (see check_regular_file).
 Status open_file_source(const std::string& path, std::unique_ptr<ByteSource>& out);
+
+// Every source file passes here before a reader or a library opens it: a folder, a pipe, a
+// socket or a device is refused, because opening a pipe blocks until someone writes to it and a
+// device such as /dev/zero never ends. not_found when nothing is there.
+Status check_regular_file(const std::string& path);
 
 // Reads a whole (small) source into out, refusing one larger than max_bytes.
 Status read_all(ByteSource& source, std::string& out, uint64_t max_bytes = 64u << 20);

@@ -42,6 +42,11 @@ void rc4_apply(std::string_view key, unsigned char* data, size_t size) {
 }
 
 Status check_jet_file(std::string_view bytes, const std::string& label, JetHeader& out) {
+    return check_jet_head(bytes, bytes.size(), label, out);
+}
+
+Status check_jet_head(std::string_view bytes, uint64_t file_size, const std::string& label,
+                      JetHeader& out) {
     if (bytes.size() < 2048)
         return Status::corrupt(label + " is too short to be an Access database", 0);
     const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -62,11 +67,12 @@ Status check_jet_file(std::string_view bytes, const std::string& label, JetHeade
     if (out.version != 0) std::memcpy(&out.creation_date, page + 0x72, 8);
     out.has_password = password_present(page, out.version, out.creation_date);
 
-    if (bytes.size() % size_t(out.page_size) != 0 || bytes.size() < size_t(out.page_size) * 3)
-        return Status::corrupt(label + " is damaged: its size " + std::to_string(bytes.size()) +
+    if (file_size % uint64_t(out.page_size) != 0 || file_size < uint64_t(out.page_size) * 3 ||
+        bytes.size() < size_t(out.page_size) * 3)
+        return Status::corrupt(label + " is damaged: its size " + std::to_string(file_size) +
                                    " is not a whole number of database pages",
-                               int64_t(bytes.size()));
-    out.page_count = int64_t(bytes.size()) / out.page_size;
+                               int64_t(file_size));
+    out.page_count = int64_t(file_size / uint64_t(out.page_size));
     if (out.database_key != 0)
         return Status::unsupported(label + " is encrypted (encoded database pages)");
     if (out.has_password)

@@ -33,5 +33,9 @@ void rc4_apply(std::string_view key, unsigned char* data, size_t size);
 // size of whole pages (at least three), page 2 holding a table definition, no page encoding and
 // no password. label names the file in messages.
 Status check_jet_file(std::string_view bytes, const std::string& label, JetHeader& out);
+// The same from the file's first pages (at least three when it has them) and its size, for a
+// reader that does not hold the whole file.
+Status check_jet_head(std::string_view head, uint64_t file_size, const std::string& label,
+                      JetHeader& out);
 
 }  // namespace tabulon::mdb

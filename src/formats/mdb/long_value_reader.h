@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "formats/mdb/page_reader.h"
 #include "formats/status.h"
 
 namespace tabulon::mdb {
 
-// Reads the value whose in-row field is field[0..size) from the file's bytes. Every pointer is
+// Reads the value whose in-row field is field[0..size) from the file's pages. Every pointer is
 // checked against the file; a chain longer than the declared length or looping is refused.
-Status read_long_value(std::string_view file, int page_size, const unsigned char* field,
-                       size_t size, std::string& out);
+Status read_long_value(PageReader& pages, const unsigned char* field, size_t size,
+                       std::string& out);
 
 }  // namespace tabulon::mdb

@@ -10,12 +10,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "formats/mdb/jet_header.h"
 #include "formats/mdb/jet_text.h"
 #include "formats/mdb/long_value_reader.h"
+#include "formats/mdb/page_reader.h"
 
 namespace tabulon::mdb {
 namespace {
@@ -47,33 +46,62 @@ struct TableCloser {
 using HandlePtr = std::unique_ptr<MdbHandle, HandleCloser>;
 using TablePtr = std::unique_ptr<MdbTableDef, TableCloser>;
 
-struct OpenDatabase {
+// Where libmdb reads its own pages: the file at `path`, or `bytes` handed over in memory.
+struct LibmdbInput {
+    std::string path;
     FileBytes bytes;
+};
+
+struct OpenDatabase {
+    FileBytes bytes;  // kept alive while libmdb reads from it; null when it reads the file
+    std::unique_ptr<PageReader> pages;
     JetHeader header;
     uint16_t jet3_code_page = 0;
     HandlePtr handle;
 };
 
-Status open_database(const FileBytes& bytes, const std::string& label, OpenDatabase& db) {
-    TABULON_RETURN_IF_ERROR(check_jet_file(*bytes, label, db.header));
-    db.bytes = bytes;
+MdbHandle* open_libmdb(const LibmdbInput& input) {
+    if (!input.bytes) return mdb_open(input.path.c_str(), MDB_NOFLAGS);
+    void* buffer = const_cast<char*>(input.bytes->data());  // libmdb only reads it
+    return mdb_open_buffer(buffer, input.bytes->size(), MDB_NOFLAGS);
+}
+
+// Checks the header pages, then opens libmdb on the same file. Both read pages on demand, so
+// memory does not grow with the file.
+Status open_database(std::unique_ptr<ByteSource> source, const LibmdbInput& input,
+                     const std::string& label, OpenDatabase& db) {
+    std::string head;
+    TABULON_RETURN_IF_ERROR(source->read(0, 3 * 4096, head));
+    TABULON_RETURN_IF_ERROR(check_jet_head(head, source->size(), label, db.header));
+    db.pages = std::make_unique<PageReader>(std::move(source), db.header.page_size);
+    db.bytes = input.bytes;
     db.jet3_code_page = jet3_code_page(db.header);
-    void* buffer = const_cast<char*>(bytes->data());  // libmdb only reads it
     if (db.header.version == 0) {
         ScopedJet3Charset charset(jet3_iconv_name(db.jet3_code_page));
-        db.handle.reset(mdb_open_buffer(buffer, bytes->size(), MDB_NOFLAGS));
+        db.handle.reset(open_libmdb(input));
     } else {
-        db.handle.reset(mdb_open_buffer(buffer, bytes->size(), MDB_NOFLAGS));
+        db.handle.reset(open_libmdb(input));
     }
     if (!db.handle) return Status::corrupt(label + " cannot be opened as an Access database");
     return Status::ok();
 }
 
+Status open_database(const FileBytes& bytes, const std::string& label, OpenDatabase& db) {
+    return open_database(memory_source(*bytes, label), {std::string(), bytes}, label, db);
+}
+
+Status open_database(const std::string& path, OpenDatabase& db) {
+    std::unique_ptr<ByteSource> source;
+    TABULON_RETURN_IF_ERROR(open_file_source(path, source));
+    return open_database(std::move(source), {path, nullptr}, path, db);
+}
+
 // Checks a table definition page before libmdb reads it: the page type and counts that fit.
 bool table_definition_is_sane(const OpenDatabase& db, unsigned long page) {
-    const int size = db.header.page_size;
     if (page < 2 || int64_t(page) >= db.header.page_count) return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(db.bytes->data()) + page * size;
+    PageBytes bytes;
+    if (!db.pages->page(page, bytes).is_ok()) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes->data());
     if (p[0] != 0x02 || p[1] != 0x01) return false;
     const bool jet3 = db.header.version == 0;
     const int cols_at = jet3 ? 25 : 45;
@@ -158,6 +186,7 @@ Status read_catalog(const OpenDatabase& db, const std::string& label,
     }
     if (id < 0 || name < 0 || type < 0 || flags < 0) return damaged;
     RowCursor rows(table.get());
+    bool lists_itself = false;
     while (rows.next()) {
         const MdbField &fi = rows.field(size_t(id)), &fn = rows.field(size_t(name)),
                        &ft = rows.field(size_t(type)), &ff = rows.field(size_t(flags));
@@ -169,11 +198,14 @@ Status read_catalog(const OpenDatabase& db, const std::string& label,
         };
         const uint32_t object_flags = ff.is_null || ff.siz < 4 ? 0 : word(flags);
         const int object_type = rows.bytes(size_t(type))[0] & 0x7F;
-        if (object_type != MDB_TABLE || (object_flags & 0x80000002u)) continue;
         const uint32_t page = word(id) & 0x00FFFFFF;
+        if (object_type == MDB_TABLE && page == 2) lists_itself = true;
+        if (object_type != MDB_TABLE || (object_flags & 0x80000002u)) continue;
         out.push_back({decode_text(db, rows.bytes(size_t(name)), size_t(fn.siz)), page});
     }
-    return rows.damaged() ? damaged : Status::ok();
+    // Every database's catalog lists itself (MSysObjects, page 2): a catalog whose rows cannot
+    // be read would otherwise pass for an empty database.
+    return rows.damaged() || !lists_itself ? damaged : Status::ok();
 }
 
 uint16_t u16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -309,7 +341,7 @@ private:
         case MDB_MEMO:
         case MDB_OLE: {
             std::string bytes;
-            const Status s = read_long_value(*db_.bytes, db_.header.page_size, p, n, bytes);
+            const Status s = read_long_value(*db_.pages, p, n, bytes);
             if (!s.is_ok())
                 return Status::corrupt(label_ + " is damaged: column " + col->name + ": " +
                                        s.message());
@@ -336,32 +368,26 @@ private:
 }  // namespace
 
 Status read_file_bytes(const std::string& path, FileBytes& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::not_found("cannot open " + path);
+    std::unique_ptr<ByteSource> source;
+    TABULON_RETURN_IF_ERROR(open_file_source(path, source));
     auto bytes = std::make_shared<std::string>();
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return Status::io_error("cannot read " + path);
-    *bytes = std::move(buffer).str();
+    TABULON_RETURN_IF_ERROR(read_all(*source, *bytes, UINT64_MAX));
     out = std::move(bytes);
     return Status::ok();
 }
 
-Status list_tables(const FileBytes& bytes, const std::string& label,
-                   std::vector<std::string>& out) {
+namespace {
+
+Status tables_of(OpenDatabase db, const std::string& label, std::vector<std::string>& out) {
     out.clear();
-    OpenDatabase db;
-    TABULON_RETURN_IF_ERROR(open_database(bytes, label, db));
     std::vector<CatalogTable> tables;
     TABULON_RETURN_IF_ERROR(read_catalog(db, label, tables));
     for (CatalogTable& t : tables) out.push_back(std::move(t.name));
     return Status::ok();
 }
 
-Status open_table(const FileBytes& bytes, const std::string& label, const std::string& table,
-                  std::unique_ptr<TableReader>& out) {
-    OpenDatabase db;
-    TABULON_RETURN_IF_ERROR(open_database(bytes, label, db));
+Status table_reader(OpenDatabase db, const std::string& label, const std::string& table,
+                       std::unique_ptr<TableReader>& out) {
     std::vector<CatalogTable> tables;
     TABULON_RETURN_IF_ERROR(read_catalog(db, label, tables));
     const CatalogTable* found = nullptr;
@@ -386,17 +412,33 @@ Status open_table(const FileBytes& bytes, const std::string& label, const std::s
     return Status::ok();
 }
 
+}  // namespace
+
+Status list_tables(const FileBytes& bytes, const std::string& label,
+                   std::vector<std::string>& out) {
+    OpenDatabase db;
+    TABULON_RETURN_IF_ERROR(open_database(bytes, label, db));
+    return tables_of(std::move(db), label, out);
+}
+
+Status open_table(const FileBytes& bytes, const std::string& label, const std::string& table,
+                  std::unique_ptr<TableReader>& out) {
+    OpenDatabase db;
+    TABULON_RETURN_IF_ERROR(open_database(bytes, label, db));
+    return table_reader(std::move(db), label, table, out);
+}
+
 Status list_tables(const std::string& path, std::vector<std::string>& out) {
-    FileBytes bytes;
-    TABULON_RETURN_IF_ERROR(read_file_bytes(path, bytes));
-    return list_tables(bytes, path, out);
+    OpenDatabase db;
+    TABULON_RETURN_IF_ERROR(open_database(path, db));
+    return tables_of(std::move(db), path, out);
 }
 
 Status open_table(const std::string& path, const std::string& table,
                   std::unique_ptr<TableReader>& out) {
-    FileBytes bytes;
-    TABULON_RETURN_IF_ERROR(read_file_bytes(path, bytes));
-    return open_table(bytes, path, table, out);
+    OpenDatabase db;
+    TABULON_RETURN_IF_ERROR(open_database(path, db));
+    return table_reader(std::move(db), path, table, out);
 }
 
 }  // namespace tabulon::mdb

@@ -14,7 +14,7 @@
 
 namespace tabulon::mdb {
 
-// The whole file; readers share it with the rows they hand out.
+// A whole file held in memory (tests, fuzzing); the path overloads read pages on demand instead.
 using FileBytes = std::shared_ptr<const std::string>;
 
 Status read_file_bytes(const std::string& path, FileBytes& out);
@@ -27,7 +27,7 @@ Status list_tables(const FileBytes& bytes, const std::string& label,
 Status open_table(const FileBytes& bytes, const std::string& label, const std::string& table,
                   std::unique_ptr<TableReader>& out);
 
-// Path overloads.
+// Path overloads: pages are read from the file as needed, never the whole file at once.
 Status list_tables(const std::string& path, std::vector<std::string>& out);
 Status open_table(const std::string& path, const std::string& table,
                   std::unique_ptr<TableReader>& out);

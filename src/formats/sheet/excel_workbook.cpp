@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/byte_source.h"
 #include "formats/xls/compound_file.h"
 #include "formats/xls/xls_reader.h"
 #include "formats/xlsx/xlsx_reader.h"
@@ -43,9 +44,10 @@ Status refuse_encrypted_package(const std::string& path) {
 }  // namespace
 
 Status detect_workbook_format(const std::string& path, WorkbookFormat& out) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return Status::not_found("workbook " + path + " is a folder, not a file");
+    const Status regular = check_regular_file(path);
+    if (regular.code() == Status::Code::invalid_argument)
+        return Status::invalid_argument("workbook " + regular.message());
+    if (!regular) return Status::not_found("workbook " + path + " does not exist or cannot be read");
     std::ifstream file(path, std::ios::binary);
     if (!file) return Status::not_found("workbook " + path + " does not exist or cannot be read");
     std::string head(512, '\0');

@@ -13,6 +13,9 @@ namespace {
 
 constexpr size_t kScanChunk = 1u << 20;
 constexpr size_t kTextLimit = 255;
+// A header line's bytes all become column names: 255 columns of 64-character names need some
+// 50 KB, so a longer line is a file read with the wrong layout, not a header.
+constexpr size_t kMaxHeaderLine = 256u << 10;
 
 bool longer_than_text(const std::string& s) {
     if (s.size() <= kTextLimit) return false;
@@ -112,6 +115,7 @@ Status open_delimited_text(std::unique_ptr<ByteSource> source, const TextLayout&
     // First pass: header names, the widest record, and which columns hold long text.
     TextTokenizer scan(*source, encoding, layout.delimiter, start);
     TABULON_RETURN_IF_ERROR(scan.init());
+    if (layout.header) scan.set_record_limit(kMaxHeaderLine);
     TextRecord record;
     std::vector<std::string> header;
     std::vector<bool> long_text;
@@ -122,6 +126,7 @@ Status open_delimited_text(std::unique_ptr<ByteSource> source, const TextLayout&
         if (!has) break;
         if (first && layout.header) {
             header.assign(record.fields.begin(), record.fields.begin() + long(record.count));
+            scan.set_record_limit(0);
             first = false;
             continue;
         }

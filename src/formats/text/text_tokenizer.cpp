@@ -58,6 +58,17 @@ void TextTokenizer::count_lines(const char* b, size_t n) {
         ++line_;
 }
 
+bool TextTokenizer::over_limit(size_t& taken, size_t more) const {
+    taken += more;
+    return record_limit_ != 0 && taken > record_limit_;
+}
+
+Status TextTokenizer::too_long(int64_t line) const {
+    return Status::limit_exceeded(source_.name() + ": line " + std::to_string(line) +
+                                  " is longer than " + std::to_string(record_limit_ >> 10) +
+                                  " KB, too long for a header line of column names");
+}
+
 Status TextTokenizer::next(TextRecord& record, bool& has) {
     record.count = 0;
     has = false;
@@ -78,6 +89,7 @@ Status TextTokenizer::next(TextRecord& record, bool& has) {
     const int64_t first_line = line_;
     const char d0 = delimiter_[0];
     const size_t dlen = delimiter_.size();
+    size_t taken = 0;
     for (;;) {
         if (record.count == record.fields.size()) record.fields.emplace_back();
         std::string& f = record.fields[record.count++];
@@ -98,6 +110,7 @@ Status TextTokenizer::next(TextRecord& record, bool& has) {
                 count_lines(b, n);
                 f.append(b, n);
                 pos_ += n;
+                if (over_limit(taken, n + 1)) return too_long(first_line);
                 if (!q) continue;
                 ++pos_;
                 if (ensure(1) && buffer_[pos_] == '"') { f.push_back('"'); ++pos_; continue; }
@@ -126,6 +139,7 @@ Status TextTokenizer::next(TextRecord& record, bool& has) {
             }
             f.append(b, i);
             pos_ += i;
+            if (over_limit(taken, i + 1)) return too_long(first_line);
             if (need_more) {   // a delimiter may straddle the chunk end: read on
                 ensure(buffer_.size() - pos_ + dlen);
                 continue;

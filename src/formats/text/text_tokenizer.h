@@ -22,14 +22,20 @@ public:
     TextTokenizer(ByteSource& source, const std::string& encoding, std::string delimiter,
                   uint64_t start);
     Status init();
-    // Next record; has is false at the end. Refuses an unterminated quoted field.
+    // Next record; has is false at the end. Refuses an unterminated quoted field, and a record
+    // whose fields hold more than the record limit (limit_exceeded).
     Status next(TextRecord& record, bool& has);
+    // Bounds the bytes of the records that follow (0: no bound); the header line is read so,
+    // every byte of it becoming part of a column name.
+    void set_record_limit(size_t bytes) { record_limit_ = bytes; }
     int64_t line() const { return line_; }
 
 private:
     size_t ensure(size_t n);   // bytes available from pos_, reading more when fewer than n
     void refill();
     void count_lines(const char* b, size_t n);
+    bool over_limit(size_t& taken, size_t more) const;
+    Status too_long(int64_t line) const;
 
     ByteSource& source_;
     std::string encoding_;
@@ -42,6 +48,7 @@ private:
     bool eof_ = false;
     Status error_;
     int64_t line_ = 1;
+    size_t record_limit_ = 0;
 };
 
 }  // namespace tabulon

@@ -25,6 +25,7 @@ public:
     Status open() {
         if (b_.size() < 512 || std::memcmp(b_.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
             return Status::corrupt("no compound file header");
+        if (u16(b_, 0x1C) != 0xFFFE) return Status::corrupt("a compound file byte order mark that is not FFFE");
         const uint16_t shift = u16(b_, 0x1E);
         if (shift != 9 && shift != 12) return Status::corrupt("a sector size of 2^" +
                                                               std::to_string(shift));
@@ -37,22 +38,68 @@ public:
         return Status::ok();
     }
 
+    // The directory's entries, each checked on its own, then each stream read along its chain.
+    Status check() {
+        const size_t entries = directory_.size() / 128;
+        if (uint8_t(directory_[66]) != kRootType)
+            return Status::corrupt("the first directory entry is not the root entry");
+        for (size_t i = 0; i < entries; ++i) TABULON_RETURN_IF_ERROR(check_entry(i, entries));
+        std::string bytes;
+        for (size_t at = 0; at + 128 <= directory_.size(); at += 128) {
+            if (uint8_t(directory_[at + 66]) != kStreamType) continue;
+            TABULON_RETURN_IF_ERROR(entry_stream(at, bytes));
+        }
+        return Status::ok();
+    }
+
     Status stream(const std::string& name, std::string& out) {
         for (size_t at = 0; at + 128 <= directory_.size(); at += 128) {
             const uint8_t type = uint8_t(directory_[at + 66]);
-            if (type != 2 || !name_is(at, name)) continue;
-            const uint32_t start = u32(directory_, at + 116);
-            const uint64_t size = u32(directory_, at + 120);  // high half is unused in version 3
-            if (size < mini_cutoff_) TABULON_RETURN_IF_ERROR(mini_stream(start, out));
-            else TABULON_RETURN_IF_ERROR(read_chain(fat_, start, out));
-            if (out.size() < size) return Status::corrupt("stream " + name + " is cut short");
-            out.resize(size_t(size));
-            return Status::ok();
+            if (type != kStreamType || !name_is(at, name)) continue;
+            return entry_stream(at, out);
         }
         return Status::not_found("no stream " + name);
     }
 
 private:
+    static constexpr uint8_t kUnusedType = 0, kStorageType = 1, kStreamType = 2, kRootType = 5;
+    static constexpr uint32_t kNoStream = 0xFFFFFFFF;
+
+    Status entry_stream(size_t at, std::string& out) {
+        const uint32_t start = u32(directory_, at + 116);
+        const uint64_t size = u32(directory_, at + 120);  // high half is unused in version 3
+        if (size > b_.size())
+            return Status::corrupt("a stream of " + std::to_string(size) +
+                                   " bytes in a smaller file");
+        if (size == 0) { out.clear(); return Status::ok(); }
+        if (size < mini_cutoff_) TABULON_RETURN_IF_ERROR(mini_stream(start, out));
+        else TABULON_RETURN_IF_ERROR(read_chain(fat_, start, out));
+        if (out.size() < size) return Status::corrupt("a stream is cut short (entry " + std::to_string(at / 128) + ")");
+        out.resize(size_t(size));
+        return Status::ok();
+    }
+
+    Status check_entry(size_t index, size_t entries) const {
+        const size_t at = index * 128;
+        const std::string which = "directory entry " + std::to_string(index);
+        const uint8_t type = uint8_t(directory_[at + 66]);
+        if (type != kUnusedType && type != kStorageType && type != kStreamType && type != kRootType)
+            return Status::corrupt(which + " has an unknown type " + std::to_string(type));
+        const uint16_t length = u16(directory_, at + 64);
+        if (length > 64 || length % 2 != 0)
+            return Status::corrupt(which + " declares a name of " + std::to_string(length) + " bytes");
+        if (type == kUnusedType) return Status::ok();
+        if (length < 2 || u16(directory_, at + length - 2) != 0)
+            return Status::corrupt(which + " has a name without its terminating zero");
+        for (size_t link : {68, 72, 76}) {
+            const uint32_t to = u32(directory_, at + link);
+            if (to != kNoStream && to >= entries)
+                return Status::corrupt(which + " links to entry " + std::to_string(to) +
+                                       ", which does not exist");
+        }
+        return Status::ok();
+    }
+
     size_t sector_count() const { return b_.size() / sector_size_ - 1 + (b_.size() % sector_size_ != 0); }
 
     Status sector(uint32_t n, size_t& offset) const {
@@ -142,6 +189,12 @@ private:
 };
 
 }  // namespace
+
+Status check_compound_file(const std::string& file) {
+    CompoundFile compound(file);
+    TABULON_RETURN_IF_ERROR(compound.open());
+    return compound.check();
+}
 
 Status read_compound_stream(const std::string& file, const std::string& name, std::string& out) {
     CompoundFile compound(file);

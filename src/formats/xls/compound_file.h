@@ -13,4 +13,11 @@ namespace tabulon::xls {
 // not_found when no entry has that name; corrupt when the structure is broken.
 Status read_compound_stream(const std::string& file, const std::string& name, std::string& out);
 
+// Checks the whole structure, as a reader that trusts it would walk it, before one does (FreeXL):
+// the header's fields, the FAT, mini FAT and directory chains (inside the file, no loops), every
+// directory entry (a name of at most 31 characters, its length even and its last character a
+// terminating zero, links to entries that exist) and every stream's size against its chain.
+// corrupt, saying what is broken.
+Status check_compound_file(const std::string& file);
+
 }  // namespace tabulon::xls

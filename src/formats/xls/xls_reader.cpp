@@ -3,12 +3,12 @@
 #include <freexl.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "formats/ascii_text.h"
+#include "formats/byte_source.h"
 #include "formats/sheet/cell_values.h"
 #include "formats/xls/biff_cells.h"
+#include "formats/xls/biff_check.h"
 #include "formats/xls/compound_file.h"
 
 namespace tabulon::xls {
@@ -47,6 +47,34 @@ std::string freexl_problem(int code) {
         case FREEXL_CRAFTED_FILE: return "it is severely damaged";
         default: return "FreeXL error " + std::to_string(code);
     }
+}
+
+// Far beyond any Excel 97-2003 workbook (65,536 rows of 256 numbers take some 300 MB); the file
+// is read whole, so a larger one is refused rather than loaded.
+constexpr uint64_t kMaxWorkbookBytes = uint64_t(1) << 30;
+
+// The file's workbook stream, read only after the compound file and the stream's records have
+// been checked: FreeXL trusts both, and reads past its buffers or returns other cells when
+// either is damaged.
+Status checked_workbook_stream(const std::string& path, std::string& stream) {
+    std::unique_ptr<ByteSource> source;
+    TABULON_RETURN_IF_ERROR(open_file_source(path, source));
+    if (source->size() > kMaxWorkbookBytes)
+        return Status::limit_exceeded("workbook " + path + " is larger than " +
+                                      std::to_string(kMaxWorkbookBytes >> 20) +
+                                      " MB, beyond any Excel 97-2003 workbook");
+    std::string bytes;
+    TABULON_RETURN_IF_ERROR(read_all(*source, bytes, kMaxWorkbookBytes));
+    Status status = check_compound_file(bytes);
+    if (status) status = read_compound_stream(bytes, "Workbook", stream);
+    if (status.code() == Status::Code::not_found)
+        status = read_compound_stream(bytes, "Book", stream);
+    if (status.code() == Status::Code::not_found)
+        return Status::corrupt("workbook " + path + " cannot be read: " +
+                               freexl_problem(FREEXL_BIFF_WORKBOOK_NOT_FOUND));
+    if (status) status = check_workbook_stream(stream);
+    if (!status) return Status::corrupt("workbook " + path + " is damaged: " + status.message());
+    return Status::ok();
 }
 
 // `cells` false opens for the workbook's metadata only (sheet names), which skips loading the
@@ -195,16 +223,9 @@ private:
 };
 
 // Formula results and booleans, which FreeXL does not deliver, read from the workbook stream.
-Status extra_cells(const std::string& path, size_t sheet_index, std::vector<PlacedCell>& out) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (!file) return Status::io_error("cannot read workbook " + path);
-    std::string stream;
-    Status status = read_compound_stream(bytes.str(), "Workbook", stream);
-    if (status.code() == Status::Code::not_found)
-        status = read_compound_stream(bytes.str(), "Book", stream);
-    if (status) status = read_biff_extra_cells(stream, sheet_index, out);
+Status extra_cells(const std::string& path, const std::string& stream, size_t sheet_index,
+                   std::vector<PlacedCell>& out) {
+    const Status status = read_biff_extra_cells(stream, sheet_index, out);
     if (!status) return Status::corrupt("workbook " + path + " cannot be read: " + status.message());
     return Status::ok();
 }
@@ -212,6 +233,8 @@ Status extra_cells(const std::string& path, size_t sheet_index, std::vector<Plac
 }  // namespace
 
 Status list_sheets(const std::string& path, std::vector<std::string>& out) {
+    std::string stream;
+    TABULON_RETURN_IF_ERROR(checked_workbook_stream(path, stream));
     Handle handle;
     TABULON_RETURN_IF_ERROR(open_handle(path, false, handle));
     return sheet_names(handle.get(), path, out);
@@ -219,6 +242,8 @@ Status list_sheets(const std::string& path, std::vector<std::string>& out) {
 
 Status open_sheet(const std::string& path, const std::string& sheet,
                   std::unique_ptr<sheet::CellSource>& out) {
+    std::string stream;
+    TABULON_RETURN_IF_ERROR(checked_workbook_stream(path, stream));
     Handle handle;
     TABULON_RETURN_IF_ERROR(open_handle(path, true, handle));
     std::vector<std::string> names;
@@ -234,7 +259,7 @@ Status open_sheet(const std::string& path, const std::string& sheet,
     if (freexl_worksheet_dimensions(handle.get(), &rows, &columns) != FREEXL_OK)
         return Status::corrupt(what + " has no readable dimensions");
     std::vector<PlacedCell> extra;
-    TABULON_RETURN_IF_ERROR(extra_cells(path, size_t(index), extra));
+    TABULON_RETURN_IF_ERROR(extra_cells(path, stream, size_t(index), extra));
     out = std::make_unique<XlsCells>(std::move(handle), what, rows, columns, std::move(extra));
     return Status::ok();
 }

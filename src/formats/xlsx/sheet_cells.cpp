@@ -289,6 +289,7 @@ public:
         if (!stream_ && !ended_) TABULON_RETURN_IF_ERROR(start());
         while (rows_.empty() && !ended_) {
             size_t got = 0;
+            buffer_.resize(xml_->next_piece_size());
             TABULON_RETURN_IF_ERROR(stream_->read(buffer_.data(), buffer_.size(), got));
             TABULON_RETURN_IF_ERROR(xml_->feed(buffer_.data(), got, got == 0));
             if (got == 0) ended_ = true;

@@ -2,13 +2,12 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace tabulon::xlsx {
 namespace {
-
-constexpr size_t kChunk = 1 << 16;
 
 void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
     static_cast<XmlHandler*>(data)->start(local_name(name), attributes);
@@ -77,15 +76,32 @@ Status XmlStream::feed(const char* data, size_t size, bool final) {
                 " at line " + std::to_string(XML_GetCurrentLineNumber(parser_)),
             int64_t(XML_GetCurrentByteIndex(parser_)));
     }
+    fed_ += size;
+    if (!final && unparsed() > kMaxToken) {
+        return Status::limit_exceeded(
+            what_ + " holds an XML tag, comment or name longer than " +
+            std::to_string(kMaxToken >> 20) + " MB, far beyond any workbook's; it is not read");
+    }
     return Status::ok();
+}
+
+// Outside a callback expat reports the start of the input it holds back, unparsed.
+uint64_t XmlStream::unparsed() const {
+    const XML_Index at = XML_GetCurrentByteIndex(parser_);
+    return at < 0 || uint64_t(at) > fed_ ? 0 : fed_ - uint64_t(at);
+}
+
+size_t XmlStream::next_piece_size() const {
+    return std::max<size_t>(kPiece, size_t(unparsed()));
 }
 
 Status parse_part(const ZipPackage& package, const std::string& part, XmlHandler& handler) {
     std::unique_ptr<PartStream> stream;
     TABULON_RETURN_IF_ERROR(package.open_part(part, stream));
     XmlStream xml(handler, "part " + part + " of workbook " + package.name());
-    std::vector<char> buffer(kChunk);
+    std::vector<char> buffer;
     while (true) {
+        buffer.resize(xml.next_piece_size());
         size_t got = 0;
         TABULON_RETURN_IF_ERROR(stream->read(buffer.data(), buffer.size(), got));
         TABULON_RETURN_IF_ERROR(xml.feed(buffer.data(), got, got == 0));

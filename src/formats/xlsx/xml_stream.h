@@ -47,12 +47,25 @@ public:
     ~XmlStream();
     XmlStream(const XmlStream&) = delete;
     XmlStream& operator=(const XmlStream&) = delete;
+    // Refuses a part whose unfinished token (a tag with its attributes, a comment, a name)
+    // grows beyond kMaxToken bytes.
     Status feed(const char* data, size_t size, bool final);
 
+    // How many bytes the next feed should bring. expat parses a token only once it holds all
+    // of it, reading it again from its start at every feed; pieces as large as the unfinished
+    // token keep that work linear in the token's length.
+    size_t next_piece_size() const;
+
+    static constexpr size_t kPiece = size_t(1) << 16;
+    static constexpr uint64_t kMaxToken = uint64_t(4) << 20;
+
 private:
+    uint64_t unparsed() const;
+
     XmlHandler& handler_;
     std::string what_;
     XML_ParserStruct* parser_;
+    uint64_t fed_ = 0;
 };
 
 // Parses a whole part through the handler, chunk by chunk.
