@@ -1,6 +1,8 @@
 #pragma once
 // The parsed form of a Jet statement. Nodes keep names as written (brackets removed) and the
 // byte offset where they began, for messages. print_statement() writes a tree back as Jet SQL.
+// Every pass over a tree recurses on it; the parser refuses a tree higher than
+// kMaxExpressionDepth (parser.h), so each node carries its height (a leaf is 1).
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +26,9 @@ struct Expr {
         column,      // table (may be empty) . text
         star,        // table (may be empty) . *
         unary,       // op: "not", "-", "+"; args[0]
-        binary,      // op: "and" "or" "xor" "=" "<>" "<" "<=" ">" ">=" "&" "+" "-" "*" "/" "\\" "mod" "^"
+        binary,      // op: "and" "or" "xor" "=" "<>" "<" "<=" ">" ">=" "&" "+" "-" "*" "/" "\\" "mod" "^";
+                     // "and" and "or" hold the whole chain (two or more args), so a long
+                     // condition stays one level high
         call,        // text: function name; args; star_arg for Count(*)
         in_list,     // args[0] in (args[1..]); negated
         in_select,   // args[0] in (select); negated
@@ -45,6 +49,7 @@ struct Expr {
     std::vector<std::unique_ptr<Expr>> args;
     std::unique_ptr<Select> select;
     size_t offset = 0;
+    int height = 1;
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
@@ -60,6 +65,7 @@ struct TableRef {
     ExprPtr on;
     bool parenthesized = false;
     size_t offset = 0;
+    int height = 1;
 };
 using TableRefPtr = std::unique_ptr<TableRef>;
 
@@ -88,6 +94,7 @@ struct Select {
     ExprPtr having;
     std::vector<OrderItem> order_by;
     size_t offset = 0;
+    int height = 1;   // one more than its highest expression or table
 };
 
 struct ColumnDef {

@@ -27,6 +27,14 @@ constexpr const char* kSettings =
     "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
     "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;";
 
+// A database the user keeps: the rollback journal on disk and SQLite's full sync, so that a
+// killed process leaves a journal the next opening rolls back; normal locking, so that a second
+// program waits for the database (or hears that it is in use) instead of finding it locked for
+// as long as this connection stays open.
+constexpr const char* kKeptSettings =
+    "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA locking_mode=NORMAL; "
+    "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;";
+
 constexpr int kApplicationId = 0x54424c4e;  // "TBLN"
 
 }  // namespace
@@ -117,13 +125,13 @@ Status create_work_database(const std::filesystem::path& path) {
 Connection::Connection() = default;
 Connection::~Connection() { close(); }
 
-Status Connection::open(const std::string& connection_string) {
+Status Connection::open(const std::string& connection_string, Durability durability) {
     ConnectionString cs;
     TABULON_RETURN_IF_ERROR(parse_connection_string(connection_string, cs));
-    return open_path(cs.data_source);
+    return open_path(cs.data_source, durability);
 }
 
-Status Connection::open_path(const std::filesystem::path& database) {
+Status Connection::open_path(const std::filesystem::path& database, Durability durability) {
     close();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(database, ec))
@@ -135,7 +143,7 @@ Status Connection::open_path(const std::filesystem::path& database) {
         return why.with_context("cannot open " + database.string());
     }
     sqlite3_busy_timeout(db, 2000);
-    Status st = exec_sql(db, kSettings);
+    Status st = exec_sql(db, durability == Durability::kept ? kKeptSettings : kSettings);
     if (st.is_ok()) st = exec_sql(db, "SELECT count(*) FROM sqlite_schema");
     if (!st.is_ok()) {
         const int code = sqlite3_errcode(db);

@@ -40,6 +40,14 @@ Status create_work_database(const std::filesystem::path& path);
 // The lock file of a database: same stem, ".laccdb" for ".accdb", ".ldb" otherwise.
 std::filesystem::path lock_file_path(const std::filesystem::path& database);
 
+// What a database may lose when the process dies in the middle of a statement.
+//   scratch: a work database of the window, deleted at every start: speed first, the journal in
+//            memory and no sync, so a kill may leave the file damaged (never a refused statement:
+//            that is undone either way).
+//   kept:    a database the user keeps (tabulon-cli sql DB): SQLite's rollback journal on disk
+//            and full sync, so a kill loses at most the statement that was running.
+enum class Durability { scratch, kept };
+
 class Connection {
 public:
     Connection();
@@ -48,9 +56,10 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // A connection string; its Data Source must exist (nothing is created).
-    Status open(const std::string& connection_string);
+    Status open(const std::string& connection_string, Durability durability = Durability::scratch);
     // A work database by path; it must exist.
-    Status open_path(const std::filesystem::path& database);
+    Status open_path(const std::filesystem::path& database,
+                     Durability durability = Durability::scratch);
     void close();
     bool is_open() const { return db_ != nullptr; }
     const std::filesystem::path& path() const { return path_; }

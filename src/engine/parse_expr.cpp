@@ -1,5 +1,7 @@
 // Expressions, loosest binding first: OR, XOR, AND, NOT, comparisons (= <> < <= > >= Like
 // In Between Is), &, + -, Mod, \, * /, unary - +, ^.
+#include <algorithm>
+
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
 #include "engine/jet_values.h"
@@ -25,7 +27,25 @@ ExprPtr binary(std::string op, ExprPtr l, ExprPtr r) {
 
 }  // namespace
 
-Status Parser::expr(ExprPtr& out) { return or_expr(out); }
+// A parenthesis, an argument or a subquery's expression: one level of recursion.
+Status Parser::expr(ExprPtr& out) {
+    Nesting level(*this);
+    if (level.too_deep()) return too_deep();
+    return or_expr(out);
+}
+
+// "out op r". And and Or gather their chain in one node (a long condition from a grid is one
+// level, whatever its length); a chain the user parenthesized stays one operand, as written.
+Status Parser::operation(const std::string& op, ExprPtr& out, ExprPtr r) {
+    if ((op == "and" || op == "or") && out->kind == Expr::Kind::binary && out->op == op &&
+        !out->parenthesized) {
+        out->height = std::max(out->height, r->height + 1);
+        out->args.push_back(std::move(r));
+        return out->height > kMaxExpressionDepth ? too_deep_refusal(sql_, out->offset) : Status::ok();
+    }
+    out = binary(op, std::move(out), std::move(r));
+    return measure(*out);
+}
 
 Status Parser::or_expr(ExprPtr& out) {
     TABULON_RETURN_IF_ERROR(and_expr(out));
@@ -35,7 +55,7 @@ Status Parser::or_expr(ExprPtr& out) {
         take();
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(and_expr(r));
-        out = binary(op, std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation(op, out, std::move(r)));
     }
 }
 
@@ -44,20 +64,22 @@ Status Parser::and_expr(ExprPtr& out) {
     while (accept_keyword("and")) {
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(not_expr(r));
-        out = binary("and", std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation("and", out, std::move(r)));
     }
     return Status::ok();
 }
 
 Status Parser::not_expr(ExprPtr& out) {
     if (is_keyword("not") && !is_keyword("exists", 1)) {
+        Nesting level(*this);
+        if (level.too_deep()) return too_deep();
         const size_t at = take().offset;
         ExprPtr inner;
         TABULON_RETURN_IF_ERROR(not_expr(inner));
         out = make(Expr::Kind::unary, at);
         out->op = "not";
         out->args.push_back(std::move(inner));
-        return Status::ok();
+        return measure(*out);
     }
     return comparison(out);
 }
@@ -73,7 +95,8 @@ Status Parser::comparison(ExprPtr& out) {
             take();
             ExprPtr r;
             TABULON_RETURN_IF_ERROR(concat(r));
-            out = binary(std::string(found) == "!=" ? "<>" : found, std::move(out), std::move(r));
+            TABULON_RETURN_IF_ERROR(
+                operation(std::string(found) == "!=" ? "<>" : found, out, std::move(r)));
             continue;
         }
         bool negated = false;
@@ -90,6 +113,7 @@ Status Parser::comparison(ExprPtr& out) {
             e->args.push_back(std::move(out));
             e->args.push_back(std::move(pattern));
             out = std::move(e);
+            TABULON_RETURN_IF_ERROR(measure(*out));
         } else if (accept_keyword("between")) {
             auto e = make(Expr::Kind::between, out->offset);
             e->negated = negated;
@@ -101,6 +125,7 @@ Status Parser::comparison(ExprPtr& out) {
             e->args.push_back(std::move(lo));
             e->args.push_back(std::move(hi));
             out = std::move(e);
+            TABULON_RETURN_IF_ERROR(measure(*out));
         } else if (accept_keyword("in")) {
             TABULON_RETURN_IF_ERROR(expect_symbol("("));
             ExprPtr e;
@@ -120,12 +145,14 @@ Status Parser::comparison(ExprPtr& out) {
             TABULON_RETURN_IF_ERROR(expect_symbol(")"));
             e->negated = negated;
             out = std::move(e);
+            TABULON_RETURN_IF_ERROR(measure(*out));
         } else if (!negated && accept_keyword("is")) {
             auto e = make(Expr::Kind::is_null, out->offset);
             e->negated = accept_keyword("not");
             TABULON_RETURN_IF_ERROR(expect_keyword("null"));
             e->args.push_back(std::move(out));
             out = std::move(e);
+            TABULON_RETURN_IF_ERROR(measure(*out));
         } else {
             if (negated) return error("expected Like, In or Between after Not");
             return Status::ok();
@@ -138,7 +165,7 @@ Status Parser::concat(ExprPtr& out) {
     while (accept_symbol("&")) {
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(additive(r));
-        out = binary("&", std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation("&", out, std::move(r)));
     }
     return Status::ok();
 }
@@ -151,7 +178,7 @@ Status Parser::additive(ExprPtr& out) {
         take();
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(modulo(r));
-        out = binary(op, std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation(op, out, std::move(r)));
     }
 }
 
@@ -160,7 +187,7 @@ Status Parser::modulo(ExprPtr& out) {
     while (accept_keyword("mod")) {
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(int_div(r));
-        out = binary("mod", std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation("mod", out, std::move(r)));
     }
     return Status::ok();
 }
@@ -170,7 +197,7 @@ Status Parser::int_div(ExprPtr& out) {
     while (accept_symbol("\\")) {
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(multiplicative(r));
-        out = binary("\\", std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation("\\", out, std::move(r)));
     }
     return Status::ok();
 }
@@ -183,12 +210,14 @@ Status Parser::multiplicative(ExprPtr& out) {
         take();
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(unary(r));
-        out = binary(op, std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation(op, out, std::move(r)));
     }
 }
 
 Status Parser::unary(ExprPtr& out) {
     if (is_symbol("-") || is_symbol("+")) {
+        Nesting level(*this);
+        if (level.too_deep()) return too_deep();
         const Token& t = take();
         auto e = make(Expr::Kind::unary, t.offset);
         e->op = t.text;
@@ -196,7 +225,7 @@ Status Parser::unary(ExprPtr& out) {
         TABULON_RETURN_IF_ERROR(unary(inner));
         e->args.push_back(std::move(inner));
         out = std::move(e);
-        return Status::ok();
+        return measure(*out);
     }
     return power(out);
 }
@@ -206,7 +235,7 @@ Status Parser::power(ExprPtr& out) {
     while (accept_symbol("^")) {
         ExprPtr r;
         TABULON_RETURN_IF_ERROR(primary(r));
-        out = binary("^", std::move(out), std::move(r));
+        TABULON_RETURN_IF_ERROR(operation("^", out, std::move(r)));
     }
     return Status::ok();
 }
@@ -240,6 +269,7 @@ Status Parser::primary(ExprPtr& out) {
             if (is_keyword("select")) {
                 out = make(Expr::Kind::subquery, at);
                 TABULON_RETURN_IF_ERROR(select(out->select));
+                TABULON_RETURN_IF_ERROR(measure(*out));
             } else {
                 TABULON_RETURN_IF_ERROR(expr(out));
                 out->parenthesized = true;
@@ -272,6 +302,7 @@ Status Parser::primary(ExprPtr& out) {
             if (out->negated) take();
             TABULON_RETURN_IF_ERROR(expect_symbol("("));
             TABULON_RETURN_IF_ERROR(select(out->select));
+            TABULON_RETURN_IF_ERROR(measure(*out));
             return expect_symbol(")");
         }
         // Left( and Right( are functions, not joins.
@@ -305,6 +336,7 @@ Status Parser::name_or_call(ExprPtr& out) {
                 out->args.push_back(std::move(arg));
             } while (accept_symbol(","));
         }
+        TABULON_RETURN_IF_ERROR(measure(*out));
         return expect_symbol(")");
     }
     if (is_symbol(".") || is_symbol("!")) {

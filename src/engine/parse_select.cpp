@@ -65,7 +65,7 @@ Status Parser::select(std::unique_ptr<Select>& out) {
             out->order_by.push_back(std::move(o));
         } while (accept_symbol(","));
     }
-    return Status::ok();
+    return measure(*out);
 }
 
 Status Parser::select_item(SelectItem& out) {
@@ -104,12 +104,15 @@ Status Parser::table_ref(TableRefPtr& out) {
         TABULON_RETURN_IF_ERROR(table_primary(join->right));
         TABULON_RETURN_IF_ERROR(expect_keyword("on"));
         TABULON_RETURN_IF_ERROR(expr(join->on));
+        TABULON_RETURN_IF_ERROR(measure(*join));
         out = std::move(join);
     }
 }
 
 Status Parser::table_primary(TableRefPtr& out) {
     if (accept_symbol("(")) {
+        Nesting level(*this);
+        if (level.too_deep()) return too_deep();
         TABULON_RETURN_IF_ERROR(table_ref(out));
         out->parenthesized = true;
         return expect_symbol(")");

@@ -1,5 +1,7 @@
 #include "engine/parser.h"
 
+#include <algorithm>
+
 #include "engine/jet_types.h"
 #include "engine/parser_internal.h"
 
@@ -74,6 +76,46 @@ Status Parser::error(const std::string& expected) const {
     return Status::invalid_argument("syntax error at " + near + " (character " +
                                     std::to_string(character_position(sql_, t.offset)) +
                                     "): " + expected);
+}
+
+Status too_deep_refusal(const std::string& sql, size_t offset) {
+    return Status::limit_exceeded("表达式嵌套过深 (character " +
+                                  std::to_string(character_position(sql, offset)) + ", more than " +
+                                  std::to_string(kMaxExpressionDepth) + " levels)");
+}
+
+Status Parser::too_deep() const { return too_deep_refusal(sql_, peek().offset); }
+
+Status Parser::measure(Expr& e) const {
+    int below = 0;
+    for (const ExprPtr& a : e.args) below = std::max(below, a->height);
+    if (e.select) below = std::max(below, e.select->height);
+    e.height = below + 1;
+    if (e.height > kMaxExpressionDepth) return too_deep_refusal(sql_, e.offset);
+    return Status::ok();
+}
+
+Status Parser::measure(TableRef& t) const {
+    int below = 0;
+    if (t.left) below = std::max(below, t.left->height);
+    if (t.right) below = std::max(below, t.right->height);
+    if (t.on) below = std::max(below, t.on->height);
+    t.height = below + 1;
+    if (t.height > kMaxExpressionDepth) return too_deep_refusal(sql_, t.offset);
+    return Status::ok();
+}
+
+Status Parser::measure(Select& s) const {
+    int below = 0;
+    for (const SelectItem& i : s.items) below = std::max(below, i.expr->height);
+    for (const TableRefPtr& t : s.from) below = std::max(below, t->height);
+    for (const ExprPtr& e : s.group_by) below = std::max(below, e->height);
+    for (const OrderItem& o : s.order_by) below = std::max(below, o.expr->height);
+    if (s.where) below = std::max(below, s.where->height);
+    if (s.having) below = std::max(below, s.having->height);
+    s.height = below + 1;
+    if (s.height > kMaxExpressionDepth) return too_deep_refusal(sql_, s.offset);
+    return Status::ok();
 }
 
 Status Parser::statement(Statement& out) {

@@ -9,6 +9,17 @@
 
 namespace tabulon::engine {
 
+// The highest expression tree a statement may hold (parentheses, Not, signs, operator chains,
+// subqueries and joins each add a level; an And or Or chain of any length adds one). Deeper
+// statements are refused with "表达式嵌套过深" before any pass recurses on them, so neither the
+// parser nor the translator can run out of stack, with room to spare in a sanitizer build. The
+// limit is above what SQLite itself can parse of our translation: no statement that could run is
+// refused.
+constexpr int kMaxExpressionDepth = 128;
+
+// The refusal of a statement nested too deeply.
+Status too_deep_refusal(const std::string& sql, size_t offset);
+
 Status parse_statement(const std::string& sql, Statement& out);
 
 // "Excel 8.0;HDR=NO;DATABASE=/a.xls" as an external database clause.

@@ -6,6 +6,7 @@
 
 #include "engine/ast.h"
 #include "engine/lexer.h"
+#include "engine/parser.h"
 #include "formats/status.h"
 
 namespace tabulon::engine {
@@ -47,6 +48,7 @@ private:
     Status multiplicative(ExprPtr& out);
     Status unary(ExprPtr& out);
     Status power(ExprPtr& out);
+    Status operation(const std::string& op, ExprPtr& out, ExprPtr r);
     Status primary(ExprPtr& out);
     Status name_or_call(ExprPtr& out);
     // parse_select.cpp
@@ -74,10 +76,32 @@ public:
     Status error(const std::string& expected) const;
     size_t offset() const { return peek().offset; }
 
+    // One level of the parser's own recursion (a parenthesis, an argument list, a Not, a sign):
+    // refused past kMaxParseNesting, before the stack runs short. The printer writes a Not as
+    // "(NOT x)", two levels here for one in the tree, hence twice the tree's limit.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : p_(p) { ++p_.nesting_; }
+        ~Nesting() { --p_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        bool too_deep() const { return p_.nesting_ > kMaxParseNesting; }
+
+    private:
+        Parser& p_;
+    };
+    static constexpr int kMaxParseNesting = 2 * kMaxExpressionDepth + 2;
+    Status too_deep() const;
+    // Sets a node's height from its children's; refused past kMaxExpressionDepth.
+    Status measure(Expr& e) const;
+    Status measure(TableRef& t) const;
+    Status measure(Select& s) const;
+
 private:
     const std::string& sql_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int nesting_ = 0;
 };
 
 bool is_reserved(const std::string& word);

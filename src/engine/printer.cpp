@@ -110,7 +110,9 @@ std::string print_expr(const Expr& e) {
                              ? std::string(e.op == "and" ? "AND" : e.op == "or" ? "OR"
                                                          : e.op == "xor" ? "XOR" : "MOD")
                              : e.op;
-        return "(" + print_expr(*e.args[0]) + " " + op + " " + print_expr(*e.args[1]) + ")";
+        std::string out = "(" + print_expr(*e.args[0]);
+        for (size_t i = 1; i < e.args.size(); ++i) out += " " + op + " " + print_expr(*e.args[i]);
+        return out + ")";
     }
     case Expr::Kind::call:
         if (e.star_arg) return e.text + "(*)";

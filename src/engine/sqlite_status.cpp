@@ -9,7 +9,22 @@ bool sqlite_in_use(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+namespace {
+
+// SQLite's own limits on nesting (its parser's stack of about a hundred entries, an expression
+// tree of 1000 levels) have no result code of their own: they are SQLITE_ERROR with these words.
+// A statement within the engine's limit can still exceed them once translated; the user hears
+// the same refusal either way.
+bool nested_too_deeply(const std::string& message) {
+    return message == "parser stack overflow" ||
+           message.rfind("Expression tree is too large", 0) == 0;
+}
+
+}  // namespace
+
 Status sqlite_failure(int code, const std::string& message) {
+    if ((code & 0xFF) == SQLITE_ERROR && nested_too_deeply(message))
+        return Status::limit_exceeded("表达式嵌套过深 (" + message + ")");
     switch (code & 0xFF) {
     case SQLITE_FULL: return Status::io_error("磁盘已满 (" + message + ")");
     case SQLITE_IOERR:

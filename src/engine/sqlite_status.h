@@ -13,7 +13,9 @@ namespace tabulon::engine {
 
 // The Status for result code `code` (primary or extended) with SQLite's message. A full disk is
 // io_error with "磁盘已满" leading the message; busy and locked are io_error "... is in use";
-// corrupt and not-a-database are corrupt; a refused statement is invalid_argument.
+// corrupt and not-a-database are corrupt; a statement nested too deeply for SQLite is
+// limit_exceeded "表达式嵌套过深", as the engine's own refusal; any other refused statement is
+// invalid_argument.
 Status sqlite_failure(int code, const std::string& message);
 
 // The same for the last failure on db (its error code and message).

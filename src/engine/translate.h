@@ -65,6 +65,7 @@ public:
 
 private:
     Status table_ref(const TableRef& t, Scope& scope, std::string& sql);
+    Status chain(const Expr& e, const Scope& scope, BoundExpr& out);
     Status comparison(const Expr& e, const Scope& scope, BoundExpr& out);
     Status call(const Expr& e, const Scope& scope, BoundExpr& out);
     Status in_select(const Expr& e, const Scope& scope, BoundExpr& out);

@@ -54,6 +54,15 @@ void date_literal_for(const BoundExpr& other, BoundExpr& e) {
     }
 }
 
+// operands[from, to) joined by word, halves parenthesized.
+std::string balanced(const std::vector<std::string>& operands, size_t from, size_t to,
+                     const char* word) {
+    if (to - from == 1) return operands[from];
+    const size_t middle = from + (to - from) / 2;
+    return "(" + balanced(operands, from, middle, word) + word +
+           balanced(operands, middle, to, word) + ")";
+}
+
 }  // namespace
 
 std::string string_literal(const std::string& text) {
@@ -170,16 +179,14 @@ Status Translator::expr(const Expr& e, const Scope& scope, BoundExpr& out) {
         return Status::ok();
     }
     case Expr::Kind::binary:
-        if (e.op == "and" || e.op == "or" || e.op == "xor") {
+        if (e.op == "and" || e.op == "or") return chain(e, scope, out);
+        if (e.op == "xor") {
             BoundExpr a, b;
             TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, a));
             TABULON_RETURN_IF_ERROR(expr(*e.args[1], scope, b));
             out.aggregate = a.aggregate || b.aggregate;
             out.type = of_type(FieldType::YesNo);
-            if (e.op == "xor")
-                out.sql = "((" + a.sql + ") IS TRUE <> (" + b.sql + ") IS TRUE)";
-            else
-                out.sql = "(" + a.sql + (e.op == "and" ? " AND " : " OR ") + b.sql + ")";
+            out.sql = "((" + a.sql + ") IS TRUE <> (" + b.sql + ") IS TRUE)";
             return Status::ok();
         }
         if (e.op == "=" || e.op == "<>" || e.op == "<" || e.op == "<=" || e.op == ">" ||
@@ -267,6 +274,23 @@ Status Translator::expr(const Expr& e, const Scope& scope, BoundExpr& out) {
     }
     }
     return Status::invalid_argument("unsupported expression");
+}
+
+// An And or Or chain. SQLite nests what it parses in parentheses on a parser stack of about a
+// hundred entries and refuses a tree deeper than 1000, so a chain of any length is written as a
+// balanced tree of parentheses, as deep as the logarithm of its length: both operators are
+// associative, in three-valued logic too.
+Status Translator::chain(const Expr& e, const Scope& scope, BoundExpr& out) {
+    std::vector<std::string> operands(e.args.size());
+    for (size_t i = 0; i < e.args.size(); ++i) {
+        BoundExpr a;
+        TABULON_RETURN_IF_ERROR(expr(*e.args[i], scope, a));
+        out.aggregate = out.aggregate || a.aggregate;
+        operands[i] = std::move(a.sql);
+    }
+    out.type = of_type(FieldType::YesNo);
+    out.sql = balanced(operands, 0, operands.size(), e.op == "and" ? " AND " : " OR ");
+    return Status::ok();
 }
 
 Status Translator::comparison(const Expr& e, const Scope& scope, BoundExpr& out) {

@@ -11,8 +11,7 @@ namespace {
 void collect_equalities(const Expr& e, const Scope& scope, Translator& t,
                         std::vector<std::pair<std::string, std::string>>& out) {
     if (e.kind == Expr::Kind::binary && e.op == "and") {
-        collect_equalities(*e.args[0], scope, t, out);
-        collect_equalities(*e.args[1], scope, t, out);
+        for (const ExprPtr& operand : e.args) collect_equalities(*operand, scope, t, out);
         return;
     }
     if (e.kind == Expr::Kind::binary && e.op == "=") {
