@@ -63,12 +63,14 @@ std::unique_ptr<ByteSource> memory_source(std::string bytes, std::string name) {
     return std::make_unique<MemorySource>(std::move(bytes), std::move(name));
 }
 
-static std::string file_name(const std::string& path) {
+namespace {
+
+std::string file_name(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
 // Why a file of this mode is refused as a source; empty for a regular file.
-static std::string not_regular_reason(mode_t mode) {
+std::string not_regular_reason(mode_t mode) {
     if (S_ISREG(mode)) return {};
     if (S_ISDIR(mode)) return "is a folder, not a file";
     if (S_ISFIFO(mode)) return "is a pipe, not a file";
@@ -76,10 +78,13 @@ static std::string not_regular_reason(mode_t mode) {
     return "is not a regular file";
 }
 
+}  // namespace
+
 Status check_regular_file(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return Status::not_found(file_name(path) + ": file not found");
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Status::not_found(file_name(path) + ": file not found");
         return Status::io_error(file_name(path) + ": cannot open: " + std::strerror(errno));
     }
     const std::string reason = not_regular_reason(info.st_mode);

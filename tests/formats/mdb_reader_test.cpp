@@ -4,8 +4,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "formats/byte_source.h"
 #include "formats/mdb/jet_header.h"
 #include "formats/mdb/mdb_reader.h"
+#include "formats/mdb/page_reader.h"
+#include "formats/support/excel_read_support.h"
 #include "formats/support/mdb_oracles.h"
 
 namespace tabulon {
@@ -269,6 +272,74 @@ TEST(MdbReader, SurvivesDamagedPages) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// The data pages (type 1) whose rows belong to the catalog's table definition on page 2.
+std::vector<size_t> catalog_row_pages(const std::string& bytes, size_t page_size) {
+    std::vector<size_t> pages;
+    for (size_t page = 3; (page + 1) * page_size <= bytes.size(); ++page) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + page * page_size;
+        const uint32_t owner = p[4] | p[5] << 8 | p[6] << 16 | uint32_t(p[7]) << 24;
+        if (p[0] == 0x01 && owner == 2) pages.push_back(page);
+    }
+    return pages;
+}
+
+// A catalog whose rows cannot be read once listed as an empty database, and the import went on
+// as if it were one. Every catalog lists itself, so one that does not is refused; the file is
+// read both from memory and page by page from disk.
+TEST(MdbReader, ACatalogWithoutReadableRowsIsRefusedNotListedAsEmpty) {
+    const std::string dir = testing::scratch_directory("mdb_garbage_catalog");
+    for (const char* name : {"jackcess-adox_jet4.mdb", "jackcess-testV1997.mdb"}) {
+        const std::string good = *load(name);
+        const size_t page_size = good[0x14] == 0 ? 2048 : 4096;
+        const std::vector<size_t> pages = catalog_row_pages(good, page_size);
+        ASSERT_FALSE(pages.empty()) << name;
+        const size_t count_at = page_size == 2048 ? 8 : 12;
+        std::string no_rows = good, garbage = good;
+        uint32_t state = 99;
+        for (size_t page : pages) {
+            no_rows[page * page_size + count_at] = 0;
+            no_rows[page * page_size + count_at + 1] = 0;
+            for (size_t i = count_at; i < page_size; ++i)
+                garbage[page * page_size + i] = char((state = state * 1103515245u + 12345u) >> 16);
+        }
+        for (const auto& [what, bytes] : {std::pair{"no rows", no_rows}, std::pair{"garbage", garbage}}) {
+            SCOPED_TRACE(std::string(name) + ", " + what);
+            const std::string path = dir + "/catalog.mdb";
+            testing::write_file(path, bytes);
+            std::vector<std::string> tables;
+            for (const Status& status : {mdb::list_tables(std::make_shared<std::string>(bytes), "catalog.mdb", tables),
+                                         mdb::list_tables(path, tables)}) {
+                EXPECT_EQ(status.code(), Status::Code::corrupt) << status.to_string();
+                EXPECT_NE(status.message().find("catalog.mdb is damaged"), std::string::npos)
+                    << status.message();
+            }
+        }
+    }
+}
+
+// Pages come whole and right after the cache has turned over; none past the end.
+TEST(MdbPageReader, ReadsPagesOnDemandAndRefusesPagesPastTheEnd) {
+    std::string bytes(4096 * 300, '\0');
+    for (size_t page = 0; page < 300; ++page) bytes[page * 4096] = char(page);
+    mdb::PageReader pages(memory_source(bytes, "p.mdb"), 4096);
+    EXPECT_EQ(pages.page_count(), 300u);
+    for (size_t round = 0; round < 2; ++round)
+        for (size_t page = 0; page < 300; ++page) {
+            mdb::PageBytes got;
+            ASSERT_TRUE(pages.page(page, got));
+            ASSERT_EQ(got->size(), 4096u);
+            EXPECT_EQ(uint8_t((*got)[0]), uint8_t(page));
+        }
+    mdb::PageBytes none;
+    EXPECT_EQ(pages.page(300, none).code(), Status::Code::corrupt);
 }
 
 }  // namespace

@@ -178,6 +178,41 @@ TEST(TextReader, RefusesWhatIsNotText) {
     }
 }
 
+struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+};
+
+// A header line's bytes all become column names: a file read with the wrong layout once made a
+// 52-million-character name and a gigabyte of memory. Long data lines stay readable.
+TEST(TextReader, AHeaderLineBeyondItsBoundIsRefusedLongDataLinesAreNot) {
+    const std::string huge(300u << 10, 'x');
+    const Case cases[] = {
+        {"one long name", huge + "\n1\n", "line 1 is longer than 256 KB"},
+        {"a long quoted name", "\"" + huge + "\"\n1\n", "line 1 is longer than 256 KB"},
+        {"many names", [] {
+             std::string line;
+             for (int i = 0; i < 60000; ++i) line += "name" + std::to_string(i) + ",";
+             return line + "\n1\n";
+         }(), "line 1 is longer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read r = read_text(c.bytes);
+        EXPECT_EQ(r.status.code(), Status::Code::limit_exceeded) << r.status.to_string();
+        EXPECT_NE(r.status.message().find("t.csv"), std::string::npos) << r.status.message();
+        EXPECT_NE(r.status.message().find(c.message), std::string::npos) << r.status.message();
+    }
+    const Read data = read_text("a,b\n" + huge + ",2\n");
+    ASSERT_TRUE(data.status) << data.status.to_string();
+    ASSERT_EQ(data.rows.size(), 1u);
+    EXPECT_EQ(data.rows[0][0], Value::text(huge));
+    TextLayout no_header;
+    no_header.header = false;
+    EXPECT_TRUE(read_text(huge + "\n", no_header).status) << "without a header the line is data";
+}
+
 // Every prefix of valid files either reads or is refused; none crashes or hangs.
 TEST(TextReader, EveryTruncationReadsOrIsRefused) {
     const std::string files[] = {

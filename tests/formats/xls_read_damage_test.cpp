@@ -124,8 +124,8 @@ TEST_F(DamagedXls, AStreamThatDoesNotParseToItsEndIsRefusedNotReadAsOtherCells) 
         {"a NUMBER record of length 0", [&](std::string& b) { put_u16(b, numbers[20] + 2, 0); }, "NUMBER"},
         {"an RK record of length 0xFFF0",
          [&](std::string& b) { put_u16(b, numbers[30], 0x027E); put_u16(b, numbers[30] + 2, 0xFFF0); }, "65520"},
-        {"a NUMBER record one byte too long", [&](std::string& b) { put_u16(b, numbers[5] + 2, 15); }, "NUMBER"},
-        {"no EOF after the sheet", [&](std::string& b) { put_u16(b, ends[1], 0x0000); }, "EOF"},
+        {"a NUMBER record of 8 bytes", [&](std::string& b) { put_u16(b, numbers[5] + 2, 8); }, "NUMBER"},
+        {"no EOF after the sheet", [&](std::string& b) { put_u16(b, ends[1], 0x0000); }, "ends"},
         {"a record before the first BOF", [&](std::string& b) { put_u16(b, kStreamStart, 0x0012); }, "BOF"},
     };
     for (const Case& c : cases) {

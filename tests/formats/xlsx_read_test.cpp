@@ -6,6 +6,7 @@
 #include "formats/sheet/sheet_table.h"
 #include "formats/support/excel_read_support.h"
 #include "formats/xlsx/styles.h"
+#include "formats/xlsx/xml_stream.h"
 #include "formats/xlsx/xlsx_reader.h"
 #include "formats/xlsx/zip_package.h"
 
@@ -247,6 +248,63 @@ TEST(XlsxRead, ZipBombIsRefusedBeforeItIsInflated) {
     Status status = cells->next_row(row, has_row);
     EXPECT_EQ(status.code(), Status::Code::corrupt) << status.to_string();
     EXPECT_NE(status.message().find("zip bomb"), std::string::npos) << status.message();
+}
+
+// expat parses a token only when it has all of it, reading it again from its start at every
+// feed: a long comment, attribute value or element name once cost time growing with the square of
+// its length (a 470 KB file, 60 s). Such a token is read in growing pieces up to a bound, and
+// refused beyond it.
+TEST(XlsxRead, ALongXmlTokenIsReadUpToItsBoundAndRefusedBeyondIt) {
+    const size_t bound = size_t(XmlStream::kMaxToken);
+    auto sheet_with = [](const std::string& token) {
+        return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+               token + "<sheetData><row r=\"1\"><c><v>7</v></c></row></sheetData></worksheet>";
+    };
+    const std::string filler(bound - (64u << 10), 'x');
+    const std::vector<std::pair<const char*, std::string>> within = {
+        {"a comment", "<!--" + filler + "-->"},
+        {"an attribute value", "<sheetPr codeName=\"" + filler + "\"/>"},
+    };
+    for (const auto& [what, token] : within) {
+        TableDump dump;
+        const Status status = read_only_sheet("", dump, {{"xl/worksheets/sheet1.xml", sheet_with(token)}});
+        ASSERT_TRUE(status) << what << ": " << status.to_string();
+        ASSERT_EQ(dump.rows.size(), 1u) << what;
+        EXPECT_EQ(row_text(dump.rows[0]), "7") << what;
+    }
+    const std::string beyond(bound + (1u << 20), 'y');
+    const std::vector<std::pair<const char*, std::string>> refused = {
+        {"a comment", "<!--" + beyond + "-->"},
+        {"an attribute value", "<sheetPr codeName=\"" + beyond + "\"/>"},
+        {"an element name", "<" + beyond + "/>"},
+    };
+    for (const auto& [what, token] : refused) {
+        TableDump dump;
+        const Status status = read_only_sheet("", dump, {{"xl/worksheets/sheet1.xml", sheet_with(token)}});
+        EXPECT_EQ(status.code(), Status::Code::limit_exceeded) << what << ": " << status.to_string();
+        EXPECT_NE(status.message().find("longer than 4 MB"), std::string::npos) << status.message();
+        EXPECT_NE(status.message().find("book.xlsx"), std::string::npos) << status.message();
+    }
+}
+
+// An entry declaring 0xFFFFFFFF bytes points to a ZIP64 record the archive does not have; libzip
+// answers "no such file", which was passed on as "does not exist" of a file that is there.
+TEST(XlsxRead, AnEntryWithAFalseZip64SizeIsDamagedNotMissing) {
+    std::string bytes = make_zip(package_parts({{"S", "<row r=\"1\"><c><v>1</v></c></row>"}}));
+    const size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    bytes.replace(central + 24, 4, "\xFF\xFF\xFF\xFF");
+    const std::string path = testing::scratch_directory("xlsx_zip64_size") + "/lying.xlsx";
+    testing::write_file(path, bytes);
+    std::unique_ptr<XlsxWorkbook> book;
+    for (const Status& status : {XlsxWorkbook::open_file(path, book),
+                                 XlsxWorkbook::open_memory(bytes, "lying.xlsx", book)}) {
+        EXPECT_EQ(status.code(), Status::Code::corrupt) << status.to_string();
+        EXPECT_NE(status.message().find("lying.xlsx is damaged"), std::string::npos) << status.message();
+    }
+    const Status missing = XlsxWorkbook::open_file(path + ".none", book);
+    EXPECT_EQ(missing.code(), Status::Code::not_found) << missing.to_string();
+    EXPECT_NE(missing.message().find("does not exist"), std::string::npos) << missing.message();
 }
 
 TEST(XlsxStyles, DateFormatCodes) {

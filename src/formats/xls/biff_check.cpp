@@ -19,22 +19,23 @@ std::string hex(uint16_t type) {
     return out;
 }
 
-// Records FreeXL takes values from, and the sizes they have in every BIFF5 and BIFF8 file:
-// exact for fixed records, a minimum and a step for lists (MULRK, MULBLANK), a minimum for the
-// rest.
+// Records FreeXL takes values from, and the least each holds in BIFF5 and BIFF8 files. FreeXL
+// reads that many bytes whatever the record's length says, so a shorter record is read on into
+// the records after it; writers differ in what they add at the end (LibreOffice writes BOOLERR
+// with 9 bytes), so longer ones pass. Lists (MULRK, MULBLANK) must hold whole items.
 struct RecordShape {
     uint16_t type;
     const char* name;
     size_t minimum;
-    size_t step;  // 0: exactly `minimum` bytes; 1: at least; n: minimum + k * n
+    size_t step;  // 0: any length from the minimum on; n: the minimum plus whole items of n bytes
 };
 
 constexpr RecordShape kShapes[] = {
-    {0x0203, "NUMBER", 14, 0},   {0x027E, "RK", 10, 0},       {0x00FD, "LABELSST", 10, 0},
-    {0x0201, "BLANK", 6, 0},     {0x0205, "BOOLERR", 8, 0},   {0x0208, "ROW", 16, 0},
-    {0x00BD, "MULRK", 12, 6},    {0x00BE, "MULBLANK", 8, 2},  {0x0204, "LABEL", 8, 1},
-    {0x0006, "FORMULA", 20, 1},  {0x0085, "BOUNDSHEET", 7, 1}, {0x00FC, "SST", 8, 1},
-    {0x0200, "DIMENSIONS", 10, 1}, {kBof, "BOF", 8, 1},      {kEof, "EOF", 0, 0},
+    {0x0203, "NUMBER", 14, 0},     {0x027E, "RK", 10, 0},         {0x00FD, "LABELSST", 10, 0},
+    {0x0201, "BLANK", 6, 0},       {0x0205, "BOOLERR", 8, 0},     {0x0208, "ROW", 16, 0},
+    {0x00BD, "MULRK", 12, 6},      {0x00BE, "MULBLANK", 8, 2},    {0x0204, "LABEL", 8, 0},
+    {0x0006, "FORMULA", 20, 0},    {0x0085, "BOUNDSHEET", 7, 0},  {0x00FC, "SST", 8, 0},
+    {0x0200, "DIMENSIONS", 10, 0}, {kBof, "BOF", 8, 0},
 };
 
 const RecordShape* shape_of(uint16_t type) {
@@ -44,9 +45,8 @@ const RecordShape* shape_of(uint16_t type) {
 }
 
 bool fits(const RecordShape& s, size_t size) {
-    if (s.step == 0) return size == s.minimum;
     if (size < s.minimum) return false;
-    return s.step == 1 || (size - s.minimum) % s.step == 0;
+    return s.step == 0 || (size - s.minimum) % s.step == 0;
 }
 
 bool all_zero(const std::string& b, size_t from) {

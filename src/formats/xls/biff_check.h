@@ -3,8 +3,8 @@
 // before FreeXL reads it. FreeXL reads a record of a wrong length as if it were right and then
 // goes on reading from the middle of it, so a damaged stream would come out as a sheet of other
 // values rather than as a refusal. The stream must parse to its end: every record inside the
-// stream and at most 8,224 bytes long, the cell records FreeXL reads at their fixed sizes, and
-// substreams that each open with BOF and close with EOF.
+// stream and at most 8,224 bytes long, the records FreeXL takes values from at least as long as
+// FreeXL reads them, and substreams that each open with BOF and close with EOF.
 
 #include <string>
 

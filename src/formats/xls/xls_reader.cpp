@@ -73,7 +73,7 @@ Status checked_workbook_stream(const std::string& path, std::string& stream) {
         return Status::corrupt("workbook " + path + " cannot be read: " +
                                freexl_problem(FREEXL_BIFF_WORKBOOK_NOT_FOUND));
     if (status) status = check_workbook_stream(stream);
-    if (!status) return Status::corrupt("workbook " + path + " is damaged: " + status.message());
+    if (!status) return Status::corrupt("workbook " + path + " cannot be read: " + status.message());
     return Status::ok();
 }
 

@@ -91,8 +91,11 @@ uint64_t XmlStream::unparsed() const {
     return at < 0 || uint64_t(at) > fed_ ? 0 : fed_ - uint64_t(at);
 }
 
+// Near the bound the piece shrinks, so the feed that carries a token past it is the one refused.
 size_t XmlStream::next_piece_size() const {
-    return std::max<size_t>(kPiece, size_t(unparsed()));
+    const uint64_t held = unparsed();
+    const uint64_t room = held < kMaxToken ? kMaxToken + 1 - held : 0;
+    return size_t(std::max<uint64_t>(kPiece, std::min(held, room)));
 }
 
 Status parse_part(const ZipPackage& package, const std::string& part, XmlHandler& handler) {

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include "formats/byte_source.h"
+
 namespace tabulon::xlsx {
 namespace {
 
@@ -19,8 +21,12 @@ std::string zip_message(int code) {
     return text;
 }
 
+// Called once the file is known to be there: libzip also answers "no such file" for an archive
+// whose entry declares a size of 0xFFFFFFFF (the mark of a ZIP64 record) and has no such record.
 Status open_error(const std::string& name, int code) {
-    if (code == ZIP_ER_NOENT) return Status::not_found("workbook " + name + " does not exist");
+    if (code == ZIP_ER_NOENT)
+        return Status::corrupt("workbook " + name +
+                               " is damaged: an entry of its zip archive declares sizes it does not have");
     if (code == ZIP_ER_OPEN || code == ZIP_ER_READ)
         return Status::io_error("cannot read workbook " + name + ": " + zip_message(code));
     return Status::corrupt("workbook " + name +
@@ -51,6 +57,10 @@ Status PartStream::read(char* buffer, size_t capacity, size_t& got) {
 }
 
 Status ZipPackage::open_file(const std::string& path, std::unique_ptr<ZipPackage>& out) {
+    const Status regular = check_regular_file(path);
+    if (regular.code() == Status::Code::not_found)
+        return Status::not_found("workbook " + path + " does not exist");
+    if (!regular) return Status::invalid_argument("workbook " + regular.message());
     int code = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive) return open_error(path, code);
