@@ -29,12 +29,14 @@ bool is_connection_string(const std::string& db) {
     return db.find('=') != std::string::npos && db.find(';') != std::string::npos;
 }
 
+// The database is the user's, kept after the command: a kill loses at most the statement that
+// was running.
 Status open(const std::string& db, engine::Connection& c, bool create) {
-    if (is_connection_string(db)) return c.open(db);
+    if (is_connection_string(db)) return c.open(db, engine::Durability::kept);
     std::error_code ec;
     if (create && !std::filesystem::exists(db, ec))
         TABULON_RETURN_IF_ERROR(engine::create_work_database(db));
-    return c.open_path(db);
+    return c.open_path(db, engine::Durability::kept);
 }
 
 int sql(const std::vector<std::string>& args, std::ostream& out) {
@@ -45,12 +47,14 @@ int sql(const std::vector<std::string>& args, std::ostream& out) {
         return 1;
     }
     int status = 0;
+    // Each line goes out as soon as its statement is committed, so that a killed run still
+    // tells which statements took effect.
     for (size_t i = 2; i < args.size(); ++i) {
         Status r = c.execute(args[i]);
         if (r.is_ok()) {
-            out << "ok\n";
+            out << "ok\n" << std::flush;
         } else {
-            out << "error: " << r.to_string() << "\n";
+            out << "error: " << r.to_string() << "\n" << std::flush;
             status = 1;
         }
     }

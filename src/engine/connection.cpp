@@ -148,8 +148,7 @@ Status Connection::open_path(const std::filesystem::path& database, Durability d
     if (!st.is_ok()) {
         const int code = sqlite3_errcode(db);
         sqlite3_close(db);
-        if (sqlite_in_use(code))
-            return Status::io_error("the database " + database.string() + " is in use");
+        if (sqlite_in_use(code)) return sqlite_in_use_failure(database.string());
         if (st.code() == Status::Code::corrupt || st.code() == Status::Code::invalid_argument)
             return Status::corrupt(database.string() + " is not a work database (" + st.message() + ")");
         return st.with_context("cannot open " + database.string());
@@ -205,25 +204,26 @@ void Connection::pulse() {
     if (tick_) on_engine_step(this);
 }
 
+// Each statement is one transaction. It takes the write lock before it reads anything: a
+// connection that has read under a shared lock and then asks for the write lock while another
+// holds it would be refused at once (SQLite does not wait where waiting could deadlock), where
+// asking first lets it wait its busy timeout for the other statement to end.
 Status Connection::execute(const std::string& jet_sql) {
     if (!db_) return Status::invalid_argument("the connection is not open");
     StatementPulseScope pulse_scope(this);
-    if (exec_sql(db_, "SAVEPOINT tabulon_statement").is_ok()) {
-        Status st = run(jet_sql);
-        if (st.is_ok()) st = exec_sql(db_, "RELEASE tabulon_statement");
-        // After some failures (a full disk, I/O errors) SQLite has already rolled the whole
-        // transaction back, savepoint and all: then there is nothing left to undo.
-        if (!st.is_ok() && !sqlite3_get_autocommit(db_)) {
-            // The statement's failure is what the caller hears, unless undoing it failed too.
-            const Status undone = exec_sql(db_, "ROLLBACK TO tabulon_statement");
-            const Status released = exec_sql(db_, "RELEASE tabulon_statement");
-            const Status& cleanup = undone.is_ok() ? released : undone;
-            if (!cleanup.is_ok())
-                return cleanup.with_context(st.to_string() + "; its changes could not be undone");
-        }
-        return st;
+    const Status began = exec_sql(db_, "BEGIN IMMEDIATE");
+    if (!began.is_ok()) return began;  // in use, most likely: said in the program's words
+    Status st = run(jet_sql);
+    if (st.is_ok()) st = exec_sql(db_, "COMMIT");
+    // After some failures (a full disk, I/O errors) SQLite has already rolled the transaction
+    // back: then there is nothing left to undo.
+    if (!st.is_ok() && !sqlite3_get_autocommit(db_)) {
+        // The statement's failure is what the caller hears, unless undoing it failed too.
+        const Status undone = exec_sql(db_, "ROLLBACK");
+        if (!undone.is_ok())
+            return undone.with_context(st.to_string() + "; its changes could not be undone");
     }
-    return sqlite_failure(db_).with_context("cannot begin a statement");
+    return st;
 }
 
 Status Connection::run(const std::string& jet_sql) {

@@ -25,9 +25,9 @@ struct ExecContext {
 
     ExecContext(sqlite3* d, std::function<void(int64_t)> p)
         : db(d), catalog(d), progress(std::move(p)) {}
-    std::string internal_name(const std::string& what) {
-        return std::string(kInternalPrefix) + what + std::to_string(++counter);
-    }
+    // A name for a table of the engine's own ("__tabulon_source_1"), free in this database: a
+    // user's table may be called anything, this prefix included. Never shown to the user.
+    Status internal_name(const std::string& what, std::string& out);
     // A loader for Translator: reads an external source through its driver into a table.
     SourceLoader source_loader();
 };
@@ -49,8 +49,10 @@ Status table_scope(ExecContext& ctx, const std::vector<std::string>& tables, Sco
 // A value as a column of that type stores it: converted by Jet's rules when the types differ.
 std::string stored_value_sql(const BoundExpr& v, const Field& column);
 
-// Creates a table with these fields (declared types with Jet metadata).
-Status create_table_sql(ExecContext& ctx, const std::string& name, const std::vector<Field>& fields);
+// Creates a table with these fields (declared types with Jet metadata). Refusals call the table
+// `shown` (a loaded source's own name, where `name` is one of the engine's), name when empty.
+Status create_table_sql(ExecContext& ctx, const std::string& name, const std::vector<Field>& fields,
+                        const std::string& shown = std::string());
 // Copies every row of reader into table (which has reader's fields, in order).
 Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader);
 // Prepares SQL; the SQLite message on failure.

@@ -89,8 +89,9 @@ Status execute_alter_column(ExecContext& ctx, const Statement& s) {
             values += ", " + q;
         }
     }
-    const std::string rebuilt = ctx.internal_name("rebuild_");
-    TABULON_RETURN_IF_ERROR(create_table_sql(ctx, rebuilt, fields));
+    std::string rebuilt;
+    TABULON_RETURN_IF_ERROR(ctx.internal_name("rebuild_", rebuilt));
+    TABULON_RETURN_IF_ERROR(create_table_sql(ctx, rebuilt, fields, info.name));
     Status copied = exec_sql(ctx.db, "INSERT INTO " + quote_name(rebuilt) + " (" + columns +
                                          ") SELECT " + values + " FROM " +
                                          quote_name(info.name) + " ORDER BY rowid");

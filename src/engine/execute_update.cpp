@@ -82,7 +82,8 @@ Status execute_update(ExecContext& ctx, const Statement& s) {
         std::string values;
         for (size_t i = 0; i < list.size(); ++i)
             values += ", " + list[i].value + " AS v" + std::to_string(i);
-        const std::string temp = ctx.internal_name("update_");
+        std::string temp;
+        TABULON_RETURN_IF_ERROR(ctx.internal_name("update_", temp));
         std::string sql = "CREATE TEMP TABLE " + quote_name(temp) + " AS SELECT * FROM (SELECT " +
                           t.sql_name + ".rowid AS rid" + values +
                           ", row_number() OVER (PARTITION BY " + t.sql_name + ".rowid ORDER BY " +

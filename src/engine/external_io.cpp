@@ -16,17 +16,34 @@ Status prepare(sqlite3* db, const std::string& sql, sqlite3_stmt** out) {
     return sqlite_failure(db);
 }
 
-Status create_table_sql(ExecContext& ctx, const std::string& name, const std::vector<Field>& fields) {
-    if (fields.empty()) return Status::invalid_argument("table " + name + " would have no columns");
+Status create_table_sql(ExecContext& ctx, const std::string& name, const std::vector<Field>& fields,
+                        const std::string& shown_name) {
+    const std::string& shown = shown_name.empty() ? name : shown_name;
+    if (fields.empty()) return Status::invalid_argument("table " + shown + " would have no columns");
+    // SQLite's own refusal would name the table as SQLite knows it.
+    const int most = sqlite3_limit(ctx.db, SQLITE_LIMIT_COLUMN, -1);
+    if (fields.size() > size_t(most))
+        return Status::limit_exceeded("table " + shown + " has " + std::to_string(fields.size()) +
+                                      " columns, more than the " + std::to_string(most) +
+                                      " a table may have");
     std::string sql = "CREATE TABLE " + quote_name(name) + " (";
     for (size_t i = 0; i < fields.size(); ++i) {
         for (size_t j = 0; j < i; ++j)
             if (iequals(fields[i].name, fields[j].name))
-                return Status::invalid_argument("column " + fields[i].name + " appears twice in " + name);
-        if (fields[i].name.empty()) return Status::invalid_argument("a column of " + name + " has no name");
+                return Status::invalid_argument("column " + fields[i].name + " appears twice in " + shown);
+        if (fields[i].name.empty()) return Status::invalid_argument("a column of " + shown + " has no name");
         sql += (i ? ", " : "") + quote_name(fields[i].name) + " " + declared_type(fields[i]);
     }
     return exec_sql(ctx.db, sql + ")");
+}
+
+Status ExecContext::internal_name(const std::string& what, std::string& out) {
+    for (;;) {
+        out = std::string(kInternalPrefix) + what + std::to_string(++counter);
+        bool taken = false;
+        TABULON_RETURN_IF_ERROR(catalog.exists(out, taken));
+        if (!taken) return Status::ok();
+    }
 }
 
 Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader) {
@@ -79,10 +96,11 @@ SourceLoader ExecContext::source_loader() {
         Status st = d->open_source(t.external, t.name, reader);
         if (!st.is_ok()) return st;
         if (!reader) return Status::io_error("the driver gave no rows for " + t.name);
-        const std::string table = internal_name("source_");
+        std::string table;
+        TABULON_RETURN_IF_ERROR(internal_name("source_", table));
         std::vector<Field> fields = reader->fields();
         for (Field& f : fields) f.counter = false;  // a copied autonumber is a plain Long
-        TABULON_RETURN_IF_ERROR(create_table_sql(*this, table, fields));
+        TABULON_RETURN_IF_ERROR(create_table_sql(*this, table, fields, t.name));
         loaded_tables.push_back(table);
         TABULON_RETURN_IF_ERROR(copy_rows(*this, table, *reader));
         out.sql_name = quote_name(table);

@@ -25,6 +25,11 @@ ExprPtr binary(std::string op, ExprPtr l, ExprPtr r) {
     return e;
 }
 
+// A long token, cut for a message.
+std::string shortened(const std::string& text) {
+    return text.size() <= 40 ? text : text.substr(0, 20) + "..." + text.substr(text.size() - 10);
+}
+
 }  // namespace
 
 // A parenthesis, an argument or a subquery's expression: one level of recursion.
@@ -36,15 +41,18 @@ Status Parser::expr(ExprPtr& out) {
 
 // "out op r". And and Or gather their chain in one node (a long condition from a grid is one
 // level, whatever its length); a chain the user parenthesized stays one operand, as written.
+// A refusal names the operand where the tree grew too high.
 Status Parser::operation(const std::string& op, ExprPtr& out, ExprPtr r) {
+    const size_t at = r->offset;
     if ((op == "and" || op == "or") && out->kind == Expr::Kind::binary && out->op == op &&
         !out->parenthesized) {
         out->height = std::max(out->height, r->height + 1);
         out->args.push_back(std::move(r));
-        return out->height > kMaxExpressionDepth ? too_deep_refusal(sql_, out->offset) : Status::ok();
+    } else {
+        out = binary(op, std::move(out), std::move(r));
+        if (measure(*out).is_ok()) return Status::ok();
     }
-    out = binary(op, std::move(out), std::move(r));
-    return measure(*out);
+    return out->height > kMaxExpressionDepth ? too_deep_refusal(sql_, at) : Status::ok();
 }
 
 Status Parser::or_expr(ExprPtr& out) {
@@ -243,12 +251,20 @@ Status Parser::power(ExprPtr& out) {
 Status Parser::primary(ExprPtr& out) {
     const Token& t = peek();
     switch (t.kind) {
-    case Token::Kind::number:
+    case Token::Kind::number: {
+        // Digits beyond a Double's range are refused: read as infinity or zero they would be
+        // stored as a number nobody wrote.
+        const std::optional<double> n = parse_number_text(t.text);
+        if (!n)
+            return Status::invalid_argument("the number " + shortened(t.text) + " (character " +
+                                            std::to_string(character_position(sql_, t.offset)) +
+                                            ") is outside the range of a Double");
         out = make(Expr::Kind::number, t.offset);
         out->text = t.text;
-        out->number = parse_number_text(t.text).value_or(0);
+        out->number = *n;
         take();
         return Status::ok();
+    }
     case Token::Kind::string:
         out = make(Expr::Kind::string, t.offset);
         out->text = t.text;

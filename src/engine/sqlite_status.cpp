@@ -33,13 +33,18 @@ Status sqlite_failure(int code, const std::string& message) {
     case SQLITE_PERM:
     case SQLITE_PROTOCOL: return Status::io_error(message);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return Status::io_error("the database is in use (" + message + ")");
+    case SQLITE_LOCKED: return sqlite_in_use_failure("");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return Status::corrupt(message);
     case SQLITE_NOMEM:
     case SQLITE_TOOBIG: return Status::limit_exceeded(message);
     default: return Status::invalid_argument(message);
     }
+}
+
+Status sqlite_in_use_failure(const std::string& database) {
+    return Status::io_error(std::string("数据库") + (database.empty() ? "" : " " + database + " ") +
+                            kInUse + "，请稍后再试");
 }
 
 Status sqlite_failure(sqlite3* db) {

@@ -12,7 +12,8 @@ struct sqlite3;
 namespace tabulon::engine {
 
 // The Status for result code `code` (primary or extended) with SQLite's message. A full disk is
-// io_error with "磁盘已满" leading the message; busy and locked are io_error "... is in use";
+// io_error with "磁盘已满" leading the message; busy and locked are io_error "数据库正被其他程序
+// 使用，请稍后再试";
 // corrupt and not-a-database are corrupt; a statement nested too deeply for SQLite is
 // limit_exceeded "表达式嵌套过深", as the engine's own refusal; any other refused statement is
 // invalid_argument.
@@ -23,5 +24,9 @@ Status sqlite_failure(sqlite3* db);
 
 // True for the codes that mean another connection holds the database (busy, locked).
 bool sqlite_in_use(int code);
+
+// The program's words for a database another connection holds (the path may be empty).
+inline constexpr const char* kInUse = "正被其他程序使用";
+Status sqlite_in_use_failure(const std::string& database);
 
 }  // namespace tabulon::engine

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -39,8 +40,8 @@ TEST(SqliteFailure, TheKindFollowsTheResultCode) {
     } cases[] = {
         {SQLITE_FULL, Status::Code::io_error, "磁盘已满"},
         {SQLITE_IOERR_WRITE, Status::Code::io_error, "disk I/O error"},
-        {SQLITE_BUSY, Status::Code::io_error, "in use"},
-        {SQLITE_LOCKED_SHAREDCACHE, Status::Code::io_error, "in use"},
+        {SQLITE_BUSY, Status::Code::io_error, "数据库正被其他程序使用，请稍后再试"},
+        {SQLITE_LOCKED_SHAREDCACHE, Status::Code::io_error, "数据库正被其他程序使用"},
         {SQLITE_CORRUPT, Status::Code::corrupt, "malformed"},
         {SQLITE_NOTADB, Status::Code::corrupt, "not a database"},
         {SQLITE_CANTOPEN, Status::Code::io_error, "unable to open"},
@@ -80,7 +81,8 @@ TEST_F(SqliteFailures, ADatabaseHeldByAnotherConnectionIsInUse) {
     Connection second;
     const Status opened = second.open_path(db_);
     EXPECT_EQ(opened.code(), Status::Code::io_error);
-    EXPECT_NE(opened.message().find("is in use"), std::string::npos) << opened.message();
+    EXPECT_NE(opened.message().find(kInUse), std::string::npos) << opened.message();
+    EXPECT_NE(opened.message().find(db_.string()), std::string::npos) << opened.message();
 
     // A lookup that cannot read the schema is a failure, not "no such table".
     sqlite3* raw = nullptr;
@@ -103,6 +105,37 @@ TEST_F(SqliteFailures, ADatabaseHeldByAnotherConnectionIsInUse) {
     EXPECT_EQ(free_catalog.find("nosuch", info).code(), Status::Code::not_found);
     ASSERT_TRUE(free_catalog.exists("nosuch", exists).is_ok());
     EXPECT_FALSE(exists);
+}
+
+// Two programs on a database the user keeps: the second one's statement waits for the first
+// one's to end (its busy timeout) rather than being refused at once, and when the wait is not
+// enough it hears the program's words, not SQLite's.
+TEST_F(SqliteFailures, ASecondWriterWaitsThenHearsTheDatabaseIsInUse) {
+    Connection holder, second;
+    ASSERT_TRUE(holder.open_path(db_, Durability::kept).is_ok());
+    ASSERT_TRUE(holder.execute("create table t (a long)").is_ok());
+    ASSERT_TRUE(exec_sql(holder.handle(),
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                         "INSERT INTO t SELECT i FROM n").is_ok());
+    ASSERT_TRUE(second.open_path(db_, Durability::kept).is_ok());
+    Status during;
+    bool tried = false;
+    std::chrono::steady_clock::duration waited{};
+    holder.set_tick([&] {
+        if (tried) return;
+        tried = true;
+        const auto start = std::chrono::steady_clock::now();
+        during = second.execute("insert into t values (0)");
+        waited = std::chrono::steady_clock::now() - start;
+    });
+    // Eight million combinations: well past the first tick on any machine.
+    ASSERT_TRUE(holder.execute("select t.a into r from t, t as u, t as v where t.a + u.a + v.a < 0").is_ok());
+    holder.set_tick(nullptr);
+    ASSERT_TRUE(tried) << "the statement ended before its first tick";
+    EXPECT_EQ(during.code(), Status::Code::io_error);
+    EXPECT_EQ(during.message(), "数据库正被其他程序使用，请稍后再试");
+    EXPECT_GE(waited, std::chrono::milliseconds(1500)) << "refused without waiting";
+    EXPECT_TRUE(second.execute("insert into t values (0)").is_ok()) << "once the first is done";
 }
 
 }  // namespace

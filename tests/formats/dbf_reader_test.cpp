@@ -233,6 +233,10 @@ TEST(DbfReader, RefusesDamagedFilesNamingFileAndProblem) {
         {"unknown field type", dbf_bytes(general), "field PIC has type 'G'"},
         {"text in a number field", patched(dbf_bytes(people()).find("42"), "4x"),
          "'4x' is not a number"},
+        {"a word from_chars reads as a number", patched(dbf_bytes(people()).find("42") - 1, "inf"),
+         "'inf' is not a number"},
+        {"a whole-number field holding what no Long holds",
+         patched(dbf_bytes(people()).find("42") - 1, "9E9"), "'9E9' is outside the range of a Long"},
         {"dBASE 7", patched(0, "\x04"), "dBASE 7"},
     };
     for (const Case& c : cases) {

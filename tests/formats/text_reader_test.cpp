@@ -136,6 +136,34 @@ TEST(TextReader, DeclaredNumberColumnsConvertTheirText) {
     EXPECT_EQ(r.rows[1][1], Value::real(2));
 }
 
+// A number column refuses digits no Double holds, naming the record and column, instead of
+// storing infinity, zero or Null; "inf" and "nan" are words, which a number column reads as Null.
+TEST(TextReader, NumbersBeyondADoubleAreRefused) {
+    TextLayout l = declared(2);
+    l.columns[0].type = FieldType::Long;
+    l.columns[1].type = FieldType::Double;
+    Read words = read_text("1,inf\n2,NaN\ninfinity,-inf\n", l);
+    ASSERT_TRUE(words.status.is_ok()) << words.status.message();
+    ASSERT_EQ(words.rows.size(), 3u);
+    for (const Row& row : words.rows) EXPECT_TRUE(row[1].is_null());
+    EXPECT_TRUE(words.rows[2][0].is_null());
+    for (const std::string& number : {std::string("1E999999999999"), "1" + std::string(400, '0'),
+                                      std::string("-1e400"), std::string(" 1e-400 ")}) {
+        SCOPED_TRACE(number);
+        Read r = read_text("1,2\n3," + number + "\n", l);
+        ASSERT_FALSE(r.status.is_ok());
+        EXPECT_EQ(r.status.code(), Status::Code::invalid_argument);
+        EXPECT_NE(r.status.message().find("t.csv: record 2, column F2"), std::string::npos)
+            << r.status.message();
+        EXPECT_NE(r.status.message().find("outside the range of a Double"), std::string::npos);
+        EXPECT_FALSE(read_text(number + ",1\n", l).status.is_ok()) << "in a Long column too";
+    }
+    Read large = read_text("1,1e308\n2,12345678901234567890\n", l);
+    ASSERT_TRUE(large.status.is_ok());
+    EXPECT_EQ(large.rows[0][1], Value::real(1e308));
+    EXPECT_EQ(large.rows[1][1], Value::real(12345678901234567890.0));
+}
+
 // Chunks are 1 MiB: a delimiter, a quoted field and a GB18030 character each straddle the seam.
 TEST(TextReader, FieldsAcrossChunkBoundaries) {
     const size_t seam = 1u << 20;

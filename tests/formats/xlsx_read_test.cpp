@@ -106,6 +106,25 @@ TEST(XlsxRead, EveryCellKind) {
     EXPECT_EQ(r[17], Value::real(2.5));
 }
 
+// A number cell whose value no Double holds keeps what it says, as any number cell that is no
+// number does: read as infinity, zero or not-a-number it would be a number nobody wrote.
+TEST(XlsxRead, NumberCellsBeyondADoubleStayText) {
+    const std::string huge = "1" + std::string(400, '0');
+    TableDump dump;
+    ASSERT_TRUE(read_only_sheet("<row r=\"1\"><c r=\"A1\"><v>1E999999999999</v></c>"
+                                "<c r=\"B1\"><v>" + huge + "</v></c><c r=\"C1\"><v>inf</v></c>"
+                                "<c r=\"D1\"><v>nan</v></c><c r=\"E1\"><v>1E308</v></c></row>",
+                                dump));
+    ASSERT_EQ(dump.rows.size(), 1u);
+    const Row& r = dump.rows[0];
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0], Value::text("1E999999999999"));
+    EXPECT_EQ(r[1], Value::text(huge));
+    EXPECT_EQ(r[2], Value::text("inf"));
+    EXPECT_EQ(r[3], Value::text("nan"));
+    EXPECT_EQ(r[4], Value::real(1E308));
+}
+
 TEST(XlsxRead, PrefixedNamesAndMissingReferences) {
     // Some writers put the main namespace under a prefix and leave out r attributes.
     const std::string sheet =

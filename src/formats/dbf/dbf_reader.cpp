@@ -257,13 +257,21 @@ Status DbfReader::value_of(const unsigned char* rec, const FieldLayout& f, Field
         if (s.front() == '+') s.remove_prefix(1);
         double d = 0;
         auto r = std::from_chars(s.data(), s.data() + s.size(), d);
-        if (r.ec != std::errc() || r.ptr != s.data() + s.size()) {
+        // from_chars also reads "inf" and "nan": words, not numbers (refused below).
+        if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(d)) {
             // "1,5" or ".": Null, as other readers do with numbers they cannot read
             if (s.find_first_not_of("0123456789+-., ") != std::string_view::npos)
                 return fail(f, "'" + std::string(s) + "' is not a number");
             return Status::ok();
         }
-        out = type == FieldType::Long ? Value::integer(int64_t(std::llround(d))) : Value::real(d);
+        if (type == FieldType::Long) {
+            // Nine characters hold no whole number beyond a Long, but "1E50" is nine characters.
+            if (!(d >= -2147483648.0 && d <= 2147483647.0))
+                return fail(f, "'" + std::string(s) + "' is outside the range of a Long");
+            out = Value::integer(int64_t(std::llround(d)));
+        } else {
+            out = Value::real(d);
+        }
         return Status::ok();
     }
     case 'L':

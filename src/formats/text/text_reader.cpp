@@ -1,6 +1,7 @@
 #include "formats/text/text_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -65,7 +66,21 @@ Value convert(const std::string& text, FieldType type) {
     }
     double d = 0;
     auto r = std::from_chars(b, e, d);
-    return r.ec == std::errc() && r.ptr == e ? Value::real(d) : Value::null();
+    // from_chars also reads "inf" and "nan", which are words here, not numbers.
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(d) ? Value::real(d) : Value::null();
+}
+
+// Digits a Double cannot hold (1E999, or four hundred of them): refused, where the column is a
+// number, because read as infinity, zero or Null they would be stored as a number nobody wrote.
+bool beyond_double(const std::string& text) {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    while (b < e && *b == ' ') ++b;
+    while (e > b && e[-1] == ' ') --e;
+    if (b < e && *b == '+') ++b;
+    double d = 0;
+    auto r = std::from_chars(b, e, d);
+    return r.ec == std::errc::result_out_of_range && r.ptr == e;
 }
 
 class DelimitedTextReader : public TableReader {
@@ -89,10 +104,22 @@ public:
         }
         has_row = has;
         if (!has) return Status::ok();
+        ++records_;
         row.resize(fields_.size());
-        for (size_t i = 0; i < fields_.size(); ++i)
-            row[i] = i < record_.count ? convert(record_.fields[i], fields_[i].type)
-                                       : Value::null();
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (i >= record_.count) {
+                row[i] = Value::null();
+                continue;
+            }
+            const std::string& text = record_.fields[i];
+            if (fields_[i].type != FieldType::Text && fields_[i].type != FieldType::Memo &&
+                beyond_double(text))
+                return Status::invalid_argument(source_->name() + ": record " +
+                                                std::to_string(records_) + ", column " +
+                                                fields_[i].name + ": the number " + text +
+                                                " is outside the range of a Double");
+            row[i] = convert(text, fields_[i].type);
+        }
         return Status::ok();
     }
 
@@ -102,6 +129,7 @@ private:
     TextTokenizer tokenizer_;
     bool skip_header_;
     TextRecord record_;
+    int64_t records_ = 0;   // data records delivered, for messages
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <deque>
 
@@ -62,7 +63,8 @@ bool parse_double(const std::string& text, double& out) {
     const char* end = begin + value.size();
     if (begin < end && *begin == '+') ++begin;
     auto result = std::from_chars(begin, end, out);
-    return begin < end && result.ec == std::errc() && result.ptr == end;
+    // "inf", "nan" and digits beyond a Double's range are no number a sheet can hold.
+    return begin < end && result.ec == std::errc() && result.ptr == end && std::isfinite(out);
 }
 
 class SheetHandler : public XmlHandler {
