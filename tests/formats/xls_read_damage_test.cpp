@@ -98,6 +98,8 @@ TEST_F(DamagedXls, CraftedCompoundFilesAreRefusedBeforeFreeXlReadsThem) {
         {"a stream cut short by its chain", [&](std::string& b) { put_u32(b, stream_entry_ + 120, uint32_t(b.size() - 600)); }, "stream"},
         {"a root entry of the wrong type", [&](std::string& b) { b[directory + 66] = 2; }, "root"},
         {"a byte order mark", [&](std::string& b) { b[0x1C] = 0; }, "byte order"},
+        {"a count of FAT sectors", [&](std::string& b) { put_u32(b, 0x2C, 0x00FFFFFF); }, "FAT sectors"},
+        {"a mini stream past the end", [&](std::string& b) { put_u32(b, directory + 116, 90000); }, "sector"},
     };
     for (const Case& c : cases) {
         std::string bytes = good_;

@@ -43,8 +43,14 @@ public:
         const size_t entries = directory_.size() / 128;
         if (uint8_t(directory_[66]) != kRootType)
             return Status::corrupt("the first directory entry is not the root entry");
+        // Counts a reader may allocate by: no more FAT or mini FAT sectors than the file has.
+        if (u32(b_, 0x2C) > sector_count() || u32(b_, 0x40) > sector_count())
+            return Status::corrupt("the header counts more FAT sectors than the file holds");
         for (size_t i = 0; i < entries; ++i) TABULON_RETURN_IF_ERROR(check_entry(i, entries));
         std::string bytes;
+        // The mini stream lives in the root entry's chain, followed whether or not a stream uses it.
+        TABULON_RETURN_IF_ERROR(read_chain(fat_, u32(directory_, 116), bytes));
+        if (bytes.size() < u32(directory_, 120)) return Status::corrupt("the mini stream is cut short");
         for (size_t at = 0; at + 128 <= directory_.size(); at += 128) {
             if (uint8_t(directory_[at + 66]) != kStreamType) continue;
             TABULON_RETURN_IF_ERROR(entry_stream(at, bytes));
