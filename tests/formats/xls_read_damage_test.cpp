@@ -139,14 +139,27 @@ TEST_F(DamagedXls, AStreamThatDoesNotParseToItsEndIsRefusedNotReadAsOtherCells) 
     }
 }
 
-TEST(BiffCheck, PaddingAfterTheLastEofIsAllowedAndNothingElse) {
+// A stream of globals naming one sheet at `sheet_at` (its own end when 0), then that sheet.
+std::string workbook_stream(const std::string& sheet, uint32_t sheet_at = 0) {
     const std::string bof("\x09\x08\x10\x00" "\x00\x06\x05\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00", 20);
     const std::string eof("\x0A\x00\x00\x00", 4);
-    EXPECT_TRUE(check_workbook_stream(bof + eof));
-    EXPECT_TRUE(check_workbook_stream(bof + eof + std::string(300, '\0')));
-    EXPECT_TRUE(check_workbook_stream(bof + bof + eof + eof)) << "a chart inside a sheet";
-    EXPECT_FALSE(check_workbook_stream(bof + eof + "x"));
-    EXPECT_FALSE(check_workbook_stream(bof + bof + eof));
+    std::string bound_sheet("\x85\x00\x09\x00" "\x00\x00\x00\x00" "\x00\x00\x01\x00" "S", 13);
+    const uint32_t at = sheet_at ? sheet_at : uint32_t(bof.size() + bound_sheet.size() + eof.size());
+    put_u32(bound_sheet, 4, at);
+    return bof + bound_sheet + eof + sheet;
+}
+
+TEST(BiffCheck, EverySheetMustBeWhereTheListSaysWhatFollowsTheLastIsNotRead) {
+    const std::string bof("\x09\x08\x10\x00" "\x00\x06\x10\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00", 20);
+    const std::string eof("\x0A\x00\x00\x00", 4);
+    EXPECT_TRUE(check_workbook_stream(workbook_stream(bof + eof)));
+    EXPECT_TRUE(check_workbook_stream(workbook_stream(bof + eof) + std::string(300, '\0')));
+    EXPECT_TRUE(check_workbook_stream(workbook_stream(bof + eof) + "leftover bytes")) << "padding after the last sheet";
+    EXPECT_TRUE(check_workbook_stream(workbook_stream(bof + bof + eof + eof))) << "a chart inside a sheet";
+    EXPECT_FALSE(check_workbook_stream(workbook_stream(bof + bof + eof)));
+    EXPECT_FALSE(check_workbook_stream(workbook_stream("x" + bof + eof)));
+    EXPECT_FALSE(check_workbook_stream(workbook_stream(bof + eof, 7))) << "the sheet is not where the list says";
+    EXPECT_FALSE(check_workbook_stream(workbook_stream("")));
     EXPECT_FALSE(check_workbook_stream(""));
 }
 

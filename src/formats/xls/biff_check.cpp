@@ -1,15 +1,20 @@
 #include "formats/xls/biff_check.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace tabulon::xls {
 namespace {
 
 constexpr size_t kMaxRecordData = 8224;
-constexpr uint16_t kBof = 0x0809, kEof = 0x000A;
+constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085;
 
 uint16_t u16(const std::string& b, size_t at) {
     return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
+uint32_t u32(const std::string& b, size_t at) {
+    return uint32_t(u16(b, at)) | uint32_t(u16(b, at + 2)) << 16;
 }
 
 std::string hex(uint16_t type) {
@@ -34,7 +39,7 @@ constexpr RecordShape kShapes[] = {
     {0x0203, "NUMBER", 14, 0},     {0x027E, "RK", 10, 0},         {0x00FD, "LABELSST", 10, 0},
     {0x0201, "BLANK", 6, 0},       {0x0205, "BOOLERR", 8, 0},     {0x0208, "ROW", 16, 0},
     {0x00BD, "MULRK", 12, 6},      {0x00BE, "MULBLANK", 8, 2},    {0x0204, "LABEL", 8, 0},
-    {0x0006, "FORMULA", 20, 0},    {0x0085, "BOUNDSHEET", 7, 0},  {0x00FC, "SST", 8, 0},
+    {0x0006, "FORMULA", 20, 0},    {kBoundSheet, "BOUNDSHEET", 7, 0},  {0x00FC, "SST", 8, 0},
     {0x0200, "DIMENSIONS", 10, 0}, {kBof, "BOF", 8, 0},
 };
 
@@ -49,47 +54,70 @@ bool fits(const RecordShape& s, size_t size) {
     return s.step == 0 || (size - s.minimum) % s.step == 0;
 }
 
-bool all_zero(const std::string& b, size_t from) {
-    for (size_t i = from; i < b.size(); ++i)
-        if (b[i] != 0) return false;
-    return true;
-}
+// The records in order, substream by substream. The globals' BOUNDSHEET records say where each
+// sheet's substream starts; once every one of them has been found where it was said to be and
+// closed, what follows is not read by anyone (writers pad the stream, with zeros or leftovers)
+// and is not checked.
+class StreamWalk {
+public:
+    explicit StreamWalk(const std::string& stream) : s_(stream) {}
 
-}  // namespace
+    Status run() {
+        while (at_ < s_.size() && !every_sheet_read()) TABULON_RETURN_IF_ERROR(step());
+        if (at_ == 0) return Status::corrupt("the workbook stream is empty");
+        if (depth_ != 0)
+            return Status::corrupt("the workbook stream ends without the EOF record of its last part",
+                                   int64_t(s_.size()));
+        if (!every_sheet_read())
+            return Status::corrupt("the workbook stream holds no sheet where its list of sheets says",
+                                   int64_t(s_.size()));
+        return Status::ok();
+    }
 
-Status check_workbook_stream(const std::string& stream) {
-    size_t at = 0;
-    int depth = 0;
-    bool any = false;
-    while (at < stream.size()) {
-        // Some writers round the stream up with zeros after the last substream's EOF.
-        if (depth == 0 && any && all_zero(stream, at)) return Status::ok();
-        if (at + 4 > stream.size())
-            return Status::corrupt("the workbook stream ends inside a record header", int64_t(at));
-        const uint16_t type = u16(stream, at), size = u16(stream, at + 2);
-        const std::string which = "record " + hex(type) + " at " + std::to_string(at);
-        if (size > kMaxRecordData || at + 4 + size > stream.size())
+private:
+    bool every_sheet_read() const {
+        if (depth_ != 0 || substreams_ < 2) return false;
+        for (uint32_t start : declared_)
+            if (std::find(starts_.begin(), starts_.end(), start) == starts_.end()) return false;
+        return true;
+    }
+
+    Status step() {
+        if (at_ + 4 > s_.size())
+            return Status::corrupt("the workbook stream ends inside a record header", int64_t(at_));
+        const uint16_t type = u16(s_, at_), size = u16(s_, at_ + 2);
+        const std::string which = "record " + hex(type) + " at " + std::to_string(at_);
+        if (size > kMaxRecordData || at_ + 4 + size > s_.size())
             return Status::corrupt("the workbook stream's " + which + " declares " +
                                    std::to_string(size) + " bytes, more than " +
                                    (size > kMaxRecordData ? "a record holds" : "the stream has left"),
-                                   int64_t(at));
+                                   int64_t(at_));
         if (const RecordShape* shape = shape_of(type); shape && !fits(*shape, size))
             return Status::corrupt("the workbook stream's " + std::string(shape->name) + " " +
                                    which + " is " + std::to_string(size) + " bytes long",
-                                   int64_t(at));
-        if (depth == 0 && type != kBof)
+                                   int64_t(at_));
+        if (depth_ == 0 && type != kBof)
             return Status::corrupt("the workbook stream's " + which +
-                                   " stands outside any substream (no BOF before it)", int64_t(at));
-        if (type == kBof) ++depth;
-        if (type == kEof) --depth;
-        any = true;
-        at += 4 + size;
+                                   " stands outside any substream (no BOF before it)", int64_t(at_));
+        if (type == kBof && depth_++ == 0) {
+            starts_.push_back(uint32_t(at_));
+            ++substreams_;
+        }
+        if (type == kEof) --depth_;
+        if (type == kBoundSheet && substreams_ == 1 && depth_ == 1) declared_.push_back(u32(s_, at_ + 4));
+        at_ += 4 + size;
+        return Status::ok();
     }
-    if (!any) return Status::corrupt("the workbook stream is empty");
-    if (depth != 0)
-        return Status::corrupt("the workbook stream ends without the EOF record of its last part",
-                               int64_t(stream.size()));
-    return Status::ok();
-}
+
+    const std::string& s_;
+    size_t at_ = 0;
+    int depth_ = 0;
+    int substreams_ = 0;
+    std::vector<uint32_t> declared_, starts_;
+};
+
+}  // namespace
+
+Status check_workbook_stream(const std::string& stream) { return StreamWalk(stream).run(); }
 
 }  // namespace tabulon::xls
