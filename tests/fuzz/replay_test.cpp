@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ std::string read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+}  // namespace
+
+// Test names and failure messages show the target's name, not the bytes of the parameter.
+void PrintTo(const FeedTarget& target, std::ostream* os) { *os << target.name; }
+
+namespace {
 
 class Replay : public ::testing::TestWithParam<FeedTarget> {};
 
