@@ -211,7 +211,9 @@ void Connection::pulse() {
 Status Connection::execute(const std::string& jet_sql) {
     if (!db_) return Status::invalid_argument("the connection is not open");
     StatementPulseScope pulse_scope(this);
-    const Status began = exec_sql(db_, "BEGIN IMMEDIATE");
+    // A database the file system lets us only read takes no write lock: its statements read.
+    const bool read_only = sqlite3_db_readonly(db_, "main") == 1;
+    const Status began = exec_sql(db_, read_only ? "BEGIN" : "BEGIN IMMEDIATE");
     if (!began.is_ok()) return began;  // in use, most likely: said in the program's words
     Status st = run(jet_sql);
     if (st.is_ok()) st = exec_sql(db_, "COMMIT");

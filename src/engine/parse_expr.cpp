@@ -34,7 +34,7 @@ std::string shortened(const std::string& text) {
 
 // A parenthesis, an argument or a subquery's expression: one level of recursion.
 Status Parser::expr(ExprPtr& out) {
-    Nesting level(*this);
+    Nesting level(*this, &Parser::parentheses_);
     if (level.too_deep()) return too_deep();
     return or_expr(out);
 }
@@ -79,7 +79,7 @@ Status Parser::and_expr(ExprPtr& out) {
 
 Status Parser::not_expr(ExprPtr& out) {
     if (is_keyword("not") && !is_keyword("exists", 1)) {
-        Nesting level(*this);
+        Nesting level(*this, &Parser::unary_chain_);
         if (level.too_deep()) return too_deep();
         const size_t at = take().offset;
         ExprPtr inner;
@@ -224,7 +224,7 @@ Status Parser::multiplicative(ExprPtr& out) {
 
 Status Parser::unary(ExprPtr& out) {
     if (is_symbol("-") || is_symbol("+")) {
-        Nesting level(*this);
+        Nesting level(*this, &Parser::unary_chain_);
         if (level.too_deep()) return too_deep();
         const Token& t = take();
         auto e = make(Expr::Kind::unary, t.offset);

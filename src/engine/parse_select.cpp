@@ -111,7 +111,7 @@ Status Parser::table_ref(TableRefPtr& out) {
 
 Status Parser::table_primary(TableRefPtr& out) {
     if (accept_symbol("(")) {
-        Nesting level(*this);
+        Nesting level(*this, &Parser::parentheses_);
         if (level.too_deep()) return too_deep();
         TABULON_RETURN_IF_ERROR(table_ref(out));
         out->parenthesized = true;

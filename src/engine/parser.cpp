@@ -84,6 +84,11 @@ Status too_deep_refusal(const std::string& sql, size_t offset) {
                                   std::to_string(kMaxExpressionDepth) + " levels)");
 }
 
+Status too_deep_refusal() {
+    return Status::limit_exceeded("表达式嵌套过深 (more than " + std::to_string(kMaxExpressionDepth) +
+                                  " levels)");
+}
+
 Status Parser::too_deep() const { return too_deep_refusal(sql_, peek().offset); }
 
 Status Parser::measure(Expr& e) const {

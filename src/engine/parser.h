@@ -12,13 +12,15 @@ namespace tabulon::engine {
 // The highest expression tree a statement may hold (parentheses, Not, signs, operator chains,
 // subqueries and joins each add a level; an And or Or chain of any length adds one). Deeper
 // statements are refused with "表达式嵌套过深" before any pass recurses on them, so neither the
-// parser nor the translator can run out of stack, with room to spare in a sanitizer build. The
-// limit is above what SQLite itself can parse of our translation: no statement that could run is
-// refused.
-constexpr int kMaxExpressionDepth = 128;
+// parser nor the translator can run out of stack: the deepest take about a quarter of a main
+// thread's 8 MB in the sanitizer build, whose frames are several times larger. No operator nests
+// that deep in what SQLite itself can parse of our translation (its parser stack holds about a
+// hundred entries: 92 sums, 45 Nots, 30 function calls, 10 subqueries).
+constexpr int kMaxExpressionDepth = 100;
 
-// The refusal of a statement nested too deeply.
+// The refusal of a statement nested too deeply, saying where when the text is known.
 Status too_deep_refusal(const std::string& sql, size_t offset);
+Status too_deep_refusal();
 
 Status parse_statement(const std::string& sql, Statement& out);
 

@@ -76,21 +76,24 @@ public:
     Status error(const std::string& expected) const;
     size_t offset() const { return peek().offset; }
 
-    // One level of the parser's own recursion (a parenthesis, an argument list, a Not, a sign):
-    // refused past kMaxParseNesting, before the stack runs short. The printer writes a Not as
-    // "(NOT x)", two levels here for one in the tree, hence twice the tree's limit.
+    // One level of the parser's own recursion, refused past kMaxParseNesting before the stack
+    // runs short. Parentheses (an expression, an argument list, a subquery, a table in
+    // parentheses) and Not or sign chains are counted apart: the printer writes a Not as
+    // "(NOT x)", one of each for one level of the tree, so each count stays within the tree's
+    // height and a printed tree parses again. A parenthesis costs a dozen frames, a Not one.
     class Nesting {
     public:
-        explicit Nesting(Parser& p) : p_(p) { ++p_.nesting_; }
-        ~Nesting() { --p_.nesting_; }
+        Nesting(Parser& p, int Parser::*counter) : p_(p), counter_(counter) { ++(p_.*counter_); }
+        ~Nesting() { --(p_.*counter_); }
         Nesting(const Nesting&) = delete;
         Nesting& operator=(const Nesting&) = delete;
-        bool too_deep() const { return p_.nesting_ > kMaxParseNesting; }
+        bool too_deep() const { return p_.*counter_ > kMaxParseNesting; }
 
     private:
         Parser& p_;
+        int Parser::*counter_;
     };
-    static constexpr int kMaxParseNesting = 2 * kMaxExpressionDepth + 2;
+    static constexpr int kMaxParseNesting = kMaxExpressionDepth + 2;
     Status too_deep() const;
     // Sets a node's height from its children's; refused past kMaxExpressionDepth.
     Status measure(Expr& e) const;
@@ -101,7 +104,8 @@ private:
     const std::string& sql_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
-    int nesting_ = 0;
+    int parentheses_ = 0;
+    int unary_chain_ = 0;
 };
 
 bool is_reserved(const std::string& word);

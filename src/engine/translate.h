@@ -64,6 +64,21 @@ public:
                           const Field*& field);
 
 private:
+    // The parser refuses trees higher than kMaxExpressionDepth; a tree built any other way is
+    // held to the same limit here, one level per expression or SELECT on the way down.
+    class Level {
+    public:
+        explicit Level(Translator& t) : t_(t) { ++t_.depth_; }
+        ~Level() { --t_.depth_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+        bool too_deep() const;
+
+    private:
+        Translator& t_;
+    };
+    Status bind_expr(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status bind_select(const Select& s, const Scope* outer, SelectSql& out);
     Status table_ref(const TableRef& t, Scope& scope, std::string& sql);
     Status chain(const Expr& e, const Scope& scope, BoundExpr& out);
     Status comparison(const Expr& e, const Scope& scope, BoundExpr& out);
@@ -75,6 +90,7 @@ private:
     const Catalog& catalog_;
     SourceLoader loader_;
     int expr_counter_ = 0;
+    int depth_ = 0;
 };
 
 // "a" compared with "b" with Jet's rules for mixed text and numbers.

@@ -6,6 +6,7 @@
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
 #include "engine/jet_values.h"
+#include "engine/parser.h"
 #include "engine/translate.h"
 
 namespace tabulon::engine {
@@ -124,7 +125,15 @@ Status Translator::resolve_column(const Expr& e, const Scope& scope, const Scope
     return Status::not_found("unknown column " + e.text);
 }
 
+bool Translator::Level::too_deep() const { return t_.depth_ > kMaxExpressionDepth; }
+
 Status Translator::expr(const Expr& e, const Scope& scope, BoundExpr& out) {
+    Level level(*this);
+    if (level.too_deep()) return too_deep_refusal();
+    return bind_expr(e, scope, out);
+}
+
+Status Translator::bind_expr(const Expr& e, const Scope& scope, BoundExpr& out) {
     out = BoundExpr();
     switch (e.kind) {
     case Expr::Kind::number: {

@@ -2,6 +2,7 @@
 // GROUP BY, HAVING, ORDER BY, TOP.
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
+#include "engine/parser.h"
 #include "engine/translate.h"
 
 namespace tabulon::engine {
@@ -155,6 +156,12 @@ Status Translator::select_items(const Select& s, const Scope& scope, SelectSql& 
 }
 
 Status Translator::select(const Select& s, const Scope* outer, SelectSql& out) {
+    Level level(*this);
+    if (level.too_deep()) return too_deep_refusal();
+    return bind_select(s, outer, out);
+}
+
+Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& out) {
     out = SelectSql();
     Scope scope;
     scope.outer = outer;

@@ -12,6 +12,7 @@
 #include "engine/ast.h"
 #include "engine/connection.h"
 #include "engine/parser.h"
+#include "engine/translate.h"
 #include "engine/value_text.h"
 
 namespace tabulon::engine {
@@ -162,6 +163,31 @@ TEST_F(Nesting, EveryDepthRunsOrIsRefusedAsTooDeep) {
     }
 }
 
+// A tree that did not come from the parser is held to the same limit by the translator.
+TEST_F(Nesting, TheTranslatorRefusesATreeTooHighOfItsOwn) {
+    ExprPtr e = std::make_unique<Expr>();
+    e->kind = Expr::Kind::column;
+    e->text = "a";
+    for (int i = 0; i < 1000; ++i) {
+        auto parent = std::make_unique<Expr>();
+        parent->kind = Expr::Kind::unary;
+        parent->op = "not";
+        parent->args.push_back(std::move(e));
+        e = std::move(parent);
+    }
+    Catalog catalog(c_.handle());
+    Translator translator(catalog, nullptr);
+    Scope scope;
+    TableInfo t;
+    ASSERT_TRUE(catalog.find("t", t).is_ok());
+    scope.tables.push_back({"t", "\"t\"", t.fields});
+    BoundExpr out;
+    EXPECT_TRUE(too_deep(translator.expr(*e, scope, out)));
+    const Expr* shallow = e.get();
+    for (int i = 0; i < 1000 - 5; ++i) shallow = shallow->args[0].get();
+    EXPECT_TRUE(translator.expr(*shallow, scope, out).is_ok()) << "and it goes on translating";
+}
+
 TEST_F(Nesting, LongAndOrChainsAreNoNesting) {
     const int n = 14000;
     EXPECT_EQ(rows_of("select a from t where a > 1" + repeat(" and a > 1", n)), "2,5");
@@ -176,9 +202,15 @@ TEST_F(Nesting, LongAndOrChainsAreNoNesting) {
     EXPECT_EQ(rows_of("select a from t"), "1,12,15");
 }
 
-// The window runs statements on its main thread (no worker threads): the deepest accepted
-// statements, translated and run, need well under an eighth of the 8 MB a main thread has, in the
-// sanitizer build too.
+// The window runs statements on its main thread (no worker threads): the deepest statements,
+// refused or translated and run, need well under the 8 MB a main thread has: an eighth of it, or
+// a quarter in the sanitizer build, whose frames are several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSmallStack = 2 << 20;
+#else
+constexpr size_t kSmallStack = 1 << 20;
+#endif
+
 void* run_deepest(void* arg) {
     auto* c = static_cast<Connection*>(arg);
     for (const Shape& shape : shapes()) {
@@ -193,7 +225,7 @@ void* run_deepest(void* arg) {
 TEST_F(Nesting, TheDeepestStatementsRunOnASmallStack) {
     pthread_attr_t attr;
     ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 1 << 20), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, kSmallStack), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attr, &run_deepest, &c_), 0);
     pthread_join(thread, nullptr);
