@@ -15,7 +15,9 @@ uint32_t u32(const unsigned char* p) { return uint32_t(u16(p)) | (uint32_t(u16(p
 bool password_present(const unsigned char* page, int version, double creation_date) {
     const int size = version == 0 ? 20 : 40;
     unsigned char mask[4] = {0, 0, 0, 0};
-    if (version != 0) {
+    // A date outside int32's range (or NaN) in a damaged header gives no mask: converting it
+    // would be undefined, and no real file holds one.
+    if (version != 0 && creation_date > -2147483649.0 && creation_date < 2147483648.0) {
         const auto date = int32_t(creation_date);  // truncated toward zero
         std::memcpy(mask, &date, 4);
     }

@@ -155,6 +155,11 @@ private:
     std::vector<MdbField> fields_;
     bool damaged_ = false;
 };
+// The usage map libmdb copied from the table definition: without one, or shorter than its kind
+// byte and first page number, libmdb's row walk reads through a null pointer or past the copy.
+bool usage_map_is_sane(const MdbTableDef& table) {
+    return table.usage_map != nullptr && table.map_sz >= 5;
+}
 
 struct CatalogTable {
     std::string name;
@@ -174,7 +179,7 @@ Status read_catalog(const OpenDatabase& db, const std::string& label,
     if (!table_definition_is_sane(db, 2)) return damaged;
     auto entry = make_entry(db.handle.get(), "MSysObjects", 2);
     TablePtr table(mdb_read_table(entry.get()));
-    if (!table || !mdb_read_columns(table.get())) return damaged;
+    if (!table || !usage_map_is_sane(*table) || !mdb_read_columns(table.get())) return damaged;
     int id = -1, name = -1, type = -1, flags = -1;
     for (unsigned i = 0; i < table->num_cols; ++i) {
         const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
@@ -399,7 +404,7 @@ Status table_reader(OpenDatabase db, const std::string& label, const std::string
     if (!table_definition_is_sane(db, found->page)) return damaged;
     auto entry = make_entry(db.handle.get(), found->name, found->page);
     TablePtr def(mdb_read_table(entry.get()));
-    if (!def || !mdb_read_columns(def.get())) return damaged;
+    if (!def || !usage_map_is_sane(*def) || !mdb_read_columns(def.get())) return damaged;
     std::vector<Field> fields(def->num_cols);
     for (unsigned i = 0; i < def->num_cols; ++i) {
         const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));

@@ -8,7 +8,7 @@ namespace tabulon::xls {
 namespace {
 
 constexpr size_t kMaxRecordData = 8224;
-constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085;
+constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kDimensions = 0x0200;
 
 uint16_t u16(const std::string& b, size_t at) {
     return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
@@ -40,7 +40,7 @@ constexpr RecordShape kShapes[] = {
     {0x0201, "BLANK", 6, 0},       {0x0205, "BOOLERR", 8, 0},     {0x0208, "ROW", 16, 0},
     {0x00BD, "MULRK", 12, 6},      {0x00BE, "MULBLANK", 8, 2},    {0x0204, "LABEL", 8, 0},
     {0x0006, "FORMULA", 20, 0},    {kBoundSheet, "BOUNDSHEET", 7, 0},  {0x00FC, "SST", 8, 0},
-    {0x0200, "DIMENSIONS", 10, 0}, {kBof, "BOF", 8, 0},
+    {kDimensions, "DIMENSIONS", 10, 0}, {kBof, "BOF", 8, 0},
 };
 
 const RecordShape* shape_of(uint16_t type) {
@@ -103,13 +103,34 @@ private:
             starts_.push_back(uint32_t(at_));
             ++substreams_;
         }
+        if (type == kBof && at_ == 0 && size >= 2) biff8_ = u16(s_, at_ + 4) == 0x0600;
+        if (type == kDimensions) TABULON_RETURN_IF_ERROR(check_dimensions(which, size));
         if (type == kEof) --depth_;
         if (type == kBoundSheet && substreams_ == 1 && depth_ == 1) declared_.push_back(u32(s_, at_ + 4));
         at_ += 4 + size;
         return Status::ok();
     }
 
+    // FreeXL sizes a sheet's cell grid from DIMENSIONS (last row and column plus one) in 32-bit
+    // arithmetic: a range beyond the format's 65,536 rows and 256 columns overflows it, and the
+    // cells are then written and read outside the grid.
+    Status check_dimensions(const std::string& which, uint16_t size) const {
+        if (biff8_ && size < 14)
+            return Status::corrupt("the workbook stream's DIMENSIONS " + which + " is " +
+                                   std::to_string(size) + " bytes long", int64_t(at_));
+        const size_t d = at_ + 4;
+        const uint32_t first_row = biff8_ ? u32(s_, d) : u16(s_, d);
+        const uint32_t end_row = biff8_ ? u32(s_, d + 4) : u16(s_, d + 2);
+        const size_t columns_at = biff8_ ? d + 8 : d + 4;
+        const uint32_t first_column = u16(s_, columns_at), end_column = u16(s_, columns_at + 2);
+        if (end_row > 65536 || end_column > 256 || first_row > end_row || first_column > end_column)
+            return Status::corrupt("the workbook stream's DIMENSIONS " + which +
+                                   " gives a range outside a sheet", int64_t(at_));
+        return Status::ok();
+    }
+
     const std::string& s_;
+    bool biff8_ = true;
     size_t at_ = 0;
     int depth_ = 0;
     int substreams_ = 0;
