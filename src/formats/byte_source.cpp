@@ -96,9 +96,13 @@ Status check_regular_file(const std::string& path) {
 }
 
 Status open_file_source(const std::string& path, std::unique_ptr<ByteSource>& out) {
+    opening_source(path);
+    return open_file_bytes(path, out);
+}
+
+Status open_file_bytes(const std::string& path, std::unique_ptr<ByteSource>& out) {
     const std::string name = file_name(path);
     TABULON_RETURN_IF_ERROR(check_regular_file(path));
-    opening_source(path);
     // Opened without blocking and checked again on the descriptor: a file replaced by a pipe
     // between the check and the open must not hang the reader.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

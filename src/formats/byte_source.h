@@ -36,6 +36,10 @@ std::unique_ptr<ByteSource> memory_source(std::string bytes, std::string name);
 // Opens a file for reading; not_found or io_error naming the file when it cannot be opened, and
 // a refusal for anything but a regular file (see check_regular_file).
 Status open_file_source(const std::string& path, std::unique_ptr<ByteSource>& out);
+// The same, without telling the source observer (file_system.h) that path is a source: for the
+// Access and Excel readers, which also open a target to add a table to it; their drivers tell
+// the observer when they open a file as a source.
+Status open_file_bytes(const std::string& path, std::unique_ptr<ByteSource>& out);
 
 // Every source file passes here before a reader or a library opens it: a folder, a pipe, a
 // socket or a device is refused, because opening a pipe blocks until someone writes to it and a

@@ -111,10 +111,13 @@ TEST_F(WriteFaults, AFailedExportOfEachKindLeavesNothingHalfWritten) {
                     EXPECT_FALSE(result.status.is_ok()) << "reported as saved";
                     EXPECT_FALSE(result.status.message().empty());
                 }
-                if (!result.status.is_ok())
+                if (!result.status.is_ok()) {
                     EXPECT_EQ(out_names(), existing ? std::vector<std::string>{target.name}
                                                     : std::vector<std::string>{});
-                if (existing && !result.status.is_ok()) EXPECT_EQ(get(out(target.name)), "old bytes");
+                }
+                if (existing && !result.status.is_ok()) {
+                    EXPECT_EQ(get(out(target.name)), "old bytes");
+                }
                 for (const auto& entry : fs::directory_iterator(root_ / "out")) fs::remove_all(entry.path());
             }
         }

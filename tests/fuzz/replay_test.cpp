@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/untouched_sources.h"
 #include "feed/feed.h"
 
 namespace tabulon::fuzz {
@@ -57,6 +58,8 @@ TEST_P(Replay, KeptInputsEndInATableOrARefusal) {
         for (const fs::path& input : inputs_of(source_dir() / "fuzz" / kind / name)) {
             SCOPED_TRACE(input.string());
             GetParam().feed(read_bytes(input));
+            // The next input is written over this one's files: they are checked now.
+            testing_support::check_sources_now();
             ++fed;
         }
     RecordProperty("inputs", fed);

@@ -92,7 +92,7 @@ Status open_database(const FileBytes& bytes, const std::string& label, OpenDatab
 
 Status open_database(const std::string& path, OpenDatabase& db) {
     std::unique_ptr<ByteSource> source;
-    TABULON_RETURN_IF_ERROR(open_file_source(path, source));
+    TABULON_RETURN_IF_ERROR(open_file_bytes(path, source));
     return open_database(std::move(source), {path, nullptr}, path, db);
 }
 
@@ -374,7 +374,7 @@ private:
 
 Status read_file_bytes(const std::string& path, FileBytes& out) {
     std::unique_ptr<ByteSource> source;
-    TABULON_RETURN_IF_ERROR(open_file_source(path, source));
+    TABULON_RETURN_IF_ERROR(open_file_bytes(path, source));
     auto bytes = std::make_shared<std::string>();
     TABULON_RETURN_IF_ERROR(read_all(*source, *bytes, UINT64_MAX));
     out = std::move(bytes);

@@ -58,7 +58,7 @@ constexpr uint64_t kMaxWorkbookBytes = uint64_t(1) << 30;
 // either is damaged.
 Status checked_workbook_stream(const std::string& path, std::string& stream) {
     std::unique_ptr<ByteSource> source;
-    TABULON_RETURN_IF_ERROR(open_file_source(path, source));
+    TABULON_RETURN_IF_ERROR(open_file_bytes(path, source));
     if (source->size() > kMaxWorkbookBytes)
         return Status::limit_exceeded("workbook " + path + " is larger than " +
                                       std::to_string(kMaxWorkbookBytes >> 20) +
