@@ -8,7 +8,8 @@ namespace tabulon::xls {
 namespace {
 
 constexpr size_t kMaxRecordData = 8224;
-constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kDimensions = 0x0200;
+constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kDimensions = 0x0200,
+                   kFormat = 0x041E;
 
 uint16_t u16(const std::string& b, size_t at) {
     return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
@@ -105,6 +106,7 @@ private:
         }
         if (type == kBof && at_ == 0 && size >= 2) biff8_ = u16(s_, at_ + 4) == 0x0600;
         if (type == kDimensions) TABULON_RETURN_IF_ERROR(check_dimensions(which, size));
+        if (type == kFormat) TABULON_RETURN_IF_ERROR(check_format(which, size));
         if (type == kEof) --depth_;
         if (type == kBoundSheet && substreams_ == 1 && depth_ == 1) declared_.push_back(u32(s_, at_ + 4));
         at_ += 4 + size;
@@ -126,6 +128,21 @@ private:
         if (end_row > 65536 || end_column > 256 || first_row > end_row || first_column > end_column)
             return Status::corrupt("the workbook stream's DIMENSIONS " + which +
                                    " gives a range outside a sheet", int64_t(at_));
+        return Status::ok();
+    }
+
+    // FreeXL copies a FORMAT record's number format as long as its character count says,
+    // whatever the record's length: the text must fit in the record.
+    Status check_format(const std::string& which, uint16_t size) const {
+        const size_t d = at_ + 4;
+        size_t needed = biff8_ ? 5 : 3;
+        if (size >= needed) {
+            if (biff8_) needed += size_t(u16(s_, d + 2)) * ((uint8_t(s_[d + 4]) & 1) ? 2 : 1);
+            else needed += uint8_t(s_[d + 2]);
+        }
+        if (size < needed)
+            return Status::corrupt("the workbook stream's FORMAT " + which +
+                                   " holds a text longer than the record", int64_t(at_));
         return Status::ok();
     }
 
