@@ -7,23 +7,12 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/support/run_cli.h"
 
 namespace tabulon::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = run(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -40,13 +29,13 @@ protected:
         std::ofstream(dir_ / "来源.csv", std::ios::binary) << "a,1\r\nb,2\r\nA,1\r\nc,3\r\nb,2\r\n";
         // A workbook and an Access table with the same records, written by the shell itself.
         const std::string db = (dir_ / "造表.mdb").string();
-        ASSERT_EQ(cli({"sql", db, "create table t (名称 varchar(10), 值 long)",
+        ASSERT_EQ(run_cli({"sql", db, "create table t (名称 varchar(10), 值 long)",
                        "insert into t values ('a', 1), ('b', 2), ('A', 1), ('c', 3), ('b', 2)",
                        "select * into [Excel 8.0;DATABASE=" + (dir_ / "来源.xls").string() + "].[数据] from t"})
                       .code,
                   0);
-        ASSERT_EQ(cli({"blank", "mdb", (dir_ / "来源.mdb").string()}).code, 0);
-        ASSERT_EQ(cli({"sql", db, "select * into [;DATABASE=" + (dir_ / "来源.mdb").string() + "].数据 from t"}).code, 0);
+        ASSERT_EQ(run_cli({"blank", "mdb", (dir_ / "来源.mdb").string()}).code, 0);
+        ASSERT_EQ(run_cli({"sql", db, "select * into [;DATABASE=" + (dir_ / "来源.mdb").string() + "].数据 from t"}).code, 0);
     }
     void TearDown() override {
         std::error_code ec;
@@ -72,7 +61,7 @@ TEST_F(DedupeCli, FullAndFieldRemovalPrintTheCounts) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         args.push_back(at("来源.csv"));
         args.push_back(at(c.target));
-        const Result r = cli(args);
+        const CliRun r = run_cli(args);
         EXPECT_EQ(r.code, 0) << r.out << r.err;
         EXPECT_EQ(r.out, c.out);
         ASSERT_TRUE(fs::exists(at(c.target)));
@@ -83,13 +72,13 @@ TEST_F(DedupeCli, FullAndFieldRemovalPrintTheCounts) {
 }
 
 TEST_F(DedupeCli, WorkbookAndAccessSources) {
-    Result r = cli({"dedupe", "--field", "名称", "--header", at("来源.xls"), at("表.csv")});
+    CliRun r = run_cli({"dedupe", "--field", "名称", "--header", at("来源.xls"), at("表.csv")});
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out, "records read: 5\nrepeated records removed: 2\n");
-    r = cli({"dedupe", "--full", "--sheet", "数据", at("来源.mdb"), at("库.mdb")});
+    r = run_cli({"dedupe", "--full", "--sheet", "数据", at("来源.mdb"), at("库.mdb")});
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out, "records read: 5\nrepeated records removed: 2\n");
-    r = cli({"dedupe", "--full", at("来源.xls"), at("无表头.csv")});
+    r = run_cli({"dedupe", "--full", at("来源.xls"), at("无表头.csv")});
     EXPECT_EQ(r.out, "records read: 6\nrepeated records removed: 2\n") << "the title row is a record";
 }
 
@@ -107,7 +96,7 @@ TEST_F(DedupeCli, ErrorsLeaveNoTarget) {
         std::vector<std::string> args = {"dedupe"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         args.push_back(at(c.target));
-        const Result r = cli(args);
+        const CliRun r = run_cli(args);
         EXPECT_EQ(r.code, 1) << c.target;
         EXPECT_EQ(r.out.rfind("error: ", 0), 0u) << r.out;
         EXPECT_FALSE(fs::exists(at(c.target))) << c.target;
@@ -123,7 +112,7 @@ TEST_F(DedupeCli, WrongUsageShowsTheUsage) {
         {"dedupe", "--field"},
     };
     for (const auto& args : cases) {
-        const Result r = cli(args);
+        const CliRun r = run_cli(args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find("tabulon-cli dedupe (--full | --field COL)"), std::string::npos);
     }
@@ -131,7 +120,7 @@ TEST_F(DedupeCli, WrongUsageShowsTheUsage) {
 
 TEST_F(DedupeCli, TheSourceIsLeftAsItWas) {
     const std::string before = read(at("来源.xls"));
-    EXPECT_EQ(cli({"dedupe", "--full", at("来源.xls"), at("x.xls")}).code, 0);
+    EXPECT_EQ(run_cli({"dedupe", "--full", at("来源.xls"), at("x.xls")}).code, 0);
     EXPECT_EQ(read(at("来源.xls")), before);
 }
 

@@ -16,22 +16,12 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "cli/support/run_cli.h"
 
 namespace tabulon::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int code;
-    std::string out;
-};
-
-Result cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = run(args, out, err);
-    return {code, out.str() + err.str()};
-}
 
 std::string repeat(const std::string& piece, int times) {
     std::string out;
@@ -52,10 +42,10 @@ protected:
     }
     // The one value a query gives, through the command itself.
     std::string value_of(const std::string& select_into_v) {
-        cli({"sql", db_, "drop table v"});
-        const Result r = cli({"sql", db_, select_into_v});
+        run_cli({"sql", db_, "drop table v"});
+        const CliRun r = run_cli({"sql", db_, select_into_v});
         if (r.code != 0) return r.out;
-        const Result dump = cli({"dump", db_, "v"});
+        const CliRun dump = run_cli({"dump", db_, "v"});
         const size_t line = dump.out.find("\r\n");
         return line == std::string::npos ? dump.out : dump.out.substr(line + 2, dump.out.size() - line - 4);
     }
@@ -64,7 +54,7 @@ protected:
 };
 
 TEST_F(SqlCommand, ANestingRefusalKeepsTheEarlierLinesAndLeavesNoLockFile) {
-    const Result r = cli({"sql", db_, "create table t (a long)", "insert into t values (1)",
+    const CliRun r = run_cli({"sql", db_, "create table t (a long)", "insert into t values (1)",
                           "select " + repeat("(", 10000) + "a" + repeat(")", 10000) + " as x from t",
                           "select a from t where " + repeat("not ", 10000) + "a = 1",
                           "select a" + repeat(" + 1", 10000) + " as x from t",
@@ -84,7 +74,7 @@ TEST_F(SqlCommand, ANestingRefusalKeepsTheEarlierLinesAndLeavesNoLockFile) {
 // writing into the database file.
 TEST_F(SqlCommand, AKillDuringALongUpdateLosesOnlyThatStatement) {
     constexpr int kRows = 20000;
-    ASSERT_EQ(cli({"sql", db_, "create table t (a long, b varchar(255))", "create table done (a long)"}).code, 0);
+    ASSERT_EQ(run_cli({"sql", db_, "create table t (a long, b varchar(255))", "create table done (a long)"}).code, 0);
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(db_.c_str(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw,

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/support/run_cli.h"
 #include "common/failing_file_system.h"
 #include "workdb/blank_images.h"
 
@@ -22,17 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::FailingFileSystem;
 using testing_support::FileOp;
-
-struct Outcome {
-    int code;
-    std::string out;
-};
-
-Outcome run_cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = run(args, out, err);
-    return {code, out.str() + err.str()};
-}
 
 std::string bytes_of(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -93,20 +83,20 @@ TEST_F(CliWriteFaults, BlankNeverReplacesAFileAndReportsEveryFailure) {
         if (c.error) failing.fail(c.op, 0, c.error);
         failing.disk_full_after(c.disk_bytes);
         ScopedFileSystem scope(failing);
-        const Outcome r = run_cli({"blank", c.kind, (out_ / (std::string("b.") + c.kind)).string()});
+        const CliRun r = run_cli({"blank", c.kind, (out_ / (std::string("b.") + c.kind)).string()});
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         EXPECT_TRUE(names_in(out_).empty()) << "nothing half-written is left";
     }
 
-    const Outcome missing = run_cli({"blank", "mdb", (out_ / "no folder" / "b.mdb").string()});
+    const CliRun missing = run_cli({"blank", "mdb", (out_ / "no folder" / "b.mdb").string()});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.out.rfind("error: ", 0), 0u) << missing.out;
 
     for (const char* kind : {"xlsx", "mdb"}) {
         const fs::path kept = out_ / (std::string("kept.") + kind);
         std::ofstream(kept) << "someone's data";
-        const Outcome refused = run_cli({"blank", kind, kept.string()});
+        const CliRun refused = run_cli({"blank", kind, kept.string()});
         EXPECT_EQ(refused.code, 1);
         EXPECT_NE(refused.out.find("already exists"), std::string::npos) << refused.out;
         EXPECT_EQ(bytes_of(kept), "someone's data");
@@ -127,7 +117,7 @@ TEST_F(CliWriteFaults, ADbaseExportKeepsAnExistingMemoFile) {
     ASSERT_EQ(run_cli({"sql", db_, "create table m (a memo)", "create table s (a varchar(5))",
                        "insert into m values ('" + std::string(300, 'x') + "')",
                        "insert into s values ('short')"}).code, 0);
-    const Outcome refused = run_cli({"sql", db_, "SELECT * INTO [dBASE III;DATABASE=" + out_.string() + "].X FROM m"});
+    const CliRun refused = run_cli({"sql", db_, "SELECT * INTO [dBASE III;DATABASE=" + out_.string() + "].X FROM m"});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.out.find("X.dbt"), std::string::npos) << refused.out;
     EXPECT_EQ(refused.out.find("ok"), std::string::npos) << refused.out;
@@ -152,7 +142,7 @@ TEST_F(CliWriteFaults, AnExportThatFailsPrintsNoOk) {
         FailingFileSystem failing;
         failing.disk_full_after(20000);
         ScopedFileSystem scope(failing);
-        const Outcome r = run_cli({"sql", db_, statement});
+        const CliRun r = run_cli({"sql", db_, statement});
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out.rfind("error: ", 0), 0u) << r.out;
         EXPECT_TRUE(names_in(out_).empty());
