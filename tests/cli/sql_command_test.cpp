@@ -17,6 +17,7 @@
 
 #include "cli/cli.h"
 #include "cli/support/run_cli.h"
+#include "common/scratch_folder.h"
 
 namespace tabulon::cli {
 namespace {
@@ -32,13 +33,7 @@ std::string repeat(const std::string& piece, int times) {
 class SqlCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tabulon-sqlcmd-XXXXXX";
-        dir_ = mkdtemp(pattern);
         db_ = (dir_ / "kept.mdb").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     // The one value a query gives, through the command itself.
     std::string value_of(const std::string& select_into_v) {
@@ -49,7 +44,7 @@ protected:
         const size_t line = dump.out.find("\r\n");
         return line == std::string::npos ? dump.out : dump.out.substr(line + 2, dump.out.size() - line - 4);
     }
-    fs::path dir_;
+    testing_support::ScratchFolder dir_{"tabulon-sqlcmd"};
     std::string db_;
 };
 

@@ -15,6 +15,7 @@
 #include "cli/cli.h"
 #include "cli/support/run_cli.h"
 #include "common/failing_file_system.h"
+#include "common/scratch_folder.h"
 #include "workdb/blank_images.h"
 
 namespace tabulon::cli {
@@ -41,15 +42,9 @@ std::vector<std::string> names_in(const fs::path& dir) {
 class CliWriteFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tabulon-cli-faults-XXXXXX";
-        dir_ = mkdtemp(pattern);
         out_ = dir_ / "out";
         fs::create_directories(out_);
         db_ = (dir_ / "work.mdb").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     // A table of 1,024 rows, some 70 KB in any format.
     void make_rows() {
@@ -57,7 +52,8 @@ protected:
                            "insert into t values ('" + std::string(50, 'r') + "', 1)"}).code, 0);
         for (int i = 0; i < 10; ++i) ASSERT_EQ(run_cli({"sql", db_, "insert into t select * from t"}).code, 0);
     }
-    fs::path dir_, out_;
+    testing_support::ScratchFolder dir_{"tabulon-cli-faults"};
+    fs::path out_;
     std::string db_;
 };
 

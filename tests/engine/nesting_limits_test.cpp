@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/scratch_folder.h"
 #include "engine/ast.h"
 #include "engine/connection.h"
 #include "engine/parser.h"
@@ -61,8 +62,6 @@ const std::vector<Shape>& shapes() {
 class Nesting : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tabulon-nesting-XXXXXX";
-        dir_ = mkdtemp(pattern);
         db_ = dir_ / "w.mdb";
         ASSERT_TRUE(create_work_database(db_).is_ok());
         ASSERT_TRUE(c_.open_path(db_).is_ok());
@@ -71,8 +70,6 @@ protected:
     }
     void TearDown() override {
         c_.close();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     // The values of column 0 of a query, comma-separated, or "error: <message>".
     std::string rows_of(const std::string& select) {
@@ -85,7 +82,8 @@ protected:
             out += (out.empty() ? "" : ",") + (row[0].is_null() ? "Null" : value_text(row[0], r->fields()[0]));
         return st.is_ok() ? out : "error: " + st.message();
     }
-    fs::path dir_, db_;
+    testing_support::ScratchFolder dir_{"tabulon-nesting"};
+    fs::path db_;
     Connection c_;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/scratch_folder.h"
 #include "engine/catalog.h"
 #include "engine/connection.h"
 #include "engine/sqlite_status.h"
@@ -20,16 +21,11 @@ namespace fs = std::filesystem;
 class SqliteFailures : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tabulon-sqlite-XXXXXX";
-        dir_ = mkdtemp(pattern);
         db_ = dir_ / "w.mdb";
         ASSERT_TRUE(create_work_database(db_).is_ok());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_, db_;
+    testing_support::ScratchFolder dir_{"tabulon-sqlite"};
+    fs::path db_;
 };
 
 TEST(SqliteFailure, TheKindFollowsTheResultCode) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/scratch_folder.h"
 #include "engine/catalog.h"
 #include "engine/connection.h"
 #include "engine/statement_reader.h"
@@ -21,8 +22,6 @@ static_assert(!std::is_copy_constructible_v<StatementReader> && !std::is_copy_as
 class ValueLimits : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tabulon-limits-XXXXXX";
-        dir_ = mkdtemp(pattern);
         ASSERT_TRUE(create_work_database(dir_ / "w.mdb").is_ok());
         ASSERT_TRUE(c_.open_path(dir_ / "w.mdb").is_ok());
         ASSERT_TRUE(c_.execute("create table one (a long)").is_ok());
@@ -30,8 +29,6 @@ protected:
     }
     void TearDown() override {
         c_.close();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     // The value of a Jet expression, or the failure as "error: <message>".
     std::string value_of(const std::string& expression) {
@@ -44,7 +41,7 @@ protected:
         if (!has || row.empty()) return "no row";
         return row[0].is_null() ? "Null" : value_text(row[0], r->fields()[0]);
     }
-    fs::path dir_;
+    testing_support::ScratchFolder dir_{"tabulon-limits"};
     Connection c_;
 };
 
