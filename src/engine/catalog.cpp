@@ -64,10 +64,21 @@ Status Catalog::lookup(const std::string& name, std::optional<TableInfo>& out) c
         if (!info) info.emplace().name = column_text(s, 0);
     }));
     if (!info) return Status::ok();
-    TABULON_RETURN_IF_ERROR(prepare("SELECT name, type FROM pragma_table_info(?1)", info->name, stmt));
+    TABULON_RETURN_IF_ERROR(prepare("SELECT name, type, pk FROM pragma_table_info(?1)", info->name, stmt));
+    int key_columns = 0;
+    std::string integer_key;
     TABULON_RETURN_IF_ERROR(each_row(db_, stmt, [&](sqlite3_stmt* s) {
         info->fields.push_back(field_from_declared_type(column_text(s, 0), column_text(s, 1)));
+        if (sqlite3_column_int(s, 2) == 0) return;
+        ++key_columns;
+        if (iequals(column_text(s, 1), "INTEGER")) integer_key = column_text(s, 0);
     }));
+    // A lone INTEGER PRIMARY KEY is the rowid under another name: a counter.
+    if (key_columns == 1 && !integer_key.empty()) {
+        for (Field& f : info->fields)
+            if (f.name == integer_key) f = field_from_declared_type(f.name, kCounterDeclaredType);
+        info->rowid_counter = integer_key;
+    }
     out = std::move(info);
     return Status::ok();
 }

@@ -17,6 +17,8 @@ namespace tabulon::engine {
 struct TableInfo {
     std::string name;  // as stored
     std::vector<Field> fields;
+    // The counter column that is the table's rowid (rowid_counter.h); empty when there is none.
+    std::string rowid_counter;
 };
 
 class Catalog {

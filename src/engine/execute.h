@@ -53,6 +53,11 @@ std::string stored_value_sql(const BoundExpr& v, const Field& column);
 // `shown` (a loaded source's own name, where `name` is one of the engine's), name when empty.
 Status create_table_sql(ExecContext& ctx, const std::string& name, const std::vector<Field>& fields,
                         const std::string& shown = std::string());
+// Rebuilds the table with `fields`, each new column filled from the SQL in `values` over the old
+// row; the rows keep their rowids and order, the table its name and indexes. A value the new
+// columns refuse is reported as "<copy_refusal>: <SQLite's reason>" (the reason alone when empty).
+Status rebuild_table(ExecContext& ctx, const TableInfo& info, const std::vector<Field>& fields,
+                     const std::vector<std::string>& values, const std::string& copy_refusal);
 // Copies every row of reader into table (which has reader's fields, in order).
 Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader);
 // Prepares SQL; the SQLite message on failure.

@@ -5,6 +5,7 @@
 
 #include "engine/execute.h"
 #include "engine/jet_types.h"
+#include "engine/rowid_counter.h"
 #include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
@@ -43,6 +44,23 @@ bool rowids_are_row_numbers(sqlite3* db, const std::string& quoted_table) {
     return numbered;
 }
 
+// The stored name of an index of the table on that column, empty when there is none.
+Status index_on_column(sqlite3* db, const std::string& table, const std::string& column,
+                       std::string& out) {
+    out.clear();
+    sqlite3_stmt* stmt = nullptr;
+    TABULON_RETURN_IF_ERROR(prepare(db,
+                                    "SELECT l.name FROM pragma_index_list(?1) AS l, "
+                                    "pragma_index_info(l.name) AS i WHERE i.name = ?2", &stmt));
+    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, column.c_str(), -1, SQLITE_TRANSIENT);
+    const int code = sqlite3_step(stmt);
+    if (code == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const Status st = code == SQLITE_ROW || code == SQLITE_DONE ? Status::ok() : sqlite_failure(db);
+    sqlite3_finalize(stmt);
+    return st;
+}
+
 }  // namespace
 
 Status execute_alter_add(ExecContext& ctx, const Statement& s) {
@@ -54,12 +72,19 @@ Status execute_alter_add(ExecContext& ctx, const Statement& s) {
     Field f;
     TABULON_RETURN_IF_ERROR(field_for(c, f));
     const std::string table = quote_name(info.name);
+    // An identity column numbers the existing rows 1, 2, ... in stored order. Rows stored as
+    // 1 … n (a table filled once and never thinned) are numbered by their rowids, which the
+    // column can then be (rowid_counter.h).
+    const bool numbered = f.counter && rowids_are_row_numbers(ctx.db, table);
+    if (numbered) {
+        bool added = false;
+        TABULON_RETURN_IF_ERROR(add_rowid_counter(ctx.db, info, f.name, added));
+        if (added) return Status::ok();
+    }
     TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "ALTER TABLE " + table + " ADD COLUMN " +
                                                  quote_name(f.name) + " " + declared_type(f)));
     if (!f.counter) return Status::ok();
-    // An identity column numbers the existing rows 1, 2, ... in stored order. Rows stored as
-    // 1 … n (a table filled once and never thinned) are numbered by their rowid in one pass.
-    if (rowids_are_row_numbers(ctx.db, table))
+    if (numbered)
         return exec_sql(ctx.db, "UPDATE " + table + " SET " + quote_name(f.name) + " = rowid");
     return exec_sql(ctx.db, "UPDATE " + table + " SET " + quote_name(f.name) +
                                 " = n.n FROM (SELECT rowid AS r, row_number() OVER (ORDER BY rowid) "
@@ -77,46 +102,20 @@ Status execute_alter_column(ExecContext& ctx, const Statement& s) {
     f.name = old->name;
 
     std::vector<Field> fields = info.fields;
-    std::string columns = "rowid", values = "rowid";
+    std::vector<std::string> values;
     for (Field& field : fields) {
         const std::string q = quote_name(field.name);
-        columns += ", " + q;
         if (iequals(field.name, f.name)) {
             field = f;
-            values += ", jet_convert(" + q + ", " + std::to_string(int(f.type)) + ", " +
-                      std::to_string(f.size) + ")";
+            values.push_back("jet_convert(" + q + ", " + std::to_string(int(f.type)) + ", " +
+                             std::to_string(f.size) + ")");
         } else {
-            values += ", " + q;
+            values.push_back(q);
         }
     }
-    std::string rebuilt;
-    TABULON_RETURN_IF_ERROR(ctx.internal_name("rebuild_", rebuilt));
-    TABULON_RETURN_IF_ERROR(create_table_sql(ctx, rebuilt, fields, info.name));
-    Status copied = exec_sql(ctx.db, "INSERT INTO " + quote_name(rebuilt) + " (" + columns +
-                                         ") SELECT " + values + " FROM " +
-                                         quote_name(info.name) + " ORDER BY rowid");
-    if (!copied.is_ok())
-        return Status::invalid_argument("cannot change column " + f.name + " of " + info.name +
-                                        " to " + std::string(type_name(f.type)) + ": " +
-                                        copied.message());
-    // Keep the table's indexes.
-    std::vector<std::string> indexes;
-    sqlite3_stmt* stmt = nullptr;
-    TABULON_RETURN_IF_ERROR(prepare(ctx.db,
-                                    "SELECT sql FROM sqlite_schema WHERE type = 'index' AND "
-                                    "tbl_name = ?1 AND sql IS NOT NULL", &stmt));
-    sqlite3_bind_text(stmt, 1, info.name.c_str(), -1, SQLITE_TRANSIENT);
-    int code = SQLITE_ROW;
-    while ((code = sqlite3_step(stmt)) == SQLITE_ROW)
-        indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    const Status listed = code == SQLITE_DONE ? Status::ok() : sqlite_failure(ctx.db);
-    sqlite3_finalize(stmt);
-    TABULON_RETURN_IF_ERROR(listed);
-    TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "DROP TABLE " + quote_name(info.name)));
-    TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "ALTER TABLE " + quote_name(rebuilt) + " RENAME TO " +
-                                                 quote_name(info.name)));
-    for (const std::string& sql : indexes) TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, sql));
-    return Status::ok();
+    return rebuild_table(ctx, info, fields, values,
+                         "cannot change column " + f.name + " of " + info.name + " to " +
+                             std::string(type_name(f.type)));
 }
 
 Status execute_alter_drop(ExecContext& ctx, const Statement& s) {
@@ -126,11 +125,27 @@ Status execute_alter_drop(ExecContext& ctx, const Statement& s) {
     if (!f) return Status::not_found("unknown column " + info.name + "." + s.name);
     if (info.fields.size() == 1)
         return Status::invalid_argument("cannot drop " + f->name + ", the only column of " + info.name);
+    const std::string refusal = "cannot drop column " + f->name + " of " + info.name;
+    // SQLite keeps a rowid column: the table is made again without it, unless an index needs it.
+    if (f->name == info.rowid_counter) {
+        std::string index;
+        TABULON_RETURN_IF_ERROR(index_on_column(ctx.db, info.name, f->name, index));
+        if (!index.empty())
+            return Status::invalid_argument(refusal + ": the index " + index.substr(0, index.rfind('@')) +
+                                            " uses it");
+        std::vector<Field> fields;
+        std::vector<std::string> values;
+        for (const Field& kept : info.fields) {
+            if (kept.name == info.rowid_counter) continue;
+            fields.push_back(kept);
+            values.push_back(quote_name(kept.name));
+        }
+        return rebuild_table(ctx, info, fields, values, "");
+    }
     Status st = exec_sql(ctx.db, "ALTER TABLE " + quote_name(info.name) + " DROP COLUMN " +
                                      quote_name(f->name));
     if (!st.is_ok())
-        return Status::invalid_argument("cannot drop column " + f->name + " of " + info.name +
-                                        ": " + st.message());
+        return Status::invalid_argument(refusal + ": " + st.message());
     return Status::ok();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/execute.h"
 #include "engine/jet_types.h"
+#include "engine/rowid_counter.h"
 
 namespace tabulon::engine {
 
@@ -21,6 +22,13 @@ Status execute_insert(ExecContext& ctx, const Statement& s) {
             targets.push_back(found);
         }
     }
+    // A value of its own for a rowid counter: the counter is stored first, so that it may take
+    // any value a counter column takes.
+    for (const Field* f : targets)
+        if (f->name == info.rowid_counter) {
+            TABULON_RETURN_IF_ERROR(store_rowid_counter(ctx, info));
+            return execute_insert(ctx, s);
+        }
     // Counter columns the statement leaves out number the new rows on from the largest value.
     std::vector<const Field*> counters;
     for (const Field& f : info.fields)

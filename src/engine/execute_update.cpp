@@ -8,6 +8,7 @@
 
 #include "engine/execute.h"
 #include "engine/jet_types.h"
+#include "engine/rowid_counter.h"
 
 namespace tabulon::engine {
 
@@ -46,6 +47,13 @@ Status execute_update(ExecContext& ctx, const Statement& s) {
         const ScopeTable* t = nullptr;
         const Field* f = nullptr;
         TABULON_RETURN_IF_ERROR(tr.resolve_column(*target, scope, t, f));
+        // A rowid counter given new values is stored first: a rowid cannot repeat or be Null.
+        TableInfo written;
+        TABULON_RETURN_IF_ERROR(ctx.catalog.find(t->name, written));
+        if (f->name == written.rowid_counter) {
+            TABULON_RETURN_IF_ERROR(store_rowid_counter(ctx, written));
+            return execute_update(ctx, s);
+        }
         BoundExpr v;
         TABULON_RETURN_IF_ERROR(tr.expr(*value, scope, v));
         if (v.aggregate) return Status::invalid_argument("an aggregate cannot be assigned");

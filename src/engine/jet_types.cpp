@@ -70,7 +70,7 @@ std::string quote_name(std::string_view name) {
 std::string declared_type(const Field& field) {
     if (field.type == FieldType::Text)
         return "JTEXT(" + std::to_string(field.size > 0 ? field.size : 255) + ") COLLATE JET";
-    if (field.type == FieldType::Long && field.counter) return "JCOUNTER_INT";
+    if (field.type == FieldType::Long && field.counter) return kCounterDeclaredType;
     for (const Stored& s : kStored)
         if (s.type == field.type)
             return std::string(s.word) + (field.type == FieldType::Memo ? " COLLATE JET" : "");
@@ -86,7 +86,7 @@ Field field_from_declared_type(std::string name, std::string_view declared) {
         if (f.size <= 0) f.size = 255;
         return f;
     }
-    if (starts_with_ci(declared, "JCOUNTER_INT")) {
+    if (starts_with_ci(declared, kCounterDeclaredType)) {
         f.type = FieldType::Long;
         f.counter = true;
         return f;

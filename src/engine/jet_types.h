@@ -11,6 +11,8 @@
 //   Single      JSINGLE_REAL           REAL         (Double, Currency, Date/Time, Decimal alike)
 //   Binary      JBINARY_BLOB           BLOB         (OLE Object alike)
 //
+// A counter column may also be the table's rowid, declared INTEGER PRIMARY KEY (rowid_counter.h).
+//
 // Text columns carry the engine's case-insensitive collation, so comparisons, grouping and
 // indexes on them ignore letter case without any help from the statement.
 
@@ -22,6 +24,9 @@
 #include "formats/table.h"
 
 namespace tabulon::engine {
+
+// The declared type of a stored counter column.
+inline constexpr const char* kCounterDeclaredType = "JCOUNTER_INT";
 
 // The declared type (with collation) of a column of this field's type.
 std::string declared_type(const Field& field);

@@ -1,0 +1,87 @@
+#include "engine/rowid_counter.h"
+
+#include <sqlite3.h>
+
+#include "engine/execute.h"
+#include "engine/jet_types.h"
+#include "engine/sqlite_status.h"
+
+namespace tabulon::engine {
+namespace {
+
+// One text value from a query with one ?1 parameter; `found` false when there is no row.
+Status query_text(sqlite3* db, const std::string& sql, const std::string& bound, std::string& out,
+                  bool& found) {
+    sqlite3_stmt* stmt = nullptr;
+    TABULON_RETURN_IF_ERROR(prepare(db, sql, &stmt));
+    sqlite3_bind_text(stmt, 1, bound.c_str(), -1, SQLITE_TRANSIENT);
+    const int code = sqlite3_step(stmt);
+    found = code == SQLITE_ROW;
+    if (found) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out = text ? text : "";
+    }
+    const Status st = code == SQLITE_ROW || code == SQLITE_DONE ? Status::ok() : sqlite_failure(db);
+    sqlite3_finalize(stmt);
+    return st;
+}
+
+Status has_primary_key(sqlite3* db, const std::string& table, bool& out) {
+    std::string ignored;
+    return query_text(db, "SELECT name FROM pragma_table_info(?1) WHERE pk > 0", table, ignored, out);
+}
+
+// Puts `sql` in place of the table's schema text. The new text describes the same rows as the
+// old one (a column added at the end that every stored row leaves to its rowid), so SQLite is
+// told only that the schema changed; the statement's transaction covers the edit.
+Status replace_schema_text(sqlite3* db, const std::string& table, const std::string& sql) {
+    std::string version;
+    bool found = false;
+    TABULON_RETURN_IF_ERROR(query_text(db, "PRAGMA schema_version", "", version, found));
+    if (!found) return Status::corrupt("the schema version cannot be read");
+    TABULON_RETURN_IF_ERROR(exec_sql(db, "PRAGMA writable_schema=ON"));
+    sqlite3_stmt* stmt = nullptr;
+    Status st = prepare(db, "UPDATE sqlite_schema SET sql = ?1 WHERE type = 'table' AND name = ?2",
+                        &stmt);
+    if (st.is_ok()) {
+        sqlite3_bind_text(stmt, 1, sql.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, table.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) != SQLITE_DONE) st = sqlite_failure(db);
+        sqlite3_finalize(stmt);
+    }
+    if (st.is_ok())
+        st = exec_sql(db, "PRAGMA schema_version=" + std::to_string(std::stoll(version) + 1));
+    const Status closed = exec_sql(db, "PRAGMA writable_schema=OFF");
+    TABULON_RETURN_IF_ERROR(st);
+    return closed;
+}
+
+}  // namespace
+
+Status add_rowid_counter(sqlite3* db, const TableInfo& info, const std::string& name, bool& added) {
+    added = false;
+    if (!info.rowid_counter.empty()) return Status::ok();
+    bool keyed = false;
+    TABULON_RETURN_IF_ERROR(has_primary_key(db, info.name, keyed));
+    if (keyed) return Status::ok();
+    std::string sql;
+    bool found = false;
+    TABULON_RETURN_IF_ERROR(query_text(
+        db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1", info.name, sql, found));
+    // A column list closed by the text's last character, as CREATE TABLE and ADD COLUMN leave it.
+    if (!found || sql.empty() || sql.back() != ')') return Status::ok();
+    sql.insert(sql.size() - 1, ", " + quote_name(name) + " INTEGER PRIMARY KEY");
+    TABULON_RETURN_IF_ERROR(replace_schema_text(db, info.name, sql));
+    added = true;
+    return Status::ok();
+}
+
+Status store_rowid_counter(ExecContext& ctx, TableInfo& info) {
+    if (info.rowid_counter.empty()) return Status::ok();
+    std::vector<std::string> values;
+    for (const Field& f : info.fields) values.push_back(quote_name(f.name));
+    TABULON_RETURN_IF_ERROR(rebuild_table(ctx, info, info.fields, values, ""));
+    return ctx.catalog.find(info.name, info);
+}
+
+}  // namespace tabulon::engine
