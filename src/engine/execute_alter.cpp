@@ -29,19 +29,24 @@ Status field_for(const ColumnDef& c, Field& out) {
     return Status::ok();
 }
 
-// Whether the table's rowids are exactly 1 … its row count.
-bool rowids_are_row_numbers(sqlite3* db, const std::string& quoted_table) {
+// One integer from a query without parameters; 0 when it gives none.
+bool query_integer(sqlite3* db, const std::string& sql, sqlite3_int64& out) {
     sqlite3_stmt* stmt = nullptr;
-    if (!prepare(db, "SELECT count(*), coalesce(min(rowid), 1), coalesce(max(rowid), 0) FROM " + quoted_table,
-                 &stmt))
-        return false;
-    bool numbered = false;
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        const sqlite3_int64 rows = sqlite3_column_int64(stmt, 0);
-        numbered = sqlite3_column_int64(stmt, 1) == 1 && sqlite3_column_int64(stmt, 2) == rows;
-    }
+    if (!prepare(db, sql, &stmt)) return false;
+    const bool stepped = sqlite3_step(stmt) == SQLITE_ROW;
+    out = stepped ? sqlite3_column_int64(stmt, 0) : 0;
     sqlite3_finalize(stmt);
-    return numbered;
+    return stepped;
+}
+
+// Whether the table's rowids are exactly 1 … its row count. Each query is answered without
+// reading the rows: min and max by a seek, the count from the tree's pages.
+bool rowids_are_row_numbers(sqlite3* db, const std::string& quoted_table) {
+    sqlite3_int64 rows = 0, first = 0, last = 0;
+    if (!query_integer(db, "SELECT count(*) FROM " + quoted_table, rows)) return false;
+    if (rows == 0) return true;
+    return query_integer(db, "SELECT min(rowid) FROM " + quoted_table, first) && first == 1 &&
+           query_integer(db, "SELECT max(rowid) FROM " + quoted_table, last) && last == rows;
 }
 
 // The stored name of an index of the table on that column, empty when there is none.
