@@ -3,6 +3,7 @@
 
 #include "engine/execute.h"
 #include "engine/jet_types.h"
+#include "engine/rowid_counter.h"
 #include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
@@ -60,9 +61,12 @@ Status execute_create_index(ExecContext& ctx, const Statement& s) {
         if (code == SQLITE_DONE) break;
         stored = s.name + "@" + info.name + "#" + std::to_string(n);
     }
-    return exec_sql(ctx.db, std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
-                                quote_name(stored) + " ON " + quote_name(info.name) + " (" +
-                                columns + ")");
+    std::string sql = std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
+                      quote_name(stored) + " ON " + quote_name(info.name) + " (" + columns + ")";
+    // Numbers that are the rowids are found by the table itself (rowid_counter.h).
+    if (s.names.size() == 1 && !info.rowid_counter.empty() && iequals(s.names[0], info.rowid_counter))
+        sql += rowid_index_condition(info.rowid_counter);
+    return exec_sql(ctx.db, sql);
 }
 
 Status execute_drop_index(ExecContext& ctx, const Statement& s) {

@@ -4,6 +4,7 @@
 
 #include "engine/execute.h"
 #include "engine/jet_types.h"
+#include "engine/rowid_counter.h"
 #include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
@@ -47,7 +48,9 @@ Status rebuild_table(ExecContext& ctx, const TableInfo& info, const std::vector<
     TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "DROP TABLE " + quote_name(info.name)));
     TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, "ALTER TABLE " + quote_name(rebuilt) + " RENAME TO " +
                                                  quote_name(info.name)));
-    for (const std::string& sql : indexes) TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, sql));
+    // The new table stores every counter.
+    for (const std::string& sql : indexes)
+        TABULON_RETURN_IF_ERROR(exec_sql(ctx.db, stored_counter_index_sql(sql)));
     return Status::ok();
 }
 

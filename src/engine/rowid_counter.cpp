@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <string_view>
+
 #include "engine/execute.h"
 #include "engine/jet_types.h"
 #include "engine/sqlite_status.h"
@@ -82,6 +84,20 @@ Status store_rowid_counter(ExecContext& ctx, TableInfo& info) {
     for (const Field& f : info.fields) values.push_back(quote_name(f.name));
     TABULON_RETURN_IF_ERROR(rebuild_table(ctx, info, info.fields, values, ""));
     return ctx.catalog.find(info.name, info);
+}
+
+std::string rowid_index_condition(const std::string& column) {
+    return " WHERE " + quote_name(column) + " IS NULL";
+}
+
+std::string stored_counter_index_sql(const std::string& sql) {
+    // Jet makes no partial indexes: an index with a condition is a rowid counter's.
+    constexpr std::string_view kTail = " IS NULL";
+    const size_t where = sql.rfind(" WHERE \"");
+    if (where == std::string::npos || sql.size() < kTail.size() ||
+        sql.compare(sql.size() - kTail.size(), kTail.size(), kTail) != 0)
+        return sql;
+    return sql.substr(0, where);
 }
 
 }  // namespace tabulon::engine

@@ -28,4 +28,11 @@ Status add_rowid_counter(sqlite3* db, const TableInfo& info, const std::string& 
 // same numbers; `info` is read again. Nothing happens when the table has no rowid counter.
 Status store_rowid_counter(ExecContext& ctx, TableInfo& info);
 
+// The condition that keeps an index on a rowid counter column empty: the table is ordered by
+// the column already, so the index would only repeat it; it is kept for its name.
+std::string rowid_index_condition(const std::string& column);
+// An index's SQL as made on a table whose counter is stored: the empty index on a rowid
+// counter becomes a full one; any other is kept as it is.
+std::string stored_counter_index_sql(const std::string& sql);
+
 }  // namespace tabulon::engine
