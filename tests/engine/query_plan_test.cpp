@@ -70,5 +70,26 @@ TEST_F(QueryPlan, CommonRowsIsAnIndexJoin) {
     EXPECT_EQ(p.find("AUTOMATIC"), std::string::npos) << p;
 }
 
+// Row numbers given to tables stored in order are their rowids: the advanced pages' positional
+// join and the first-record query's In look rows up by rowid, with no index of their own.
+TEST_F(QueryPlan, RowNumbersAreLookedUpByRowid) {
+    for (const char* sql : {"insert into 表一 values ('a', 'b'), ('c', 'd')",
+                            "insert into 表二 values ('a', 'b', 'c')",
+                            "alter table 表一 add access_临时id int identity(1,1)",
+                            "alter table 表二 add access_临时id int identity(1,1)",
+                            "create index idx3 on 表一(access_临时id)",
+                            "create index idx4 on 表二(access_临时id)",
+                            "select min(access_临时id) as ID into 临时1 from 表一 group by F2"})
+        ASSERT_TRUE(c_.execute(sql).is_ok()) << sql;
+    const std::string joined = plan(
+        "select [表一].F1, [表二].F2 into 高级查询 from 表一 left join 表二 on "
+        "[表一].access_临时id = [表二].access_临时id");
+    EXPECT_NE(joined.find("SEARCH 表二 USING INTEGER PRIMARY KEY (rowid=?)"), std::string::npos)
+        << joined;
+    const std::string in = plan(
+        "select * into 去所选重复结果 from 表一 where access_临时id in(select ID from 临时1)");
+    EXPECT_NE(in.find("SEARCH 表一 USING INTEGER PRIMARY KEY (rowid=?)"), std::string::npos) << in;
+}
+
 }  // namespace
 }  // namespace tabulon::engine
