@@ -63,6 +63,10 @@ Status replace_schema_text(sqlite3* db, const std::string& table, const std::str
 Status add_rowid_counter(sqlite3* db, const TableInfo& info, const std::string& name, bool& added) {
     added = false;
     if (!info.rowid_counter.empty()) return Status::ok();
+    // A library built to refuse schema edits keeps stored counters.
+    int defensive = 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+    if (defensive) return Status::ok();
     bool keyed = false;
     TABULON_RETURN_IF_ERROR(has_primary_key(db, info.name, keyed));
     if (keyed) return Status::ok();
