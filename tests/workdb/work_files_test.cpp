@@ -125,6 +125,31 @@ TEST_F(WorkFiles, CompactionKeepsTheContentAndShrinks) {
         EXPECT_TRUE(entry.path() == db) << "left behind: " << entry.path();
 }
 
+// Row numbers stay with their rows through a compaction and a rename, and the count goes on.
+TEST_F(WorkFiles, RowNumbersSurviveCompactionAndRename) {
+    const fs::path db = dir_ / "去重复.mdb";
+    ASSERT_TRUE(engine::create_work_database(db).is_ok());
+    make_table(db, "t", 300);
+    {
+        engine::Connection c;
+        ASSERT_TRUE(c.open_path(db).is_ok());
+        ASSERT_TRUE(c.execute("alter table t add id int identity(1,1)").is_ok());
+        ASSERT_TRUE(c.execute("delete t.* from t where a < 295").is_ok());
+    }
+    EXPECT_EQ(compact_database(db), 0);
+    EXPECT_EQ(rename_table(db, "t", "去所选重复"), 1);
+    engine::Connection c;
+    ASSERT_TRUE(c.open_path(db).is_ok());
+    ASSERT_TRUE(c.execute("insert into 去所选重复 (a, b) values (1000, 'new')").is_ok());
+    std::unique_ptr<TableReader> r;
+    ASSERT_TRUE(c.open_query("select id from 去所选重复", r).is_ok());
+    std::vector<int64_t> ids;
+    Row row;
+    bool has = false;
+    while (r->next(row, has).is_ok() && has) ids.push_back(row[0].as_integer());
+    EXPECT_EQ(ids, (std::vector<int64_t>{296, 297, 298, 299, 300, 301}));
+}
+
 // A first import leaves no free pages, so its compaction is skipped; removed rows leave some.
 TEST_F(WorkFiles, FreePagesAreSeenOnlyAfterRemovals) {
     ASSERT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
