@@ -18,6 +18,24 @@ Status exec_sql(sqlite3* db, const std::string& sql) {
     return sqlite_failure(code, text);
 }
 
+Status query_text(sqlite3* db, const std::string& sql, const std::vector<std::string>& bound,
+                  std::string& out, bool& found) {
+    found = false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return sqlite_failure(db);
+    for (size_t i = 0; i < bound.size(); ++i)
+        sqlite3_bind_text(stmt, int(i) + 1, bound[i].data(), int(bound[i].size()), SQLITE_TRANSIENT);
+    const int code = sqlite3_step(stmt);
+    found = code == SQLITE_ROW;
+    if (found) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out = text ? text : "";
+    }
+    const Status st = code == SQLITE_ROW || code == SQLITE_DONE ? Status::ok() : sqlite_failure(db);
+    sqlite3_finalize(stmt);
+    return st;
+}
+
 namespace {
 
 // Runs stmt to its end, handing each row to on_row; finalizes it. A failed step is reported.

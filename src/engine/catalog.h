@@ -46,6 +46,10 @@ private:
 
 // Runs SQL that returns no rows; on failure SQLite's message, its kind by the result code.
 Status exec_sql(sqlite3* db, const std::string& sql);
+// The first column of the first row of a query, `bound` given to ?1, ?2, ...; `found` is false
+// when the query gives no row.
+Status query_text(sqlite3* db, const std::string& sql, const std::vector<std::string>& bound,
+                  std::string& out, bool& found);
 
 // Prefix of tables the engine makes for itself (loaded sources, rebuilds); never listed.
 inline constexpr const char* kInternalPrefix = "__tabulon_";

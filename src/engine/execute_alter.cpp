@@ -53,17 +53,11 @@ bool rowids_are_row_numbers(sqlite3* db, const std::string& quoted_table) {
 Status index_on_column(sqlite3* db, const std::string& table, const std::string& column,
                        std::string& out) {
     out.clear();
-    sqlite3_stmt* stmt = nullptr;
-    TABULON_RETURN_IF_ERROR(prepare(db,
-                                    "SELECT l.name FROM pragma_index_list(?1) AS l, "
-                                    "pragma_index_info(l.name) AS i WHERE i.name = ?2", &stmt));
-    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(stmt, 2, column.c_str(), -1, SQLITE_TRANSIENT);
-    const int code = sqlite3_step(stmt);
-    if (code == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    const Status st = code == SQLITE_ROW || code == SQLITE_DONE ? Status::ok() : sqlite_failure(db);
-    sqlite3_finalize(stmt);
-    return st;
+    bool found = false;
+    return query_text(db,
+                      "SELECT l.name FROM pragma_index_list(?1) AS l, "
+                      "pragma_index_info(l.name) AS i WHERE i.name = ?2",
+                      {table, column}, out, found);
 }
 
 }  // namespace

@@ -11,26 +11,9 @@
 namespace tabulon::engine {
 namespace {
 
-// One text value from a query with one ?1 parameter; `found` false when there is no row.
-Status query_text(sqlite3* db, const std::string& sql, const std::string& bound, std::string& out,
-                  bool& found) {
-    sqlite3_stmt* stmt = nullptr;
-    TABULON_RETURN_IF_ERROR(prepare(db, sql, &stmt));
-    sqlite3_bind_text(stmt, 1, bound.c_str(), -1, SQLITE_TRANSIENT);
-    const int code = sqlite3_step(stmt);
-    found = code == SQLITE_ROW;
-    if (found) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        out = text ? text : "";
-    }
-    const Status st = code == SQLITE_ROW || code == SQLITE_DONE ? Status::ok() : sqlite_failure(db);
-    sqlite3_finalize(stmt);
-    return st;
-}
-
 Status has_primary_key(sqlite3* db, const std::string& table, bool& out) {
     std::string ignored;
-    return query_text(db, "SELECT name FROM pragma_table_info(?1) WHERE pk > 0", table, ignored, out);
+    return query_text(db, "SELECT name FROM pragma_table_info(?1) WHERE pk > 0", {table}, ignored, out);
 }
 
 // Puts `sql` in place of the table's schema text. The new text describes the same rows as the
@@ -39,7 +22,7 @@ Status has_primary_key(sqlite3* db, const std::string& table, bool& out) {
 Status replace_schema_text(sqlite3* db, const std::string& table, const std::string& sql) {
     std::string version;
     bool found = false;
-    TABULON_RETURN_IF_ERROR(query_text(db, "PRAGMA schema_version", "", version, found));
+    TABULON_RETURN_IF_ERROR(query_text(db, "PRAGMA schema_version", {}, version, found));
     if (!found) return Status::corrupt("the schema version cannot be read");
     TABULON_RETURN_IF_ERROR(exec_sql(db, "PRAGMA writable_schema=ON"));
     sqlite3_stmt* stmt = nullptr;
@@ -73,7 +56,7 @@ Status add_rowid_counter(sqlite3* db, const TableInfo& info, const std::string& 
     std::string sql;
     bool found = false;
     TABULON_RETURN_IF_ERROR(query_text(
-        db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1", info.name, sql, found));
+        db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1", {info.name}, sql, found));
     // A column list closed by the text's last character, as CREATE TABLE and ADD COLUMN leave it.
     if (!found || sql.empty() || sql.back() != ')') return Status::ok();
     sql.insert(sql.size() - 1, ", " + quote_name(name) + " INTEGER PRIMARY KEY");
