@@ -125,7 +125,8 @@ TEST_F(WorkFiles, CompactionKeepsTheContentAndShrinks) {
         EXPECT_TRUE(entry.path() == db) << "left behind: " << entry.path();
 }
 
-// Row numbers stay with their rows through a compaction and a rename, and the count goes on.
+// Row numbers and their index stay with the rows through a compaction and a rename, and the
+// count goes on.
 TEST_F(WorkFiles, RowNumbersSurviveCompactionAndRename) {
     const fs::path db = dir_ / "去重复.mdb";
     ASSERT_TRUE(engine::create_work_database(db).is_ok());
@@ -134,6 +135,7 @@ TEST_F(WorkFiles, RowNumbersSurviveCompactionAndRename) {
         engine::Connection c;
         ASSERT_TRUE(c.open_path(db).is_ok());
         ASSERT_TRUE(c.execute("alter table t add id int identity(1,1)").is_ok());
+        ASSERT_TRUE(c.execute("create unique index idx on t(id)").is_ok());
         ASSERT_TRUE(c.execute("delete t.* from t where a < 295").is_ok());
     }
     EXPECT_EQ(compact_database(db), 0);
@@ -148,6 +150,8 @@ TEST_F(WorkFiles, RowNumbersSurviveCompactionAndRename) {
     bool has = false;
     while (r->next(row, has).is_ok() && has) ids.push_back(row[0].as_integer());
     EXPECT_EQ(ids, (std::vector<int64_t>{296, 297, 298, 299, 300, 301}));
+    // The index came through too: a repeated number of the user's own is refused.
+    EXPECT_FALSE(c.execute("insert into 去所选重复 (a, id) values (1, 300)").is_ok());
 }
 
 // A first import leaves no free pages, so its compaction is skipped; removed rows leave some.
