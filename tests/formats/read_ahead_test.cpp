@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+#include "formats/read_ahead.h"
+
+namespace tabulon {
+namespace {
+
+const std::vector<Field> kFields = {{"n", FieldType::Long}, {"t", FieldType::Memo}};
+
+// Row i holds i and a text whose length varies (some rows long enough to end a batch early).
+Row numbered_row(int64_t i) {
+    const size_t length = i % 97 == 0 ? 300000 : size_t(i % 13);
+    return {Value::integer(i), i % 7 == 0 ? Value::null() : Value::text(std::string(length, 'a' + i % 26))};
+}
+
+// Gives rows 0, 1, ... and then ends, fails with a message, or throws, as told; counts its reads
+// (read from the read-ahead thread, checked from the test's).
+class CountingSource : public TableReader {
+public:
+    enum class End { rows_end, fails, throws, never };
+    CountingSource(int64_t rows, End end, std::shared_ptr<std::atomic<int64_t>> reads = {})
+        : rows_(rows), end_(end), reads_(reads ? reads : std::make_shared<std::atomic<int64_t>>(0)) {}
+    const std::vector<Field>& fields() const override { return kFields; }
+    Status next(Row& row, bool& has) override {
+        const int64_t i = (*reads_)++;
+        has = false;
+        if (i < rows_ || end_ == End::never) {
+            row = numbered_row(i);
+            has = true;
+            return Status::ok();
+        }
+        if (end_ == End::fails) return Status::corrupt("t.csv: record " + std::to_string(i + 1) + " is bad");
+        if (end_ == End::throws) throw std::runtime_error("out of memory");
+        return Status::ok();
+    }
+private:
+    int64_t rows_;
+    End end_;
+    std::shared_ptr<std::atomic<int64_t>> reads_;
+};
+
+struct Drained {
+    Status status;
+    int64_t rows = 0;
+    bool in_order = true;
+};
+
+Drained drain(TableReader& reader) {
+    Drained d;
+    Row row;
+    for (;;) {
+        bool has = false;
+        d.status = reader.next(row, has);
+        if (!d.status || !has) return d;
+        d.in_order = d.in_order && row == numbered_row(d.rows);
+        ++d.rows;
+    }
+}
+
+// Row counts on and around the batch size: every row arrives, in order, then the end or the
+// source's own error, exactly where the source gave it.
+TEST(ReadAhead, GivesTheSourcesRowsThenItsEndOrError) {
+    for (int64_t rows : {0, 1, 1023, 1024, 1025, 5000}) {
+        for (auto end : {CountingSource::End::rows_end, CountingSource::End::fails}) {
+            SCOPED_TRACE(std::to_string(rows) + (end == CountingSource::End::fails ? " then an error" : ""));
+            auto source = std::make_unique<CountingSource>(rows, end);
+            auto reader = read_ahead(std::move(source));
+            EXPECT_EQ(reader->fields().size(), 2u);
+            const Drained d = drain(*reader);
+            EXPECT_EQ(d.rows, rows);
+            EXPECT_TRUE(d.in_order);
+            if (end == CountingSource::End::fails)
+                EXPECT_EQ(d.status.message(), "t.csv: record " + std::to_string(rows + 1) + " is bad");
+            else
+                EXPECT_TRUE(d.status) << d.status.to_string();
+            Row row;
+            bool has = true;
+            EXPECT_EQ(reader->next(row, has).to_string(), d.status.to_string()) << "the end stays";
+            EXPECT_FALSE(has) << "no rows after the end";
+        }
+    }
+}
+
+TEST(ReadAhead, AnExceptionOfTheSourceReachesTheCaller) {
+    auto reader = read_ahead(std::make_unique<CountingSource>(2000, CountingSource::End::throws));
+    Row row;
+    bool has = true;
+    int64_t rows = 0;
+    EXPECT_THROW(
+        {
+            while (reader->next(row, has).is_ok() && has) ++rows;
+        },
+        std::runtime_error);
+    EXPECT_EQ(rows, 2000);
+}
+
+// A caller that stops (its insert failed) does not wait for the rest of an endless source, and
+// the source is not read past a few batches ahead of it nor after the reader is gone.
+TEST(ReadAhead, StoppingEarlyStopsTheReadingThread) {
+    auto reads = std::make_shared<std::atomic<int64_t>>(0);
+    auto reader = read_ahead(std::make_unique<CountingSource>(0, CountingSource::End::never, reads));
+    Row row;
+    bool has = false;
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(reader->next(row, has) && has);
+    reader.reset();
+    const int64_t read = *reads;
+    EXPECT_LE(read, 5 * 1024);
+    EXPECT_EQ(*reads, read);
+}
+
+}  // namespace
+}  // namespace tabulon
