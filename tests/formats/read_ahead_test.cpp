@@ -112,5 +112,52 @@ TEST(ReadAhead, StoppingEarlyStopsTheReadingThread) {
     EXPECT_EQ(*reads, read);
 }
 
+// The writer sees the rows in order and then the source's end or error; write_behind returns
+// what the writer returned.
+TEST(WriteBehind, TheWriterGetsTheSourcesRowsThenItsEndOrError) {
+    for (int64_t rows : {0, 1024, 3000}) {
+        for (auto end : {CountingSource::End::rows_end, CountingSource::End::fails}) {
+            SCOPED_TRACE(std::to_string(rows) + (end == CountingSource::End::fails ? " then an error" : ""));
+            CountingSource source(rows, end);
+            Drained seen;
+            const Status st = write_behind(source, [&](TableReader& queued) {
+                EXPECT_EQ(queued.fields().size(), 2u);
+                seen = drain(queued);
+                return seen.status.is_ok() ? Status::io_error("written, then the disk was full")
+                                           : seen.status;
+            });
+            EXPECT_EQ(seen.rows, rows);
+            EXPECT_TRUE(seen.in_order);
+            if (end == CountingSource::End::fails)
+                EXPECT_EQ(st.message(), "t.csv: record " + std::to_string(rows + 1) + " is bad");
+            else
+                EXPECT_EQ(st.message(), "written, then the disk was full");
+        }
+    }
+}
+
+// A writer that fails stops the reading of an endless source within a few batches; exceptions
+// on either side reach the caller.
+TEST(WriteBehind, AWriterThatStopsStopsTheReading) {
+    auto reads = std::make_shared<std::atomic<int64_t>>(0);
+    CountingSource endless(0, CountingSource::End::never, reads);
+    const Status st = write_behind(endless, [](TableReader& queued) {
+        Row row;
+        bool has = false;
+        for (int i = 0; i < 10; ++i)
+            if (!queued.next(row, has).is_ok() || !has) return Status::corrupt("rows missing");
+        return Status::io_error("the disk is full");
+    });
+    EXPECT_EQ(st.message(), "the disk is full");
+    EXPECT_LE(*reads, 6 * 1024);
+
+    EXPECT_THROW(
+        (void)write_behind(endless, [](TableReader&) -> Status { throw std::runtime_error("writer"); }),
+        std::runtime_error);
+    CountingSource throwing(2000, CountingSource::End::throws);
+    EXPECT_THROW((void)write_behind(throwing, [](TableReader& queued) { return drain(queued).status; }),
+                 std::runtime_error);
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -58,7 +58,11 @@ public:
         options.header = layout.header;
         options.delimiter = layout.delimiter;
         const std::string path = folder_file(db.database(), table);
-        return write_delimited_text_file(path, rows, options);
+        // The rows are read here, where the statement runs, and formatted and written on a
+        // second thread.
+        return write_behind(rows, [&](TableReader& queued) {
+            return write_delimited_text_file(path, queued, options);
+        });
     }
 
     Status list_tables(const std::string&, std::vector<std::string>&) override {
