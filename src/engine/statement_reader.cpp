@@ -74,7 +74,15 @@ Status StatementReader::next(Row& row, bool& has_row) {
         return sqlite_failure(sqlite3_db_handle(stmt_));
     }
     row.resize(fields_.size());
-    for (size_t i = 0; i < fields_.size(); ++i) row[i] = column_value(stmt_, int(i), kinds_[i]);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        // A text column's text is copied straight into the row's own value.
+        if (kinds_[i] == ColumnKind::text && sqlite3_column_type(stmt_, int(i)) == SQLITE_TEXT) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, int(i)));
+            row[i].set_text(std::string_view(t, size_t(sqlite3_column_bytes(stmt_, int(i)))));
+        } else {
+            row[i] = column_value(stmt_, int(i), kinds_[i]);
+        }
+    }
     has_row = true;
     if (progress_ && ++rows_ % 5000 == 0) progress_(rows_);
     return Status::ok();
