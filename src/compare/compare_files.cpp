@@ -1,5 +1,8 @@
 #include "compare/compare_files.h"
 
+#include <future>
+#include <utility>
+
 #include "exchange/import_table.h"
 #include "exchange/path_parts.h"
 #include "exchange/schema_ini.h"
@@ -21,14 +24,46 @@ Status pick_sheet(const SourceFile& source, std::string& sheet) {
     return Status::ok();
 }
 
-// A csv/txt file as the custom-text page reads it, with as many columns as its widest line.
+bool is_text_kind(const std::string& kind) { return kind == "csv" || kind == "txt"; }
+
+// A text source's column count, learnt on a thread of its own: the second file's pass over its
+// lines runs beside the first file's import.
+class ColumnCount {
+public:
+    ColumnCount() = default;
+    ColumnCount(const std::string& path, const std::string& delimiter)
+        : pending_(std::async(std::launch::async, [path, delimiter] {
+              int count = 0;
+              Status st = text_column_count(path, delimiter, count);
+              return std::make_pair(st, count);
+          })) {}
+    bool started() const { return pending_.valid(); }
+    Status get(int& count) {
+        auto [st, n] = pending_.get();
+        count = n;
+        return st;
+    }
+
+private:
+    std::future<std::pair<Status, int>> pending_;
+};
+
+std::string text_delimiter(const std::string& extension, const std::string& delimiter) {
+    return extension == "csv" ? "," : delimiter;
+}
+
+// A csv/txt file as the custom-text page reads it, with as many columns as its widest line
+// (counted here unless counted ahead).
 Status import_text(workdb::EngineKind engine, const std::string& table, const std::string& path,
                    const std::string& extension, const std::string& delimiter,
-                   const exchange::Progress& progress) {
+                   const exchange::Progress& progress, ColumnCount& counted_ahead) {
     if (extension == "txt" && delimiter.empty())
         return Status::invalid_argument("a delimiter is needed to read " + path);
     int count = 0;
-    TABULON_RETURN_IF_ERROR(text_column_count(path, extension == "csv" ? "," : delimiter, count));
+    if (counted_ahead.started())
+        TABULON_RETURN_IF_ERROR(counted_ahead.get(count));
+    else
+        TABULON_RETURN_IF_ERROR(text_column_count(path, text_delimiter(extension, delimiter), count));
     const std::string columns = std::to_string(count);
     TABULON_RETURN_IF_ERROR(write_schema_ini(exchange::file_name(path), columns,
                                              exchange::file_directory(path), extension, delimiter));
@@ -37,10 +72,11 @@ Status import_text(workdb::EngineKind engine, const std::string& table, const st
 }
 
 Status import_source(workdb::EngineKind engine, const std::string& table, const SourceFile& source,
-                     bool header, const std::string& delimiter, const exchange::Progress& progress) {
+                     bool header, const std::string& delimiter, const exchange::Progress& progress,
+                     ColumnCount&& counted_ahead = {}) {
     const std::string kind = exchange::file_extension(source.path);
-    if (kind == "csv" || kind == "txt")
-        return import_text(engine, table, source.path, kind, delimiter, progress);
+    if (is_text_kind(kind))
+        return import_text(engine, table, source.path, kind, delimiter, progress, counted_ahead);
     std::string sheet = source.sheet;
     if (kind == "xls" || kind == "xlsx") TABULON_RETURN_IF_ERROR(pick_sheet(source, sheet));
     if (kind == "mdb" && sheet.empty())
@@ -79,8 +115,14 @@ Status compare_files(const CompareFilesJob& job, const exchange::Progress& progr
     if (!exchange::export_handles(engine, job.target))
         return Status::unsupported("tabulon does not write " + exchange::file_name(job.target) +
                                    " (use .xlsx, .xls, .csv, .txt, .mdb or .dbf)");
+    // Errors still come in order: the first file's before the second's.
+    const std::string two_kind = exchange::file_extension(job.two.path);
+    ColumnCount two_columns;
+    if (is_text_kind(two_kind) && !(two_kind == "txt" && job.delimiter.empty()))
+        two_columns = ColumnCount(job.two.path, text_delimiter(two_kind, job.delimiter));
     TABULON_RETURN_IF_ERROR(import_source(engine, "表一", job.one, job.header, job.delimiter, progress));
-    TABULON_RETURN_IF_ERROR(import_source(engine, "表二", job.two, job.header, job.delimiter, progress));
+    TABULON_RETURN_IF_ERROR(import_source(engine, "表二", job.two, job.header, job.delimiter, progress,
+                                          std::move(two_columns)));
     const std::vector<std::string> columns =
         job.result_columns ? *job.result_columns : default_result_columns(job.comparison, engine);
     if (columns.empty()) return Status::invalid_argument("the result list is empty");

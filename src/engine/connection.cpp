@@ -141,7 +141,10 @@ Status Connection::open_path(const std::filesystem::path& database, Durability d
     if (!std::filesystem::is_regular_file(database, ec))
         return Status::not_found("the database " + database.string() + " does not exist");
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(database.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection is only ever used by one thread at a time, so SQLite need not lock it on
+    // every call (a lock per value read: a sixth of a csv export's time).
+    if (sqlite3_open_v2(database.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         const Status why = sqlite_failure(db);
         sqlite3_close(db);
         return why.with_context("cannot open " + database.string());

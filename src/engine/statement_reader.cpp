@@ -9,27 +9,39 @@
 
 namespace tabulon::engine {
 
+// How a column's values come out, decided once per statement instead of once per value.
+StatementReader::ColumnKind StatementReader::column_kind(FieldType type) {
+    if (holds_text(type)) return ColumnKind::text;
+    if (holds_blob(type)) return ColumnKind::blob;
+    if (holds_integer(type)) return ColumnKind::integer;
+    return ColumnKind::real;
+}
+
 StatementReader::StatementReader(sqlite3_stmt* stmt, std::vector<Field> fields,
                                  std::function<void(int64_t)> progress)
-    : stmt_(stmt), fields_(std::move(fields)), progress_(std::move(progress)) {}
+    : stmt_(stmt), fields_(std::move(fields)), progress_(std::move(progress)) {
+    kinds_.reserve(fields_.size());
+    for (const Field& f : fields_) kinds_.push_back(column_kind(f.type));
+}
 
 StatementReader::~StatementReader() { sqlite3_finalize(stmt_); }
 
 namespace {
 
-Value column_value(sqlite3_stmt* stmt, int i, const Field& f) {
+Value column_value(sqlite3_stmt* stmt, int i, StatementReader::ColumnKind kind) {
+    using Kind = StatementReader::ColumnKind;
     const int type = sqlite3_column_type(stmt, i);
     if (type == SQLITE_NULL) return Value::null();
-    if (holds_text(f.type)) {
+    if (kind == Kind::text) {
         if (type == SQLITE_FLOAT) return Value::text(number_text(sqlite3_column_double(stmt, i)));
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
         return Value::text(std::string(t, size_t(sqlite3_column_bytes(stmt, i))));
     }
-    if (holds_blob(f.type) || type == SQLITE_BLOB) {
+    if (kind == Kind::blob || type == SQLITE_BLOB) {
         const char* b = static_cast<const char*>(sqlite3_column_blob(stmt, i));
         return Value::blob(std::string(b ? b : "", size_t(sqlite3_column_bytes(stmt, i))));
     }
-    if (holds_integer(f.type)) {
+    if (kind == Kind::integer) {
         if (type == SQLITE_INTEGER) return Value::integer(sqlite3_column_int64(stmt, i));
         if (type == SQLITE_FLOAT) {
             const double d = sqlite3_column_double(stmt, i);
@@ -62,7 +74,15 @@ Status StatementReader::next(Row& row, bool& has_row) {
         return sqlite_failure(sqlite3_db_handle(stmt_));
     }
     row.resize(fields_.size());
-    for (size_t i = 0; i < fields_.size(); ++i) row[i] = column_value(stmt_, int(i), fields_[i]);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        // A text column's text is copied straight into the row's own value.
+        if (kinds_[i] == ColumnKind::text && sqlite3_column_type(stmt_, int(i)) == SQLITE_TEXT) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, int(i)));
+            row[i].set_text(std::string_view(t, size_t(sqlite3_column_bytes(stmt_, int(i)))));
+        } else {
+            row[i] = column_value(stmt_, int(i), kinds_[i]);
+        }
+    }
     has_row = true;
     if (progress_ && ++rows_ % 5000 == 0) progress_(rows_);
     return Status::ok();

@@ -24,9 +24,14 @@ public:
     const std::vector<Field>& fields() const override { return fields_; }
     Status next(Row& row, bool& has_row) override;
 
+    enum class ColumnKind : uint8_t { text, blob, integer, real };
+
 private:
+    static ColumnKind column_kind(FieldType type);
+
     sqlite3_stmt* stmt_;
     std::vector<Field> fields_;
+    std::vector<ColumnKind> kinds_;
     std::function<void(int64_t)> progress_;
     int64_t rows_ = 0;
     bool done_ = false;

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <strings.h>
 
 namespace tabulon {
@@ -10,11 +11,20 @@ namespace {
 
 iconv_t as_iconv(void* h) { return static_cast<iconv_t>(h); }
 
-bool all_ascii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
+// Bytes from the start of s that are ASCII, counted eight at a time while they are (text files
+// are mostly ASCII, and these checks run over every byte of a file).
+size_t ascii_prefix(std::string_view s) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    size_t i = 0;
+    for (uint64_t word; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & kHighBits) break;
+    }
+    while (i < s.size() && uint8_t(s[i]) < 0x80) ++i;
+    return i;
 }
+
+bool all_ascii(std::string_view s) { return ascii_prefix(s) == s.size(); }
 
 // Encodings in which every byte below 0x80 is ASCII and never part of a longer sequence.
 bool ascii_compatible(const std::string& name) {
@@ -34,7 +44,12 @@ size_t utf8_bom_length(std::string_view b) {
 
 bool Utf8Checker::feed(std::string_view chunk) {
     if (!valid_) return false;
-    for (unsigned char c : chunk) {
+    for (size_t i = 0; i < chunk.size(); ++i) {
+        if (remaining_ == 0) {
+            i += ascii_prefix(chunk.substr(i));
+            if (i == chunk.size()) break;
+        }
+        const unsigned char c = chunk[i];
         if (remaining_ > 0) {
             if (c < low_ || c > high_) return valid_ = false;
             --remaining_;

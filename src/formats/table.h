@@ -64,6 +64,15 @@ public:
         Value x; x.kind_ = Kind::blob; x.s_ = std::move(bytes); return x;
     }
 
+    // Makes this value the text given, reusing its own buffer (a row read again and again
+    // allocates nothing for texts that fit).
+    void set_text(std::string_view v) {
+        kind_ = Kind::text;
+        i_ = 0;
+        d_ = 0;
+        s_.assign(v.data(), v.size());
+    }
+
     Kind kind() const { return kind_; }
     bool is_null() const { return kind_ == Kind::null; }
     int64_t as_integer() const { return i_; }

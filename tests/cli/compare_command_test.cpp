@@ -140,6 +140,28 @@ TEST_F(CompareCommand, RefusalsLeaveNoTarget) {
     for (const char* name : {"o.csv", "o.doc"}) EXPECT_FALSE(fs::exists(file(name)));
 }
 
+// The second text file is counted while the first is imported: whichever files are bad, the
+// error is the first bad file's, as when they were read one after the other.
+TEST_F(CompareCommand, TextSourceErrorsComeInSourceOrder) {
+    put(file("good.csv"), "1,a\r\n");
+    put(file("open quote.csv"), "1,\"never closed\r\n");
+    put(file("binary.csv"), std::string("1,\0\r\n", 5));
+    struct Case { const char* one; const char* two; const char* named; const char* not_named; };
+    const Case cases[] = {
+        {"open quote.csv", "binary.csv", "open quote.csv", "binary.csv"},
+        {"binary.csv", "open quote.csv", "binary.csv", "open quote.csv"},
+        {"good.csv", "binary.csv", "binary.csv", "open quote.csv"},
+        {"open quote.csv", "good.csv", "open quote.csv", "binary.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.one) + " / " + c.two);
+        EXPECT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file(c.one), file(c.two), file("o.csv")}), 1);
+        EXPECT_NE(out_.find(c.named), std::string::npos) << out_;
+        EXPECT_EQ(out_.find(c.not_named), std::string::npos) << out_;
+        EXPECT_FALSE(fs::exists(file("o.csv")));
+    }
+}
+
 // Workbooks with a header row, saved as an Excel 2007 workbook; the window's work database is
 // never touched, and the command's own run directory is gone afterwards.
 TEST_F(CompareCommand, WorkbooksIntoAWorkbookBesideTheWindowsWorkFiles) {

@@ -35,6 +35,20 @@ TEST(Encoding, Utf8CheckerAcceptsSequencesSplitAcrossChunks) {
     }
 }
 
+// The checks skip ASCII a word at a time: the byte that decides must be seen wherever it falls
+// in a word, and after however long a run of ASCII.
+TEST(Encoding, TheDecidingByteCountsAfterAnyRunOfAscii) {
+    for (size_t run = 0; run <= 20; ++run) {
+        SCOPED_TRACE(run);
+        const std::string ascii(run, 'a');
+        EXPECT_EQ(policy_encoding(ascii + "名" + ascii), "UTF-8");
+        EXPECT_EQ(policy_encoding(ascii + "\xC0\xAF" + ascii), "GB18030");
+        EXPECT_EQ(policy_encoding(ascii + std::string("名").substr(0, 2)), "GB18030");
+        EXPECT_EQ(policy_encoding(ascii + "\x80"), "GB18030");
+        EXPECT_EQ(encode_for_writing(ascii + "名称" + ascii), ascii + "\xC3\xFB\xB3\xC6" + ascii);
+    }
+}
+
 TEST(Encoding, TranscoderKeepsAnUnfinishedCharacterForTheNextChunk) {
     const std::string gb = textdbf_testing::gb("中文𠀀");   // 2 + 2 + 4 bytes
     for (size_t cut = 0; cut <= gb.size(); ++cut) {

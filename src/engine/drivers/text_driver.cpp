@@ -2,6 +2,7 @@
 
 #include "engine/statement_pulse.h"
 #include "formats/byte_source.h"
+#include "formats/read_ahead.h"
 
 #include "engine/drivers/folder_path.h"
 #include "formats/text/text_layout.h"
@@ -12,7 +13,8 @@ namespace tabulon {
 namespace {
 
 // A file's bytes with the running statement's pulse on every read: the reader scans the whole
-// file twice before the first row is copied.
+// file twice before the first row is copied. (Reads on the read-ahead thread give no pulse;
+// the statement's own steps give it then.)
 class PulsingBytes : public ByteSource {
 public:
     explicit PulsingBytes(std::unique_ptr<ByteSource> bytes) : bytes_(std::move(bytes)) {}
@@ -40,7 +42,12 @@ public:
         TABULON_RETURN_IF_ERROR(layout_for_file(db.database(), table, layout));
         std::unique_ptr<ByteSource> bytes;
         TABULON_RETURN_IF_ERROR(open_file_source(folder_file(db.database(), table), bytes));
-        return open_delimited_text(std::make_unique<PulsingBytes>(std::move(bytes)), layout, out);
+        std::unique_ptr<TableReader> rows;
+        TABULON_RETURN_IF_ERROR(
+            open_delimited_text(std::make_unique<PulsingBytes>(std::move(bytes)), layout, rows));
+        // The rows are parsed on a second thread while the statement stores them.
+        out = read_ahead(std::move(rows));
+        return Status::ok();
     }
 
     Status create_target(const ExternalDatabase& db, const std::string& table,
@@ -51,7 +58,11 @@ public:
         options.header = layout.header;
         options.delimiter = layout.delimiter;
         const std::string path = folder_file(db.database(), table);
-        return write_delimited_text_file(path, rows, options);
+        // The rows are read here, where the statement runs, and formatted and written on a
+        // second thread.
+        return write_behind(rows, [&](TableReader& queued) {
+            return write_delimited_text_file(path, queued, options);
+        });
     }
 
     Status list_tables(const std::string&, std::vector<std::string>&) override {

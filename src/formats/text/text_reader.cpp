@@ -18,14 +18,6 @@ constexpr size_t kTextLimit = 255;
 // 50 KB, so a longer line is a file read with the wrong layout, not a header.
 constexpr size_t kMaxHeaderLine = 256u << 10;
 
-bool longer_than_text(const std::string& s) {
-    if (s.size() <= kTextLimit) return false;
-    size_t chars = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80 && ++chars > kTextLimit) return true;
-    return false;
-}
-
 // Encoding by the policy, or the layout's; refuses binary files. start: bytes of a BOM.
 Status sniff(ByteSource& src, const TextLayout& layout, std::string& encoding, uint64_t& start) {
     std::string chunk;
@@ -35,6 +27,8 @@ Status sniff(ByteSource& src, const TextLayout& layout, std::string& encoding, u
                                              (uint8_t(chunk[0]) == 0xFE && uint8_t(chunk[1]) == 0xFF));
     if (utf16) { encoding = "UTF-16"; return Status::ok(); }
     if (utf8_bom_length(chunk)) { encoding = kUtf8; start = 3; }
+    // The UTF-8 check only decides an encoding nobody named.
+    const bool guess = encoding.empty() && layout.encoding.empty();
     Utf8Checker checker;
     for (uint64_t at = start; at < src.size(); at += kScanChunk) {
         TABULON_RETURN_IF_ERROR(src.read(at, kScanChunk, chunk));
@@ -42,7 +36,7 @@ Status sniff(ByteSource& src, const TextLayout& layout, std::string& encoding, u
         if (const void* nul = std::memchr(chunk.data(), 0, chunk.size()))
             return Status::corrupt(src.name() + ": not a text file (it holds NUL bytes)",
                                    int64_t(at) + (static_cast<const char*>(nul) - chunk.data()));
-        if (encoding.empty()) checker.feed(chunk);
+        if (guess) checker.feed(chunk);
     }
     if (!layout.encoding.empty()) encoding = layout.encoding;
     else if (encoding.empty()) encoding = checker.finish() ? kUtf8 : kWriteEncoding;
@@ -144,25 +138,25 @@ Status open_delimited_text(std::unique_ptr<ByteSource> source, const TextLayout&
     TextTokenizer scan(*source, encoding, layout.delimiter, start);
     TABULON_RETURN_IF_ERROR(scan.init());
     if (layout.header) scan.set_record_limit(kMaxHeaderLine);
-    TextRecord record;
     std::vector<std::string> header;
+    bool has = false;
+    if (layout.header) {
+        TextRecord record;
+        TABULON_RETURN_IF_ERROR(scan.next(record, has));
+        if (has) header.assign(record.fields.begin(), record.fields.begin() + long(record.count));
+        scan.set_record_limit(0);
+    }
+    // The data lines are only measured: their texts are read again, row by row.
+    TextRecordShape shape;
     std::vector<bool> long_text;
     size_t widest = 0;
-    bool has = false, first = true;
     for (;;) {
-        TABULON_RETURN_IF_ERROR(scan.next(record, has));
+        TABULON_RETURN_IF_ERROR(scan.next_shape(shape, has));
         if (!has) break;
-        if (first && layout.header) {
-            header.assign(record.fields.begin(), record.fields.begin() + long(record.count));
-            scan.set_record_limit(0);
-            first = false;
-            continue;
-        }
-        first = false;
-        widest = std::max(widest, record.count);
-        if (long_text.size() < record.count) long_text.resize(record.count, false);
-        for (size_t i = 0; i < record.count; ++i)
-            if (!long_text[i] && longer_than_text(record.fields[i])) long_text[i] = true;
+        widest = std::max(widest, shape.count);
+        if (long_text.size() < shape.count) long_text.resize(shape.count, false);
+        for (size_t i = 0; i < shape.count; ++i)
+            if (shape.characters[i] > kTextLimit) long_text[i] = true;
     }
 
     std::vector<Field> fields;

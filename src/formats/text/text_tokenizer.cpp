@@ -6,12 +6,56 @@
 namespace tabulon {
 namespace {
 constexpr size_t kChunk = 1u << 20;
+
+// Characters of UTF-8 text: every byte that does not continue a character starts one.
+size_t utf8_characters(const char* b, size_t n) {
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i) count += (uint8_t(b[i]) & 0xC0) != 0x80;
+    return count;
 }
+
+// Where the fields of a record go: kept as texts, or only measured.
+class FieldTexts {
+public:
+    explicit FieldTexts(TextRecord& record) : record_(record) { record_.count = 0; }
+    void start() {
+        if (record_.count == record_.fields.size()) record_.fields.emplace_back();
+        field_ = &record_.fields[record_.count++];
+        field_->clear();
+    }
+    void add(const char* b, size_t n) { field_->append(b, n); }
+    void add_quote() { field_->push_back('"'); }
+
+private:
+    TextRecord& record_;
+    std::string* field_ = nullptr;
+};
+
+class FieldSizes {
+public:
+    explicit FieldSizes(TextRecordShape& shape) : shape_(shape) { shape_.count = 0; }
+    void start() {
+        if (shape_.count == shape_.characters.size()) shape_.characters.push_back(0);
+        field_ = &shape_.characters[shape_.count++];
+        *field_ = 0;
+    }
+    void add(const char* b, size_t n) { *field_ += utf8_characters(b, n); }
+    void add_quote() { ++*field_; }
+
+private:
+    TextRecordShape& shape_;
+    size_t* field_ = nullptr;
+};
+
+}  // namespace
 
 TextTokenizer::TextTokenizer(ByteSource& source, const std::string& encoding,
                              std::string delimiter, uint64_t start)
     : source_(source), encoding_(encoding), delimiter_(std::move(delimiter)),
-      raw_position_(start) {}
+      raw_position_(start) {
+    ends_field_[uint8_t('\n')] = ends_field_[uint8_t('\r')] = true;
+    if (!delimiter_.empty()) ends_field_[uint8_t(delimiter_[0])] = true;
+}
 
 Status TextTokenizer::init() {
     passthrough_ = strcasecmp(encoding_.c_str(), kUtf8) == 0;
@@ -70,7 +114,17 @@ Status TextTokenizer::too_long(int64_t line) const {
 }
 
 Status TextTokenizer::next(TextRecord& record, bool& has) {
-    record.count = 0;
+    FieldTexts texts(record);
+    return read_record(texts, has);
+}
+
+Status TextTokenizer::next_shape(TextRecordShape& shape, bool& has) {
+    FieldSizes sizes(shape);
+    return read_record(sizes, has);
+}
+
+template <class FieldSink>
+Status TextTokenizer::read_record(FieldSink& sink, bool& has) {
     has = false;
     // Empty lines between records are skipped.
     for (;;) {
@@ -91,9 +145,7 @@ Status TextTokenizer::next(TextRecord& record, bool& has) {
     const size_t dlen = delimiter_.size();
     size_t taken = 0;
     for (;;) {
-        if (record.count == record.fields.size()) record.fields.emplace_back();
-        std::string& f = record.fields[record.count++];
-        f.clear();
+        sink.start();
         if (ensure(1) && buffer_[pos_] == '"') {
             ++pos_;
             for (;;) {
@@ -108,12 +160,12 @@ Status TextTokenizer::next(TextRecord& record, bool& has) {
                 const char* q = static_cast<const char*>(std::memchr(b, '"', avail));
                 const size_t n = q ? size_t(q - b) : avail;
                 count_lines(b, n);
-                f.append(b, n);
+                sink.add(b, n);
                 pos_ += n;
                 if (over_limit(taken, n + 1)) return too_long(first_line);
                 if (!q) continue;
                 ++pos_;
-                if (ensure(1) && buffer_[pos_] == '"') { f.push_back('"'); ++pos_; continue; }
+                if (ensure(1) && buffer_[pos_] == '"') { sink.add_quote(); ++pos_; continue; }
                 break;
             }
         }
@@ -126,6 +178,8 @@ Status TextTokenizer::next(TextRecord& record, bool& has) {
             size_t i = 0;
             bool need_more = false;
             for (; i < avail; ++i) {
+                while (i < avail && !ends_field_[uint8_t(b[i])]) ++i;
+                if (i == avail) break;
                 const char c = b[i];
                 if (c == '\n' || c == '\r') break;
                 if (c == d0) {
@@ -137,7 +191,7 @@ Status TextTokenizer::next(TextRecord& record, bool& has) {
                     }
                 }
             }
-            f.append(b, i);
+            sink.add(b, i);
             pos_ += i;
             if (over_limit(taken, i + 1)) return too_long(first_line);
             if (need_more) {   // a delimiter may straddle the chunk end: read on

@@ -1,6 +1,7 @@
 #pragma once
 // Splits decoded (UTF-8) text into records of fields, reading its source in chunks.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,13 @@ struct TextRecord {
     size_t count = 0;
 };
 
+// A record's fields measured, not kept: each one's length in characters, for a pass that needs
+// the count of fields and their widths but none of the texts.
+struct TextRecordShape {
+    std::vector<size_t> characters;   // only the first count are this record's
+    size_t count = 0;
+};
+
 class TextTokenizer {
 public:
     // encoding: "UTF-8" (bytes used as they are) or any iconv name. start: first byte to read
@@ -25,12 +33,16 @@ public:
     // Next record; has is false at the end. Refuses an unterminated quoted field, and a record
     // whose fields hold more than the record limit (limit_exceeded).
     Status next(TextRecord& record, bool& has);
+    // The same split as next, measuring each field instead of copying its text.
+    Status next_shape(TextRecordShape& shape, bool& has);
     // Bounds the bytes of the records that follow (0: no bound); the header line is read so,
     // every byte of it becoming part of a column name.
     void set_record_limit(size_t bytes) { record_limit_ = bytes; }
     int64_t line() const { return line_; }
 
 private:
+    template <class FieldSink>
+    Status read_record(FieldSink& sink, bool& has);
     size_t ensure(size_t n);   // bytes available from pos_, reading more when fewer than n
     void refill();
     void count_lines(const char* b, size_t n);
@@ -49,6 +61,7 @@ private:
     Status error_;
     int64_t line_ = 1;
     size_t record_limit_ = 0;
+    std::array<bool, 256> ends_field_{};   // bytes that may end unquoted text
 };
 
 }  // namespace tabulon

@@ -31,6 +31,11 @@ void append_number(std::string& line, double d, FieldType type) {
     line.append(buf, r.ptr);
 }
 
+void append_integer(std::string& line, int64_t n) {
+    char buf[24];
+    line.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+}
+
 Status append_value(std::string& line, const Value& v, FieldType type, Transcoder& to_file) {
     switch (v.kind()) {
     case Value::Kind::text:
@@ -38,7 +43,7 @@ Status append_value(std::string& line, const Value& v, FieldType type, Transcode
     case Value::Kind::integer:
         if (type == FieldType::YesNo) line += v.as_integer() ? "True" : "False";
         else if (type == FieldType::DateTime) line += iso_date_text(double(v.as_integer()));
-        else line += std::to_string(v.as_integer());
+        else append_integer(line, v.as_integer());
         break;
     case Value::Kind::real:
         if (type == FieldType::DateTime) line += iso_date_text(v.as_real());

@@ -1,0 +1,184 @@
+#include "formats/read_ahead.h"
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace tabulon {
+namespace {
+
+// Rows are handed over a batch at a time, so the threads meet once per batch, not per row.
+constexpr size_t kBatchRows = 1024;
+constexpr size_t kBatchBytes = 1u << 20;   // text bytes: a batch of long memos stays small
+constexpr size_t kBatches = 4;
+
+struct Batch {
+    std::vector<Row> rows;   // only the first count hold this batch's rows
+    size_t count = 0;
+    bool last = false;       // the source has no rows after these
+    Status status;           // with last: the source's error, after the rows
+    std::exception_ptr thrown;
+};
+
+size_t text_bytes(const Row& row) {
+    size_t n = row.size() * sizeof(Value);
+    for (const Value& v : row) n += v.as_text().size();
+    return n;
+}
+
+// The batches between a reading side (produce) and a using side (next). Either side may run
+// on the thread of its own.
+class RowBatches : public TableReader {
+public:
+    explicit RowBatches(std::vector<Field> fields) : fields_(std::move(fields)) {
+        for (Batch& b : batches_) empty_.push_back(&b);
+    }
+
+    const std::vector<Field>& fields() const override { return fields_; }
+
+    Status next(Row& row, bool& has_row) override {
+        has_row = false;
+        while (!current_ || position_ == current_->count) {
+            if (current_ && current_->last) return end_of_rows();
+            take_filled_batch();
+        }
+        // The caller's old row goes back to the batch, to be filled again: no copies.
+        std::swap(row, current_->rows[position_++]);
+        has_row = true;
+        return Status::ok();
+    }
+
+    // Reads source into the batches until it ends or fails, or until stop.
+    void produce(TableReader& source) {
+        for (;;) {
+            Batch* batch = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                emptied_.wait(lock, [this] { return stopping_ || !empty_.empty(); });
+                if (stopping_) return;
+                batch = empty_.front();
+                empty_.pop_front();
+            }
+            fill(source, *batch);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ready_.push_back(batch);
+            }
+            filled_.notify_one();
+            if (batch->last) return;
+        }
+    }
+
+    // The using side wants no more rows.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        emptied_.notify_one();
+    }
+
+private:
+    Status end_of_rows() {
+        if (current_->thrown) std::rethrow_exception(std::exchange(current_->thrown, nullptr));
+        return current_->status;
+    }
+
+    void take_filled_batch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (current_) {
+            empty_.push_back(current_);
+            emptied_.notify_one();
+        }
+        filled_.wait(lock, [this] { return !ready_.empty(); });
+        current_ = ready_.front();
+        ready_.pop_front();
+        position_ = 0;
+    }
+
+    static void fill(TableReader& source, Batch& batch) {
+        batch.count = 0;
+        batch.last = false;
+        size_t bytes = 0;
+        try {
+            while (batch.count < kBatchRows && bytes < kBatchBytes) {
+                if (batch.count == batch.rows.size()) batch.rows.emplace_back();
+                Row& row = batch.rows[batch.count];
+                bool has = false;
+                batch.status = source.next(row, has);
+                if (!batch.status || !has) {
+                    batch.last = true;
+                    return;
+                }
+                ++batch.count;
+                bytes += text_bytes(row);
+            }
+        } catch (...) {
+            // Thrown where the rows are used, as if the source were read there.
+            batch.thrown = std::current_exception();
+            batch.last = true;
+        }
+    }
+
+    const std::vector<Field> fields_;
+    std::array<Batch, kBatches> batches_;
+    std::mutex mutex_;
+    std::condition_variable emptied_, filled_;
+    std::deque<Batch*> empty_, ready_;   // under mutex_
+    bool stopping_ = false;              // under mutex_
+    Batch* current_ = nullptr;           // the using side's, handed out row by row
+    size_t position_ = 0;
+};
+
+class ReadAheadReader : public TableReader {
+public:
+    explicit ReadAheadReader(std::unique_ptr<TableReader> source)
+        : source_(std::move(source)), batches_(source_->fields()),
+          thread_([this] { batches_.produce(*source_); }) {}
+
+    ~ReadAheadReader() override {
+        batches_.stop();
+        thread_.join();
+    }
+
+    ReadAheadReader(const ReadAheadReader&) = delete;
+    ReadAheadReader& operator=(const ReadAheadReader&) = delete;
+
+    const std::vector<Field>& fields() const override { return batches_.fields(); }
+    Status next(Row& row, bool& has_row) override { return batches_.next(row, has_row); }
+
+private:
+    std::unique_ptr<TableReader> source_;
+    RowBatches batches_;
+    std::thread thread_;   // last: starts once the members above are made
+};
+
+}  // namespace
+
+std::unique_ptr<TableReader> read_ahead(std::unique_ptr<TableReader> source) {
+    return std::make_unique<ReadAheadReader>(std::move(source));
+}
+
+Status write_behind(TableReader& source, const std::function<Status(TableReader&)>& write) {
+    RowBatches batches(source.fields());
+    Status written;
+    std::exception_ptr thrown;
+    std::thread writer([&] {
+        try {
+            written = write(batches);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        batches.stop();   // a writer that gave up needs no more rows
+    });
+    batches.produce(source);   // never throws: the source's exceptions travel in the batches
+    writer.join();
+    if (thrown) std::rethrow_exception(thrown);
+    return written;
+}
+
+}  // namespace tabulon
