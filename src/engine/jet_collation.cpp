@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace tabulon::engine {
 namespace {
@@ -33,6 +36,39 @@ uint32_t fold(uint32_t c) {
     if (c >= 0x400 && c <= 0x40F) return c + 80;
     if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;          // full-width Latin capitals
     return c;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t load_word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Eight ASCII bytes with 'A'..'Z' made lower case. Each byte is below 0x80, so adding to it
+// never carries into the next: the high bit of b + 0x3F says b >= 'A', of b + 0x25 b > 'Z'.
+uint64_t fold_ascii_word(uint64_t w) {
+    const uint64_t from_a = w + 0x3F3F3F3F3F3F3F3Full;
+    const uint64_t past_z = w + 0x2525252525252525ull;
+    const uint64_t upper = from_a & ~past_z & kHighBits;
+    return w | (upper >> 2);
+}
+
+// Compares eight bytes of a with eight of b when all sixteen are ASCII (order: <0, 0, >0);
+// false when some byte is not.
+bool compare_ascii_words(const char* a, const char* b, int& order) {
+    const uint64_t x = load_word(a);
+    const uint64_t y = load_word(b);
+    if (((x | y) & kHighBits) != 0) return false;
+    order = 0;
+    if (x == y) return true;
+    const uint64_t fx = fold_ascii_word(x);
+    const uint64_t fy = fold_ascii_word(y);
+    // The first byte in text order is the lowest in the (little-endian) word: swapped, the words
+    // compare as the texts do.
+    if (fx != fy) order = __builtin_bswap64(fx) < __builtin_bswap64(fy) ? -1 : 1;
+    return true;
 }
 
 bool is_digit_char(uint32_t c) { return c >= '0' && c <= '9'; }
@@ -102,6 +138,24 @@ bool like_at(std::string_view t, size_t i, std::string_view p, size_t j) {
 
 int jet_compare(std::string_view a, std::string_view b) {
     size_t i = 0, j = 0;
+    // Keys are mostly ASCII (codes, numbers, names): eight bytes at a time while both are ASCII.
+    // The loop below goes on from where the words stop: until then every byte was a character
+    // of its own in both texts, so i and j are still at the same character.
+    if constexpr (std::endian::native == std::endian::little) {
+        const size_t shorter = std::min(a.size(), b.size());
+        int order = 0;
+        while (i + 8 <= shorter && compare_ascii_words(a.data() + i, b.data() + i, order)) {
+            if (order != 0) return order;
+            i += 8;
+        }
+        // The rest of a short tail: the last eight bytes, overlapping bytes already found equal.
+        if (i < shorter && shorter >= 8 && i + 8 > shorter &&
+            compare_ascii_words(a.data() + shorter - 8, b.data() + shorter - 8, order)) {
+            if (order != 0) return order;
+            i = shorter;
+        }
+        j = i;
+    }
     while (i < a.size() && j < b.size()) {
         const unsigned char x = static_cast<unsigned char>(a[i]);
         const unsigned char y = static_cast<unsigned char>(b[j]);
