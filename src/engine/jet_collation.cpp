@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace tabulon::engine {
 namespace {
@@ -134,7 +135,55 @@ bool like_at(std::string_view t, size_t i, std::string_view p, size_t j) {
     return i == t.size();
 }
 
+void append_utf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+void sort_key_function(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!text) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    const int size = sqlite3_value_bytes(argv[0]);
+    const std::string key = jet_sort_key(std::string_view(text, size_t(size)));
+    sqlite3_result_text(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
+
+std::string jet_sort_key(std::string_view text) {
+    std::string key;
+    key.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            key += char((c >= 'A' && c <= 'Z') ? c + 32 : c);
+            ++i;
+            continue;
+        }
+        append_utf8(key, fold(next_code_point(text, i)));
+    }
+    return key;
+}
 
 int jet_compare(std::string_view a, std::string_view b) {
     size_t i = 0, j = 0;
@@ -184,6 +233,8 @@ bool jet_like(std::string_view text, std::string_view pattern) {
 
 void register_jet_collation(sqlite3* db, CollationPulse* pulse) {
     sqlite3_create_collation(db, "JET", SQLITE_UTF8, pulse, collate);
+    sqlite3_create_function_v2(db, "jet_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, sort_key_function, nullptr, nullptr, nullptr);
 }
 
 }  // namespace tabulon::engine

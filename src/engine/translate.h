@@ -86,11 +86,14 @@ private:
     Status in_select(const Expr& e, const Scope& scope, BoundExpr& out);
     Status arithmetic(const Expr& e, const Scope& scope, BoundExpr& out);
     Status select_items(const Select& s, const Scope& scope, SelectSql& out);
+    std::string group_term_sql(const BoundExpr& term, const std::string& uses) const;
 
     const Catalog& catalog_;
     SourceLoader loader_;
     int expr_counter_ = 0;
     int depth_ = 0;
+    // Set when an aggregate is translated whose value depends on the order of its group's rows.
+    bool group_row_order_matters_ = false;
 };
 
 // "a" compared with "b" with Jet's rules for mixed text and numbers.

@@ -64,6 +64,15 @@ std::string balanced(const std::vector<std::string>& operands, size_t from, size
            balanced(operands, middle, to, word) + ")";
 }
 
+// An aggregate whose value does not depend on the order of its group's rows: a count, or the
+// least or greatest number or date (of texts equal without regard to case, the one met first
+// would be kept).
+bool order_free_aggregate(const JetFunction& f, const std::vector<BoundExpr>& args) {
+    if (iequals(f.name, "Count")) return true;
+    if (!iequals(f.name, "Min") && !iequals(f.name, "Max")) return false;
+    return !args.empty() && !holds_text(args[0].type.type);
+}
+
 }  // namespace
 
 std::string string_literal(const std::string& text) {
@@ -379,6 +388,7 @@ Status Translator::call(const Expr& e, const Scope& scope, BoundExpr& out) {
                                             " cannot contain another aggregate");
         out.aggregate = out.aggregate || args[i].aggregate;
     }
+    if (f->aggregate && !order_free_aggregate(*f, args)) group_row_order_matters_ = true;
     if (iequals(f->name, "IIf")) {
         out.sql = "(CASE WHEN " + args[0].sql + " THEN " + args[1].sql + " ELSE " + args[2].sql + " END)";
         out.type = args[1].null_literal ? args[2].type : args[1].type;

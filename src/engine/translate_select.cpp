@@ -165,6 +165,8 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
     out = SelectSql();
     Scope scope;
     scope.outer = outer;
+    const bool outer_order_matters = group_row_order_matters_;
+    group_row_order_matters_ = false;
     TABULON_RETURN_IF_ERROR(from_list(s.from, scope, out.from_sql));
     TABULON_RETURN_IF_ERROR(select_items(s, scope, out));
     std::string sql = s.distinct ? "SELECT DISTINCT " : "SELECT ";
@@ -179,32 +181,50 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
         sql += " WHERE " + w.sql;
         collect_equalities(*s.where, scope, *this, out.equalities);
     }
-    if (!s.group_by.empty()) {
-        sql += " GROUP BY ";
-        for (size_t i = 0; i < s.group_by.size(); ++i) {
-            BoundExpr g;
-            TABULON_RETURN_IF_ERROR(expr(*s.group_by[i], scope, g));
-            sql += (i ? ", " : "") + g.sql;
-        }
-    }
+    std::vector<BoundExpr> groups(s.group_by.size());
+    for (size_t i = 0; i < s.group_by.size(); ++i)
+        TABULON_RETURN_IF_ERROR(expr(*s.group_by[i], scope, groups[i]));
+    std::string having;
     if (s.having) {
         BoundExpr h;
         TABULON_RETURN_IF_ERROR(expr(*s.having, scope, h));
-        sql += " HAVING " + h.sql;
+        having = " HAVING " + h.sql;
     }
+    std::string order;
     if (!s.order_by.empty()) {
-        sql += " ORDER BY ";
+        order = " ORDER BY ";
         for (size_t i = 0; i < s.order_by.size(); ++i) {
             BoundExpr o;
             TABULON_RETURN_IF_ERROR(expr(*s.order_by[i].expr, scope, o));
             if (holds_text(o.type.type) && !o.is_column) o.sql += " COLLATE JET";
-            sql += (i ? ", " : "") + o.sql + (s.order_by[i].descending ? " DESC" : "");
+            order += (i ? ", " : "") + o.sql + (s.order_by[i].descending ? " DESC" : "");
         }
     }
+    if (!groups.empty()) {
+        std::string uses;
+        for (const std::string& item : out.item_sql) uses += item + "\n";
+        uses += having + "\n" + order;
+        sql += " GROUP BY ";
+        for (size_t i = 0; i < groups.size(); ++i) sql += (i ? ", " : "") + group_term_sql(groups[i], uses);
+    }
+    sql += having + order;
     if (s.top >= 0) sql += " LIMIT " + std::to_string(s.top);
     out.plain = !s.distinct && s.top < 0 && s.group_by.empty() && !s.having && s.order_by.empty();
     out.sql = std::move(sql);
+    group_row_order_matters_ = group_row_order_matters_ || outer_order_matters;
     return Status::ok();
+}
+
+// A text grouped on is sorted by its jet_key: SQLite then compares bytes (its sorter's fast path)
+// instead of calling the JET collation some twenty times per row, and the groups, their rows
+// and their order are the same. Only where the text itself is not shown (uses: the select list,
+// HAVING and ORDER BY), as of a group SQLite shows the text of one of its rows, and only where
+// no aggregate depends on the order of a group's rows, which the key's sort need not keep.
+std::string Translator::group_term_sql(const BoundExpr& term, const std::string& uses) const {
+    if (!holds_text(term.type.type) || term.null_literal || term.literal || term.aggregate ||
+        group_row_order_matters_ || uses.find(term.sql) != std::string::npos)
+        return term.sql;
+    return "jet_key(" + term.sql + ")";
 }
 
 }  // namespace tabulon::engine

@@ -63,5 +63,26 @@ TEST(JetCompare, Cases) {
     }
 }
 
+TEST(JetSortKey, BytesOrderedAsTheTexts) {
+    // Every pair: the keys' byte order (memcmp, a prefix first) is the texts' JET order, and
+    // equal keys are texts equal without regard to case. Stray and cut-off bytes included.
+    const std::vector<std::string> texts = {
+        "", "a", "A", "ab", "aB", "Ab", "_", "@", "[", "`", "{", "0", "10", "9",
+        "\xC3\x84", "\xC3\xA4", "\xC3\xA4b", "\xC3\x97", "\xC3\xB7", "\xC3\xBF",
+        "\xC4\x81",                                   // a character after every Latin-1 one
+        "\xCE\xA9", "\xCF\x89", "\xD0\x96", "\xD0\xB6", "\xD0\x81", "\xD1\x91",
+        "\xEF\xBC\xA1", "\xEF\xBD\x81", "\xE4\xB8\x80", "\xF0\x9F\x98\x80",
+        "\x80", "\xFF", "a\x80", "a\xC3", "a\xE4\xB8", "\xC1\x81",   // stray, cut off, overlong
+        std::string("a\0b", 3), std::string("A\0", 2),
+    };
+    for (const std::string& a : texts)
+        for (const std::string& b : texts) {
+            const std::string ka = jet_sort_key(a), kb = jet_sort_key(b);
+            const int bytes = sign(ka.compare(kb));
+            ASSERT_EQ(bytes, sign(jet_compare(a, b))) << a << " | " << b;
+        }
+    EXPECT_EQ(jet_sort_key("AbC\xC3\x84\xCE\xA9"), "abc\xC3\xA4\xCF\x89");
+}
+
 }  // namespace
 }  // namespace tabulon::engine
