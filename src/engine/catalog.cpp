@@ -100,4 +100,16 @@ Status Catalog::find_index(const std::string& table, const std::string& name,
     });
 }
 
+Status Catalog::index_leads_with(const std::string& table, const std::string& column,
+                                 bool& out) const {
+    out = false;
+    sqlite3_stmt* stmt = nullptr;
+    TABULON_RETURN_IF_ERROR(prepare("SELECT ii.name FROM pragma_index_list(?1) AS il, "
+                                    "pragma_index_info(il.name) AS ii WHERE ii.seqno = 0",
+                                    table, stmt));
+    return each_row(db_, stmt, [&](sqlite3_stmt* s) {
+        if (iequals(column_text(s, 0), column)) out = true;
+    });
+}
+
 }  // namespace tabulon::engine

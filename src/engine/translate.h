@@ -86,7 +86,7 @@ private:
     Status in_select(const Expr& e, const Scope& scope, BoundExpr& out);
     Status arithmetic(const Expr& e, const Scope& scope, BoundExpr& out);
     Status select_items(const Select& s, const Scope& scope, SelectSql& out);
-    std::string group_term_sql(const BoundExpr& term, const std::string& uses) const;
+    Status group_term_sql(const BoundExpr& term, const std::string& uses, std::string& out) const;
 
     const Catalog& catalog_;
     SourceLoader loader_;

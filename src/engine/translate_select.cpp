@@ -205,7 +205,11 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
         for (const std::string& item : out.item_sql) uses += item + "\n";
         uses += having + "\n" + order;
         sql += " GROUP BY ";
-        for (size_t i = 0; i < groups.size(); ++i) sql += (i ? ", " : "") + group_term_sql(groups[i], uses);
+        for (size_t i = 0; i < groups.size(); ++i) {
+            std::string term;
+            TABULON_RETURN_IF_ERROR(group_term_sql(groups[i], uses, term));
+            sql += (i ? ", " : "") + term;
+        }
     }
     sql += having + order;
     if (s.top >= 0) sql += " LIMIT " + std::to_string(s.top);
@@ -218,13 +222,28 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
 // A text grouped on is sorted by its jet_key: SQLite then compares bytes (its sorter's fast path)
 // instead of calling the JET collation some twenty times per row, and the groups, their rows
 // and their order are the same. Only where the text itself is not shown (uses: the select list,
-// HAVING and ORDER BY), as of a group SQLite shows the text of one of its rows, and only where
-// no aggregate depends on the order of a group's rows, which the key's sort need not keep.
-std::string Translator::group_term_sql(const BoundExpr& term, const std::string& uses) const {
+// HAVING and ORDER BY), as of a group SQLite shows the text of one of its rows; only where no
+// aggregate depends on the order of a group's rows, which the key's sort need not keep; and not
+// for a column an index begins with, which SQLite reads in order without sorting.
+Status Translator::group_term_sql(const BoundExpr& term, const std::string& uses,
+                                  std::string& out) const {
+    out = term.sql;
     if (!holds_text(term.type.type) || term.null_literal || term.literal || term.aggregate ||
         group_row_order_matters_ || uses.find(term.sql) != std::string::npos)
-        return term.sql;
-    return "jet_key(" + term.sql + ")";
+        return Status::ok();
+    if (term.is_column) {
+        // A table this statement names otherwise (an alias, a loaded source): left as it is.
+        bool exists = false;
+        TABULON_RETURN_IF_ERROR(catalog_.exists(term.table, exists));
+        if (!exists) return Status::ok();
+        TableInfo table;
+        TABULON_RETURN_IF_ERROR(catalog_.find(term.table, table));
+        bool indexed = false;
+        TABULON_RETURN_IF_ERROR(catalog_.index_leads_with(table.name, term.column, indexed));
+        if (indexed) return Status::ok();
+    }
+    out = "jet_key(" + term.sql + ")";
+    return Status::ok();
 }
 
 }  // namespace tabulon::engine
