@@ -112,4 +112,14 @@ Status Catalog::index_leads_with(const std::string& table, const std::string& co
     });
 }
 
+Status Catalog::column_collation(const std::string& table, const std::string& column,
+                                 std::string& out) const {
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(db_, "main", table.c_str(), column.c_str(), nullptr,
+                                      &collation, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sqlite_failure(db_);
+    out = collation ? collation : "BINARY";
+    return Status::ok();
+}
+
 }  // namespace tabulon::engine

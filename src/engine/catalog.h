@@ -36,6 +36,9 @@ public:
     // Whether some index of the table (its stored name) has `column` as its first column: SQLite
     // can then read that column's values in order instead of sorting them.
     Status index_leads_with(const std::string& table, const std::string& column, bool& out) const;
+    // The collation a column of a table is declared with ("BINARY" when none).
+    Status column_collation(const std::string& table, const std::string& column,
+                            std::string& out) const;
 
 private:
     // The table when there is one, nothing when not; a failure only when SQLite fails.

@@ -219,7 +219,7 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
     return Status::ok();
 }
 
-// A text grouped on is sorted by its jet_key: SQLite then compares bytes (its sorter's fast path)
+// A text column grouped on is sorted by its jet_key: SQLite then compares bytes (its sorter's fast path)
 // instead of calling the JET collation some twenty times per row, and the groups, their rows
 // and their order are the same. Only where the text itself is not shown (uses: the select list,
 // HAVING and ORDER BY), as of a group SQLite shows the text of one of its rows; only where no
@@ -228,20 +228,22 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
 Status Translator::group_term_sql(const BoundExpr& term, const std::string& uses,
                                   std::string& out) const {
     out = term.sql;
-    if (!holds_text(term.type.type) || term.null_literal || term.literal || term.aggregate ||
-        group_row_order_matters_ || uses.find(term.sql) != std::string::npos)
+    if (!term.is_column || !holds_text(term.type.type) || group_row_order_matters_ ||
+        uses.find(term.sql) != std::string::npos)
         return Status::ok();
-    if (term.is_column) {
-        // A table this statement names otherwise (an alias, a loaded source): left as it is.
-        bool exists = false;
-        TABULON_RETURN_IF_ERROR(catalog_.exists(term.table, exists));
-        if (!exists) return Status::ok();
-        TableInfo table;
-        TABULON_RETURN_IF_ERROR(catalog_.find(term.table, table));
-        bool indexed = false;
-        TABULON_RETURN_IF_ERROR(catalog_.index_leads_with(table.name, term.column, indexed));
-        if (indexed) return Status::ok();
-    }
+    // A table this statement names otherwise (an alias, a loaded source): left as it is.
+    bool exists = false;
+    TABULON_RETURN_IF_ERROR(catalog_.exists(term.table, exists));
+    if (!exists) return Status::ok();
+    TableInfo table;
+    TABULON_RETURN_IF_ERROR(catalog_.find(term.table, table));
+    // Only a column that groups by the JET collation (an expression's text groups by its bytes).
+    std::string collation;
+    TABULON_RETURN_IF_ERROR(catalog_.column_collation(table.name, term.column, collation));
+    if (!iequals(collation, "JET")) return Status::ok();
+    bool indexed = false;
+    TABULON_RETURN_IF_ERROR(catalog_.index_leads_with(table.name, term.column, indexed));
+    if (indexed) return Status::ok();
     out = "jet_key(" + term.sql + ")";
     return Status::ok();
 }
