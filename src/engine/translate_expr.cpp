@@ -174,6 +174,7 @@ Status Translator::bind_expr(const Expr& e, const Scope& scope, BoundExpr& out) 
         const Field* f = nullptr;
         TABULON_RETURN_IF_ERROR(resolve_column(e, scope, t, f));
         out.sql = t->sql_name + "." + quote_name(f->name);
+        if (aggregate_depth_ == 0) bare_column_seen_ = true;
         out.type = *f;
         out.type.counter = false;
         out.is_column = true;
@@ -381,6 +382,7 @@ Status Translator::call(const Expr& e, const Scope& scope, BoundExpr& out) {
         return Status::ok();
     }
     std::vector<BoundExpr> args(e.args.size());
+    const InsideAggregate inside(*this, f->aggregate);
     for (size_t i = 0; i < e.args.size(); ++i) {
         TABULON_RETURN_IF_ERROR(expr(*e.args[i], scope, args[i]));
         if (f->aggregate && args[i].aggregate)

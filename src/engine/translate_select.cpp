@@ -1,5 +1,7 @@
 // SELECT to SQLite: FROM lists and join chains, the select list with Jet's output names, WHERE,
 // GROUP BY, HAVING, ORDER BY, TOP.
+#include <utility>
+
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
 #include "engine/parser.h"
@@ -97,6 +99,7 @@ Status Translator::select_items(const Select& s, const Scope& scope, SelectSql& 
     for (const SelectItem& item : s.items) {
         const Expr& e = *item.expr;
         if (e.kind == Expr::Kind::star) {
+            bare_column_seen_ = true;
             bool any = false;
             for (const ScopeTable& t : scope.tables) {
                 if (!e.table.empty() && !iequals(t.name, e.table)) continue;
@@ -158,17 +161,25 @@ Status Translator::select_items(const Select& s, const Scope& scope, SelectSql& 
 Status Translator::select(const Select& s, const Scope* outer, SelectSql& out) {
     Level level(*this);
     if (level.too_deep()) return too_deep_refusal();
-    return bind_select(s, outer, out);
+    // A SELECT's own columns and aggregates decide how it groups. To the SELECT around it, a
+    // subquery counts as showing row values, and its aggregates as its own.
+    const int outer_aggregate_depth = std::exchange(aggregate_depth_, 0);
+    const bool outer_order_matters = std::exchange(group_row_order_matters_, false);
+    const Status st = bind_select(s, outer, out);
+    aggregate_depth_ = outer_aggregate_depth;
+    group_row_order_matters_ = group_row_order_matters_ || outer_order_matters;
+    bare_column_seen_ = true;
+    return st;
 }
 
 Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& out) {
     out = SelectSql();
     Scope scope;
     scope.outer = outer;
-    const bool outer_order_matters = group_row_order_matters_;
-    group_row_order_matters_ = false;
     TABULON_RETURN_IF_ERROR(from_list(s.from, scope, out.from_sql));
+    bare_column_seen_ = false;
     TABULON_RETURN_IF_ERROR(select_items(s, scope, out));
+    bool shows_row_values = bare_column_seen_;
     std::string sql = s.distinct ? "SELECT DISTINCT " : "SELECT ";
     for (size_t i = 0; i < out.item_sql.size(); ++i)
         sql += (i ? ", " : "") + out.item_sql[i] + " AS " + quote_name(out.fields[i].name);
@@ -185,6 +196,7 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
     for (size_t i = 0; i < s.group_by.size(); ++i)
         TABULON_RETURN_IF_ERROR(expr(*s.group_by[i], scope, groups[i]));
     std::string having;
+    bare_column_seen_ = false;
     if (s.having) {
         BoundExpr h;
         TABULON_RETURN_IF_ERROR(expr(*s.having, scope, h));
@@ -200,14 +212,12 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
             order += (i ? ", " : "") + o.sql + (s.order_by[i].descending ? " DESC" : "");
         }
     }
+    shows_row_values = shows_row_values || bare_column_seen_;
     if (!groups.empty()) {
-        std::string uses;
-        for (const std::string& item : out.item_sql) uses += item + "\n";
-        uses += having + "\n" + order;
         sql += " GROUP BY ";
         for (size_t i = 0; i < groups.size(); ++i) {
-            std::string term;
-            TABULON_RETURN_IF_ERROR(group_term_sql(groups[i], uses, term));
+            std::string term = groups[i].sql;
+            if (!shows_row_values) TABULON_RETURN_IF_ERROR(group_term_sql(groups[i], term));
             sql += (i ? ", " : "") + term;
         }
     }
@@ -215,21 +225,18 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
     if (s.top >= 0) sql += " LIMIT " + std::to_string(s.top);
     out.plain = !s.distinct && s.top < 0 && s.group_by.empty() && !s.having && s.order_by.empty();
     out.sql = std::move(sql);
-    group_row_order_matters_ = group_row_order_matters_ || outer_order_matters;
     return Status::ok();
 }
 
-// A text column grouped on is sorted by its jet_key: SQLite then compares bytes (its sorter's fast path)
-// instead of calling the JET collation some twenty times per row, and the groups, their rows
-// and their order are the same. Only where the text itself is not shown (uses: the select list,
-// HAVING and ORDER BY), as of a group SQLite shows the text of one of its rows; only where no
-// aggregate depends on the order of a group's rows, which the key's sort need not keep; and not
-// for a column an index begins with, which SQLite reads in order without sorting.
-Status Translator::group_term_sql(const BoundExpr& term, const std::string& uses,
-                                  std::string& out) const {
+// A text column grouped on is sorted by its jet_key: SQLite then compares bytes (its sorter's
+// fast path) instead of calling the JET collation some twenty times per row, and the groups and
+// their order are the same. The caller asks only where no column is shown outside an aggregate
+// (of a group SQLite shows the values of one of its rows, and which one may follow the sort);
+// the key is used only where no aggregate depends on the order of a group's rows, and not for a
+// column an index begins with, which SQLite reads in order without sorting.
+Status Translator::group_term_sql(const BoundExpr& term, std::string& out) const {
     out = term.sql;
-    if (!term.is_column || !holds_text(term.type.type) || group_row_order_matters_ ||
-        uses.find(term.sql) != std::string::npos)
+    if (!term.is_column || !holds_text(term.type.type) || group_row_order_matters_)
         return Status::ok();
     // A table this statement names otherwise (an alias, a loaded source): left as it is.
     bool exists = false;
