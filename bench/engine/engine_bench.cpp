@@ -48,6 +48,9 @@ const Step kSteps[] = {
      "[表一]![F1] from 表一 where ([表一]![F1]=[表二]![F3])))",
      "CREATE TABLE 表二中不含表一数 AS SELECT 表二.F1, 表二.F3 FROM 表二 WHERE NOT EXISTS "
      "(SELECT 1 FROM 表一 WHERE 表一.F1 = 表二.F3);"},
+    {"grouping on a text key",
+     "select Count(*) as n, Min(F6) as lo into 分组 from 表一 group by [F2]",
+     "CREATE TABLE 分组 AS SELECT count(*) AS n, min(F6) AS lo FROM 表一 GROUP BY F2;"},
 };
 
 const char* kShellSettings =

@@ -129,4 +129,26 @@ Status Catalog::find_index(const std::string& table, const std::string& name,
     });
 }
 
+Status Catalog::index_leads_with(const std::string& table, const std::string& column,
+                                 bool& out) const {
+    out = false;
+    sqlite3_stmt* stmt = nullptr;
+    TABULON_RETURN_IF_ERROR(prepare("SELECT ii.name FROM pragma_index_list(?1) AS il, "
+                                    "pragma_index_info(il.name) AS ii WHERE ii.seqno = 0",
+                                    table, stmt));
+    return each_row(db_, stmt, [&](sqlite3_stmt* s) {
+        if (iequals(column_text(s, 0), column)) out = true;
+    });
+}
+
+Status Catalog::column_collation(const std::string& table, const std::string& column,
+                                 std::string& out) const {
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(db_, "main", table.c_str(), column.c_str(), nullptr,
+                                      &collation, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sqlite_failure(db_);
+    out = collation ? collation : "BINARY";
+    return Status::ok();
+}
+
 }  // namespace tabulon::engine

@@ -35,6 +35,13 @@ public:
     Status find_index(const std::string& table, const std::string& name,
                       std::optional<std::string>& out) const;
 
+    // Whether some index of the table (its stored name) has `column` as its first column: SQLite
+    // can then read that column's values in order instead of sorting them.
+    Status index_leads_with(const std::string& table, const std::string& column, bool& out) const;
+    // The collation a column of a table is declared with ("BINARY" when none).
+    Status column_collation(const std::string& table, const std::string& column,
+                            std::string& out) const;
+
 private:
     // The table when there is one, nothing when not; a failure only when SQLite fails.
     Status lookup(const std::string& name, std::optional<TableInfo>& out) const;

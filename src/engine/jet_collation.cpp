@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace tabulon::engine {
 namespace {
@@ -33,6 +37,39 @@ uint32_t fold(uint32_t c) {
     if (c >= 0x400 && c <= 0x40F) return c + 80;
     if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;          // full-width Latin capitals
     return c;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t load_word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Eight ASCII bytes with 'A'..'Z' made lower case. Each byte is below 0x80, so adding to it
+// never carries into the next: the high bit of b + 0x3F says b >= 'A', of b + 0x25 b > 'Z'.
+uint64_t fold_ascii_word(uint64_t w) {
+    const uint64_t from_a = w + 0x3F3F3F3F3F3F3F3Full;
+    const uint64_t past_z = w + 0x2525252525252525ull;
+    const uint64_t upper = from_a & ~past_z & kHighBits;
+    return w | (upper >> 2);
+}
+
+// Compares eight bytes of a with eight of b when all sixteen are ASCII (order: <0, 0, >0);
+// false when some byte is not.
+bool compare_ascii_words(const char* a, const char* b, int& order) {
+    const uint64_t x = load_word(a);
+    const uint64_t y = load_word(b);
+    if (((x | y) & kHighBits) != 0) return false;
+    order = 0;
+    if (x == y) return true;
+    const uint64_t fx = fold_ascii_word(x);
+    const uint64_t fy = fold_ascii_word(y);
+    // The first byte in text order is the lowest in the (little-endian) word: swapped, the words
+    // compare as the texts do.
+    if (fx != fy) order = __builtin_bswap64(fx) < __builtin_bswap64(fy) ? -1 : 1;
+    return true;
 }
 
 bool is_digit_char(uint32_t c) { return c >= '0' && c <= '9'; }
@@ -98,10 +135,76 @@ bool like_at(std::string_view t, size_t i, std::string_view p, size_t j) {
     return i == t.size();
 }
 
+void append_utf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+void sort_key_function(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!text) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    const int size = sqlite3_value_bytes(argv[0]);
+    const std::string key = jet_sort_key(std::string_view(text, size_t(size)));
+    sqlite3_result_text(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
+
+std::string jet_sort_key(std::string_view text) {
+    std::string key;
+    key.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            key += char((c >= 'A' && c <= 'Z') ? c + 32 : c);
+            ++i;
+            continue;
+        }
+        append_utf8(key, fold(next_code_point(text, i)));
+    }
+    return key;
+}
 
 int jet_compare(std::string_view a, std::string_view b) {
     size_t i = 0, j = 0;
+    // Keys are mostly ASCII (codes, numbers, names): eight bytes at a time while both are ASCII.
+    // The loop below goes on from where the words stop: until then every byte was a character
+    // of its own in both texts, so i and j are still at the same character.
+    if constexpr (std::endian::native == std::endian::little) {
+        const size_t shorter = std::min(a.size(), b.size());
+        int order = 0;
+        while (i + 8 <= shorter && compare_ascii_words(a.data() + i, b.data() + i, order)) {
+            if (order != 0) return order;
+            i += 8;
+        }
+        // The rest of a short tail: the last eight bytes, overlapping bytes already found equal.
+        if (i < shorter && shorter >= 8 && i + 8 > shorter &&
+            compare_ascii_words(a.data() + shorter - 8, b.data() + shorter - 8, order)) {
+            if (order != 0) return order;
+            i = shorter;
+        }
+        j = i;
+    }
     while (i < a.size() && j < b.size()) {
         const unsigned char x = static_cast<unsigned char>(a[i]);
         const unsigned char y = static_cast<unsigned char>(b[j]);
@@ -130,6 +233,8 @@ bool jet_like(std::string_view text, std::string_view pattern) {
 
 void register_jet_collation(sqlite3* db, CollationPulse* pulse) {
     sqlite3_create_collation(db, "JET", SQLITE_UTF8, pulse, collate);
+    sqlite3_create_function_v2(db, "jet_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, sort_key_function, nullptr, nullptr, nullptr);
 }
 
 }  // namespace tabulon::engine

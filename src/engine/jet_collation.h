@@ -4,6 +4,7 @@
 // DISTINCT, ORDER BY, joins and indexes all use it. Like patterns fold case the same way.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct sqlite3;
@@ -13,6 +14,13 @@ namespace tabulon::engine {
 // <0, 0, >0 as a before, equal to, after b, letter case ignored (ASCII, Latin-1, Greek,
 // Cyrillic and full-width Latin letters).
 int jet_compare(std::string_view a, std::string_view b);
+
+// A key whose byte order is the JET order of the texts: equal keys for texts equal without regard
+// to case, and memcmp order (a prefix first) for the rest. Each character is folded and written
+// in UTF-8 (a stray byte as the character of its value), so for valid UTF-8 the key is as long
+// as the text. The SQL function jet_key(x) gives it for a text and x itself for any other value
+// (numbers, Null), which the JET collation never compares either.
+std::string jet_sort_key(std::string_view text);
 
 // Jet's Like: * any run, ? one character, # one digit, [abc] [a-z] [!abc] one character of a
 // set; case ignored.
@@ -27,7 +35,7 @@ struct CollationPulse {
     uint32_t comparisons = 0;
 };
 
-// pulse (optional) must outlive the connection.
+// Registers the collation and jet_key. pulse (optional) must outlive the connection.
 void register_jet_collation(sqlite3* db, CollationPulse* pulse = nullptr);
 
 }  // namespace tabulon::engine

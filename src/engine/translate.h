@@ -77,6 +77,22 @@ private:
     private:
         Translator& t_;
     };
+    // Counts the aggregate calls whose arguments are being translated.
+    class InsideAggregate {
+    public:
+        InsideAggregate(Translator& t, bool aggregate) : t_(t), aggregate_(aggregate) {
+            if (aggregate_) ++t_.aggregate_depth_;
+        }
+        ~InsideAggregate() {
+            if (aggregate_) --t_.aggregate_depth_;
+        }
+        InsideAggregate(const InsideAggregate&) = delete;
+        InsideAggregate& operator=(const InsideAggregate&) = delete;
+
+    private:
+        Translator& t_;
+        bool aggregate_;
+    };
     Status bind_expr(const Expr& e, const Scope& scope, BoundExpr& out);
     Status bind_select(const Select& s, const Scope* outer, SelectSql& out);
     Status table_ref(const TableRef& t, Scope& scope, std::string& sql);
@@ -86,11 +102,18 @@ private:
     Status in_select(const Expr& e, const Scope& scope, BoundExpr& out);
     Status arithmetic(const Expr& e, const Scope& scope, BoundExpr& out);
     Status select_items(const Select& s, const Scope& scope, SelectSql& out);
+    Status group_term_sql(const BoundExpr& term, std::string& out) const;
 
     const Catalog& catalog_;
     SourceLoader loader_;
     int expr_counter_ = 0;
     int depth_ = 0;
+    // Set when an aggregate is translated whose value depends on the order of its group's rows.
+    bool group_row_order_matters_ = false;
+    // Set when a column is translated outside any aggregate's arguments; of a group, SQLite
+    // gives such a column's value from one of its rows.
+    bool bare_column_seen_ = false;
+    int aggregate_depth_ = 0;
 };
 
 // "a" compared with "b" with Jet's rules for mixed text and numbers.

@@ -64,6 +64,15 @@ std::string balanced(const std::vector<std::string>& operands, size_t from, size
            balanced(operands, middle, to, word) + ")";
 }
 
+// An aggregate whose value does not depend on the order of its group's rows: a count, or the
+// least or greatest number or date (of texts equal without regard to case, the one met first
+// would be kept).
+bool order_free_aggregate(const JetFunction& f, const std::vector<BoundExpr>& args) {
+    if (iequals(f.name, "Count")) return true;
+    if (!iequals(f.name, "Min") && !iequals(f.name, "Max")) return false;
+    return !args.empty() && !holds_text(args[0].type.type);
+}
+
 }  // namespace
 
 std::string string_literal(const std::string& text) {
@@ -165,6 +174,7 @@ Status Translator::bind_expr(const Expr& e, const Scope& scope, BoundExpr& out) 
         const Field* f = nullptr;
         TABULON_RETURN_IF_ERROR(resolve_column(e, scope, t, f));
         out.sql = t->sql_name + "." + quote_name(f->name);
+        if (aggregate_depth_ == 0) bare_column_seen_ = true;
         out.type = *f;
         out.type.counter = false;
         out.is_column = true;
@@ -372,6 +382,7 @@ Status Translator::call(const Expr& e, const Scope& scope, BoundExpr& out) {
         return Status::ok();
     }
     std::vector<BoundExpr> args(e.args.size());
+    const InsideAggregate inside(*this, f->aggregate);
     for (size_t i = 0; i < e.args.size(); ++i) {
         TABULON_RETURN_IF_ERROR(expr(*e.args[i], scope, args[i]));
         if (f->aggregate && args[i].aggregate)
@@ -379,6 +390,7 @@ Status Translator::call(const Expr& e, const Scope& scope, BoundExpr& out) {
                                             " cannot contain another aggregate");
         out.aggregate = out.aggregate || args[i].aggregate;
     }
+    if (f->aggregate && !order_free_aggregate(*f, args)) group_row_order_matters_ = true;
     if (iequals(f->name, "IIf")) {
         out.sql = "(CASE WHEN " + args[0].sql + " THEN " + args[1].sql + " ELSE " + args[2].sql + " END)";
         out.type = args[1].null_literal ? args[2].type : args[1].type;

@@ -1,5 +1,7 @@
 // SELECT to SQLite: FROM lists and join chains, the select list with Jet's output names, WHERE,
 // GROUP BY, HAVING, ORDER BY, TOP.
+#include <utility>
+
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
 #include "engine/parser.h"
@@ -97,6 +99,7 @@ Status Translator::select_items(const Select& s, const Scope& scope, SelectSql& 
     for (const SelectItem& item : s.items) {
         const Expr& e = *item.expr;
         if (e.kind == Expr::Kind::star) {
+            bare_column_seen_ = true;
             bool any = false;
             for (const ScopeTable& t : scope.tables) {
                 if (!e.table.empty() && !iequals(t.name, e.table)) continue;
@@ -158,7 +161,15 @@ Status Translator::select_items(const Select& s, const Scope& scope, SelectSql& 
 Status Translator::select(const Select& s, const Scope* outer, SelectSql& out) {
     Level level(*this);
     if (level.too_deep()) return too_deep_refusal();
-    return bind_select(s, outer, out);
+    // A SELECT's own columns and aggregates decide how it groups. To the SELECT around it, a
+    // subquery counts as showing row values, and its aggregates as its own.
+    const int outer_aggregate_depth = std::exchange(aggregate_depth_, 0);
+    const bool outer_order_matters = std::exchange(group_row_order_matters_, false);
+    const Status st = bind_select(s, outer, out);
+    aggregate_depth_ = outer_aggregate_depth;
+    group_row_order_matters_ = group_row_order_matters_ || outer_order_matters;
+    bare_column_seen_ = true;
+    return st;
 }
 
 Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& out) {
@@ -166,7 +177,9 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
     Scope scope;
     scope.outer = outer;
     TABULON_RETURN_IF_ERROR(from_list(s.from, scope, out.from_sql));
+    bare_column_seen_ = false;
     TABULON_RETURN_IF_ERROR(select_items(s, scope, out));
+    bool shows_row_values = bare_column_seen_;
     std::string sql = s.distinct ? "SELECT DISTINCT " : "SELECT ";
     for (size_t i = 0; i < out.item_sql.size(); ++i)
         sql += (i ? ", " : "") + out.item_sql[i] + " AS " + quote_name(out.fields[i].name);
@@ -179,31 +192,66 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
         sql += " WHERE " + w.sql;
         collect_equalities(*s.where, scope, *this, out.equalities);
     }
-    if (!s.group_by.empty()) {
-        sql += " GROUP BY ";
-        for (size_t i = 0; i < s.group_by.size(); ++i) {
-            BoundExpr g;
-            TABULON_RETURN_IF_ERROR(expr(*s.group_by[i], scope, g));
-            sql += (i ? ", " : "") + g.sql;
-        }
-    }
+    std::vector<BoundExpr> groups(s.group_by.size());
+    for (size_t i = 0; i < s.group_by.size(); ++i)
+        TABULON_RETURN_IF_ERROR(expr(*s.group_by[i], scope, groups[i]));
+    std::string having;
+    bare_column_seen_ = false;
     if (s.having) {
         BoundExpr h;
         TABULON_RETURN_IF_ERROR(expr(*s.having, scope, h));
-        sql += " HAVING " + h.sql;
+        having = " HAVING " + h.sql;
     }
+    std::string order;
     if (!s.order_by.empty()) {
-        sql += " ORDER BY ";
+        order = " ORDER BY ";
         for (size_t i = 0; i < s.order_by.size(); ++i) {
             BoundExpr o;
             TABULON_RETURN_IF_ERROR(expr(*s.order_by[i].expr, scope, o));
             if (holds_text(o.type.type) && !o.is_column) o.sql += " COLLATE JET";
-            sql += (i ? ", " : "") + o.sql + (s.order_by[i].descending ? " DESC" : "");
+            order += (i ? ", " : "") + o.sql + (s.order_by[i].descending ? " DESC" : "");
         }
     }
+    shows_row_values = shows_row_values || bare_column_seen_;
+    if (!groups.empty()) {
+        sql += " GROUP BY ";
+        for (size_t i = 0; i < groups.size(); ++i) {
+            std::string term = groups[i].sql;
+            if (!shows_row_values) TABULON_RETURN_IF_ERROR(group_term_sql(groups[i], term));
+            sql += (i ? ", " : "") + term;
+        }
+    }
+    sql += having + order;
     if (s.top >= 0) sql += " LIMIT " + std::to_string(s.top);
     out.plain = !s.distinct && s.top < 0 && s.group_by.empty() && !s.having && s.order_by.empty();
     out.sql = std::move(sql);
+    return Status::ok();
+}
+
+// A text column grouped on is sorted by its jet_key: SQLite then compares bytes (its sorter's
+// fast path) instead of calling the JET collation some twenty times per row, and the groups and
+// their order are the same. The caller asks only where no column is shown outside an aggregate
+// (of a group SQLite shows the values of one of its rows, and which one may follow the sort);
+// the key is used only where no aggregate depends on the order of a group's rows, and not for a
+// column an index begins with, which SQLite reads in order without sorting.
+Status Translator::group_term_sql(const BoundExpr& term, std::string& out) const {
+    out = term.sql;
+    if (!term.is_column || !holds_text(term.type.type) || group_row_order_matters_)
+        return Status::ok();
+    // A table this statement names otherwise (an alias, a loaded source): left as it is.
+    bool exists = false;
+    TABULON_RETURN_IF_ERROR(catalog_.exists(term.table, exists));
+    if (!exists) return Status::ok();
+    TableInfo table;
+    TABULON_RETURN_IF_ERROR(catalog_.find(term.table, table));
+    // Only a column that groups by the JET collation (an expression's text groups by its bytes).
+    std::string collation;
+    TABULON_RETURN_IF_ERROR(catalog_.column_collation(table.name, term.column, collation));
+    if (!iequals(collation, "JET")) return Status::ok();
+    bool indexed = false;
+    TABULON_RETURN_IF_ERROR(catalog_.index_leads_with(table.name, term.column, indexed));
+    if (indexed) return Status::ok();
+    out = "jet_key(" + term.sql + ")";
     return Status::ok();
 }
 

@@ -91,5 +91,24 @@ TEST_F(QueryPlan, RowNumbersAreLookedUpByRowid) {
     EXPECT_NE(in.find("SEARCH 表一 USING INTEGER PRIMARY KEY (rowid=?)"), std::string::npos) << in;
 }
 
+// Grouping on a text: sorted (by a folded key) when no index begins with it, read in the order
+// of an index that does, in any letter case of the names.
+TEST_F(QueryPlan, GroupingSortsOnlyWhereNoIndexGivesTheOrder) {
+    struct Case {
+        const char* statement;
+        bool sorts;
+    };
+    const Case cases[] = {
+        {"select Count(*) as n into 分组 from 表一 group by F1", false},
+        {"select Count(*) as n into 分组 from 表一 group by [表一]![f1]", false},
+        {"select Count(*) as n, Min(F1) as lo into 分组 from 表一 group by F2", true},
+        {"select Count(*) as n into 分组 from 表二 group by F1", true},
+    };
+    for (const Case& c : cases) {
+        const std::string p = plan(c.statement);
+        EXPECT_EQ(p.find("TEMP B-TREE FOR GROUP BY") != std::string::npos, c.sorts) << c.statement << "\n" << p;
+    }
+}
+
 }  // namespace
 }  // namespace tabulon::engine
