@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "formats/xlsx/utf8_writer.h"
+
 namespace tabulon::engine {
 namespace {
 
@@ -135,24 +137,6 @@ bool like_at(std::string_view t, size_t i, std::string_view p, size_t j) {
     return i == t.size();
 }
 
-void append_utf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 void sort_key_function(sqlite3_context* context, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
         sqlite3_result_value(context, argv[0]);
@@ -180,7 +164,7 @@ std::string jet_sort_key(std::string_view text) {
             ++i;
             continue;
         }
-        append_utf8(key, fold(next_code_point(text, i)));
+        xlsx::writer::append_utf8(key, fold(next_code_point(text, i)));
     }
     return key;
 }
