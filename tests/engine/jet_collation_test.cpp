@@ -68,7 +68,7 @@ TEST(JetSortKey, BytesOrderedAsTheTexts) {
     // equal keys are texts equal without regard to case. Stray and cut-off bytes included.
     const std::vector<std::string> texts = {
         "", "a", "A", "ab", "aB", "Ab", "_", "@", "[", "`", "{", "0", "10", "9",
-        "\xC3\x84", "\xC3\xA4", "\xC3\xA4b", "\xC3\x97", "\xC3\xB7", "\xC3\xBF",
+        "\xC3\x84", "\xC3\xA4", "\xC3\xA4" "b", "\xC3\x97", "\xC3\xB7", "\xC3\xBF",
         "\xC4\x81",                                   // a character after every Latin-1 one
         "\xCE\xA9", "\xCF\x89", "\xD0\x96", "\xD0\xB6", "\xD0\x81", "\xD1\x91",
         "\xEF\xBC\xA1", "\xEF\xBD\x81", "\xE4\xB8\x80", "\xF0\x9F\x98\x80",
