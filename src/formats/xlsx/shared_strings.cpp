@@ -1,11 +1,17 @@
 #include "formats/xlsx/shared_strings.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace tabulon::xlsx {
 namespace {
 
 constexpr size_t kMaxSharedStringBytes = size_t(1) << 30;
+// The most items room is made for ahead from the table's declared count; a count beyond it
+// (or a false one) only costs the vector's usual growth.
+constexpr size_t kMaxReservedItems = size_t(1) << 20;
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -49,8 +55,10 @@ class SharedStringsHandler : public XmlHandler {
 public:
     explicit SharedStringsHandler(std::vector<std::string>& out) : out_(out) {}
 
-    void start(std::string_view name, const char**) override {
-        if (name == "si") {
+    void start(std::string_view name, const char** attributes) override {
+        if (name == "sst") {
+            reserve(attribute(attributes, "uniqueCount"));
+        } else if (name == "si") {
             in_item_ = true;
             item_.clear();
             text_ = StringItemText();
@@ -78,6 +86,14 @@ public:
     }
 
 private:
+    void reserve(const char* declared) {
+        if (!declared) return;
+        size_t count = 0;
+        const char* end = declared + std::strlen(declared);
+        if (std::from_chars(declared, end, count).ptr != end) return;
+        out_.reserve(std::min(count, kMaxReservedItems));
+    }
+
     std::vector<std::string>& out_;
     bool in_item_ = false;
     StringItemText text_;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 #include "formats/sheet/cell_values.h"
 #include "formats/xlsx/shared_strings.h"
@@ -271,30 +274,157 @@ private:
     StringItemText inline_text_;
 };
 
+size_t row_bytes(const SheetRow& row) {
+    size_t n = sizeof(SheetRow) + row.cells.capacity() * sizeof(Cell);
+    for (const Cell& cell : row.cells)
+        if (cell.text.capacity() > 15) n += cell.text.capacity();   // beyond the inline buffer
+    return n;
+}
+
+// A second parse of the worksheet part on a thread of its own, fed the bytes of the first
+// reading as that reading goes. A sheet's first reading only learns its layout (the pass that
+// guesses the column types); this one keeps the rows meanwhile, so the reading after rewind()
+// starts from rows already parsed and the two parses run on two cores. It holds at most
+// `max_bytes` (rows kept and pieces waiting), and stops at an error in the part: the later
+// reading then parses the rest of the part itself, after the rows kept, and meets the error
+// there.
+class EarlyRows {
+public:
+    EarlyRows(const CellContext& context, std::string what, size_t max_bytes)
+        : max_bytes_(max_bytes), handler_(context, parsed_), xml_(handler_, std::move(what)),
+          thread_([this] { run(); }) {}
+
+    ~EarlyRows() { finish(); }
+
+    EarlyRows(const EarlyRows&) = delete;
+    EarlyRows& operator=(const EarlyRows&) = delete;
+
+    // A copy of the next piece of the part, `final` with the last one. Never waits: past the
+    // bound the parse stops instead.
+    void feed(const char* data, size_t size, bool final) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopped_) return;
+            if (held_bytes_ + size > max_bytes_) {
+                stopped_ = true;
+            } else {
+                pieces_.push_back(Piece{std::string(data, size), final});
+                held_bytes_ += size;
+            }
+        }
+        wake_.notify_one();
+    }
+
+    // Lets the thread parse what it was given, then ends it.
+    void finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // After finish(): the rows kept, the first rows of the sheet in order, and whether they
+    // are all of its rows.
+    std::deque<SheetRow>& rows() { return kept_; }
+    bool complete() const { return complete_; }
+
+private:
+    struct Piece {
+        std::string bytes;
+        bool final = false;
+    };
+
+    void run() {
+        for (;;) {
+            Piece piece;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stopped_ || closing_ || !pieces_.empty(); });
+                if (stopped_ || pieces_.empty()) {   // given up, or closed with nothing left
+                    stopped_ = true;
+                    return;
+                }
+                piece = std::move(pieces_.front());
+                pieces_.pop_front();
+                held_bytes_ -= piece.bytes.size();
+            }
+            const bool parsed = xml_.feed(piece.bytes.data(), piece.bytes.size(), piece.final).is_ok();
+            size_t kept = 0;
+            while (!parsed_.empty()) {
+                kept += row_bytes(parsed_.front());
+                kept_.push_back(std::move(parsed_.front()));
+                parsed_.pop_front();
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_bytes_ += kept;
+            complete_ = parsed && piece.final;
+            if (!parsed || piece.final || held_bytes_ > max_bytes_) {
+                stopped_ = true;
+                return;
+            }
+        }
+    }
+
+    const size_t max_bytes_;
+    std::deque<SheetRow> parsed_;   // what the handler closed during one feed
+    SheetHandler handler_;
+    XmlStream xml_;
+    std::deque<SheetRow> kept_;
+    bool complete_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Piece> pieces_;      // under mutex_
+    size_t held_bytes_ = 0;         // under mutex_: pieces waiting plus rows kept
+    bool stopped_ = false;          // under mutex_: takes no more pieces
+    bool closing_ = false;          // under mutex_
+    std::thread thread_;            // last: starts once the members above are made
+};
+
 class SheetCells : public sheet::CellSource {
 public:
     SheetCells(std::shared_ptr<const void> keep_alive, const ZipPackage& package,
-               const CellContext& context, std::string part, std::string sheet)
+               const CellContext& context, std::string part, std::string sheet,
+               size_t early_bytes)
         : keep_alive_(std::move(keep_alive)), package_(package), context_(context),
-          part_(std::move(part)), sheet_(std::move(sheet)), buffer_(kChunk) {}
+          part_(std::move(part)), sheet_(std::move(sheet)), early_bytes_(early_bytes),
+          buffer_(kChunk) {}
 
     Status rewind() override {
         rows_.clear();
+        early_rows_.clear();
         xml_.reset();
         handler_.reset();
         stream_.reset();
         ended_ = false;
+        skip_ = 0;
+        if (early_) {
+            early_->finish();
+            early_rows_ = std::move(early_->rows());
+            ended_ = early_->complete();
+            skip_ = ended_ ? 0 : early_rows_.size();
+            early_.reset();
+        }
         return Status::ok();
     }
 
     Status next_row(SheetRow& row, bool& has_row) override {
-        if (!stream_ && !ended_) TABULON_RETURN_IF_ERROR(start());
+        if (!early_rows_.empty()) {
+            row = std::move(early_rows_.front());
+            early_rows_.pop_front();
+            has_row = true;
+            return Status::ok();
+        }
         while (rows_.empty() && !ended_) {
+            if (!stream_) TABULON_RETURN_IF_ERROR(start());
             size_t got = 0;
             buffer_.resize(xml_->next_piece_size());
             TABULON_RETURN_IF_ERROR(stream_->read(buffer_.data(), buffer_.size(), got));
+            if (early_) early_->feed(buffer_.data(), got, got == 0);
             TABULON_RETURN_IF_ERROR(xml_->feed(buffer_.data(), got, got == 0));
             if (got == 0) ended_ = true;
+            for (; skip_ > 0 && !rows_.empty(); --skip_) rows_.pop_front();   // kept early
         }
         has_row = !rows_.empty();
         if (has_row) {
@@ -307,9 +437,13 @@ public:
 private:
     Status start() {
         TABULON_RETURN_IF_ERROR(package_.open_part(part_, stream_));
+        const std::string what =
+            "sheet \"" + sheet_ + "\" (" + part_ + ") of workbook " + package_.name();
         handler_ = std::make_unique<SheetHandler>(context_, rows_);
-        xml_ = std::make_unique<XmlStream>(
-            *handler_, "sheet \"" + sheet_ + "\" (" + part_ + ") of workbook " + package_.name());
+        xml_ = std::make_unique<XmlStream>(*handler_, what);
+        // Only the first reading is parsed twice: it is the one a rewind follows.
+        if (++readings_ == 1 && early_bytes_ > 0)
+            early_ = std::make_unique<EarlyRows>(context_, what, early_bytes_);
         return Status::ok();
     }
 
@@ -317,11 +451,16 @@ private:
     const ZipPackage& package_;
     const CellContext& context_;
     std::string part_, sheet_;
+    const size_t early_bytes_;
     std::vector<char> buffer_;
     std::deque<SheetRow> rows_;
+    std::deque<SheetRow> early_rows_;   // served before rows_ after a rewind
+    size_t skip_ = 0;                   // rows of this parse already served from early_rows_
+    int readings_ = 0;
     std::unique_ptr<PartStream> stream_;
     std::unique_ptr<SheetHandler> handler_;
     std::unique_ptr<XmlStream> xml_;   // declared after handler_: freed first
+    std::unique_ptr<EarlyRows> early_;
     bool ended_ = false;
 };
 
@@ -345,9 +484,10 @@ bool parse_column(const char* reference, uint32_t& column) {
 std::unique_ptr<sheet::CellSource> make_sheet_cells(std::shared_ptr<const void> keep_alive,
                                                     const ZipPackage& package,
                                                     const CellContext& context,
-                                                    std::string part, std::string sheet) {
+                                                    std::string part, std::string sheet,
+                                                    size_t early_bytes) {
     return std::make_unique<SheetCells>(std::move(keep_alive), package, context, std::move(part),
-                                        std::move(sheet));
+                                        std::move(sheet), early_bytes);
 }
 
 }  // namespace tabulon::xlsx

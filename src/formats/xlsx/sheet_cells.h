@@ -19,11 +19,20 @@ struct CellContext {
     bool date1904 = false;
 };
 
-// `keep_alive` holds whatever owns package and context.
+// The most bytes of rows (and of part not yet parsed) the first reading of a sheet parses
+// ahead on a second thread for the reading after rewind(): a few hundred thousand rows of a
+// narrow sheet.
+constexpr size_t kEarlyRowsBytes = size_t(64) << 20;
+
+// `keep_alive` holds whatever owns package and context. The first reading also parses the
+// part on a second thread, keeping up to `early_bytes` of rows, so that after a rewind (a
+// sheet is read once to learn its columns and again for its rows) the rows are there at once;
+// the reading goes on from the part after the rows kept.
 std::unique_ptr<sheet::CellSource> make_sheet_cells(std::shared_ptr<const void> keep_alive,
                                                     const ZipPackage& package,
                                                     const CellContext& context,
-                                                    std::string part, std::string sheet);
+                                                    std::string part, std::string sheet,
+                                                    size_t early_bytes = kEarlyRowsBytes);
 
 // "AB12" -> column 27 (0-based); false when the reference has no valid column.
 bool parse_column(const char* reference, uint32_t& column);
