@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/execute.h"
+#include "engine/in_list_set.h"
 #include "engine/jet_collation.h"
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
@@ -164,6 +165,7 @@ Status Connection::open_path(const std::filesystem::path& database, Durability d
     collation_pulse_ = CollationPulse{&Connection::on_collation_pulse, this, 0};
     register_jet_collation(db, &collation_pulse_);
     register_jet_functions(db);
+    register_in_list_function(db);
     db_ = db;
     install_tick();
     path_ = database;
@@ -287,6 +289,7 @@ Status Connection::open_query(const std::string& jet_select, std::unique_ptr<Tab
         return Status::invalid_argument("only a SELECT without INTO gives rows");
     Catalog catalog(db_);
     Translator tr(catalog, nullptr);
+    tr.reads_only();
     SelectSql q;
     TABULON_RETURN_IF_ERROR(tr.select(*s.select, nullptr, q));
     sqlite3_stmt* stmt = nullptr;
@@ -303,6 +306,7 @@ Status Connection::query_plan(const std::string& jet_sql, std::vector<std::strin
     if (s.kind != Statement::Kind::select) return Status::invalid_argument("only a SELECT has a plan");
     Catalog catalog(db_);
     Translator tr(catalog, nullptr);
+    tr.reads_only();
     SelectSql q;
     TABULON_RETURN_IF_ERROR(tr.select(*s.select, nullptr, q));
     sqlite3_stmt* stmt = nullptr;

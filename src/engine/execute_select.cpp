@@ -29,6 +29,7 @@ Status execute_select(ExecContext& ctx, const Statement& st) {
         if (taken) return Status::already_exists("table " + s.into_table + " already exists");
     }
     Translator t(ctx.catalog, ctx.source_loader());
+    t.reads_only();   // INTO writes a new table (or an external one), none the query reads
     SelectSql q;
     TABULON_RETURN_IF_ERROR(t.select(s, nullptr, q));
     if (!s.has_into) {

@@ -3,6 +3,7 @@
 // (case-insensitively), every expression gets its Jet type, and the result is written as
 // SQLite SQL with Jet's meaning (collation, mixed comparisons, Like, functions, output names).
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@ struct ScopeTable {
 struct Scope {
     std::vector<ScopeTable> tables;
     const Scope* outer = nullptr;
+    int level = 0;   // how many SELECTs enclose this one
 };
 
 struct BoundExpr {
@@ -56,6 +58,9 @@ public:
         : catalog_(catalog), loader_(std::move(loader)) {}
 
     Status select(const Select& s, const Scope* outer, SelectSql& out);
+    // The statement changes none of the tables it reads (a SELECT, with or without INTO): an
+    // uncorrelated In list of integers may then be read ahead into a set (see in_list_set.h).
+    void reads_only() { reads_only_ = true; }
     Status expr(const Expr& e, const Scope& scope, BoundExpr& out);
     // FROM list: fills the scope and writes the SQL of the list.
     Status from_list(const std::vector<TableRefPtr>& from, Scope& scope, std::string& sql);
@@ -114,6 +119,10 @@ private:
     // gives such a column's value from one of its rows.
     bool bare_column_seen_ = false;
     int aggregate_depth_ = 0;
+    bool reads_only_ = false;
+    // The level of the outermost scope a column was found in since it was last reset: a
+    // subquery whose columns are all found at its own level or deeper is not correlated.
+    int outermost_reference_ = INT_MAX;
 };
 
 // "a" compared with "b" with Jet's rules for mixed text and numbers.

@@ -1,7 +1,9 @@
 // Expressions to SQLite SQL. Text comparisons fold case through the JET collation (declared on
 // every text column; added here where neither side is a column); text against a number
 // compares as a number when the text reads as one and never matches otherwise (jet_num).
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/jet_functions.h"
 #include "engine/jet_types.h"
@@ -107,6 +109,7 @@ Status Translator::resolve_column(const Expr& e, const Scope& scope, const Scope
                     if (iequals(f.name, e.text)) {
                         table = &t;
                         field = &f;
+                        outermost_reference_ = std::min(outermost_reference_, s->level);
                         return Status::ok();
                     }
                 return Status::not_found("unknown column " + e.table + "." + e.text);
@@ -127,6 +130,7 @@ Status Translator::resolve_column(const Expr& e, const Scope& scope, const Scope
         if (found_table) {
             table = found_table;
             field = found_field;
+            outermost_reference_ = std::min(outermost_reference_, s->level);
             return Status::ok();
         }
     }
@@ -415,7 +419,10 @@ Status Translator::in_select(const Expr& e, const Scope& scope, BoundExpr& out) 
     BoundExpr x;
     TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
     SelectSql sub;
+    const int outer_reference = std::exchange(outermost_reference_, INT_MAX);
     TABULON_RETURN_IF_ERROR(select(*e.select, &scope, sub));
+    const bool correlated = outermost_reference_ <= scope.level;
+    outermost_reference_ = std::min(outer_reference, outermost_reference_);
     if (sub.fields.size() != 1)
         return Status::invalid_argument("the subquery of In must return one column");
     out.type = of_type(FieldType::YesNo);
@@ -432,6 +439,14 @@ Status Translator::in_select(const Expr& e, const Scope& scope, BoundExpr& out) 
     BoundExpr y;
     y.sql = sub.item_sql[0];
     y.type = sub.fields[0];
+    // A number column against a list of integers that needs nothing of the outer rows: read
+    // into a set once, instead of SQLite's b-tree built one value at a time.
+    if (reads_only_ && !correlated && x.is_column && is_number(x) &&
+        holds_integer(y.type.type)) {
+        out.sql = std::string("(") + (e.negated ? "NOT " : "") + "jet_in_list(" + x.sql + ", " +
+                  string_literal(sub.sql) + "))";
+        return Status::ok();
+    }
     std::string left = x.sql;
     const bool dates = x.type.type == FieldType::DateTime || y.type.type == FieldType::DateTime;
     // Text that reads as no number (date) stays text: it equals nothing in the list, so Not In

@@ -176,6 +176,7 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
     out = SelectSql();
     Scope scope;
     scope.outer = outer;
+    scope.level = outer ? outer->level + 1 : 0;
     TABULON_RETURN_IF_ERROR(from_list(s.from, scope, out.from_sql));
     bare_column_seen_ = false;
     TABULON_RETURN_IF_ERROR(select_items(s, scope, out));

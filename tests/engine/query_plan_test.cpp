@@ -72,7 +72,7 @@ TEST_F(QueryPlan, CommonRowsIsAnIndexJoin) {
 
 // Row numbers given to tables stored in order are their rowids: the advanced pages' positional
 // join and the first-record query's In look rows up by rowid, with no index of their own.
-TEST_F(QueryPlan, RowNumbersAreLookedUpByRowid) {
+TEST_F(QueryPlan, RowNumbersJoinByRowidAndTheirInListIsReadAsASet) {
     for (const char* sql : {"insert into 表一 values ('a', 'b'), ('c', 'd')",
                             "insert into 表二 values ('a', 'b', 'c')",
                             "alter table 表一 add access_临时id int identity(1,1)",
@@ -86,9 +86,17 @@ TEST_F(QueryPlan, RowNumbersAreLookedUpByRowid) {
         "[表一].access_临时id = [表二].access_临时id");
     EXPECT_NE(joined.find("SEARCH 表二 USING INTEGER PRIMARY KEY (rowid=?)"), std::string::npos)
         << joined;
+    // The list of numbers is read into a set once: no b-tree of it is built, and the rows are
+    // read in order.
     const std::string in = plan(
         "select * into 去所选重复结果 from 表一 where access_临时id in(select ID from 临时1)");
-    EXPECT_NE(in.find("SEARCH 表一 USING INTEGER PRIMARY KEY (rowid=?)"), std::string::npos) << in;
+    EXPECT_EQ(in.find("LIST SUBQUERY"), std::string::npos) << in;
+    EXPECT_NE(in.find("SCAN 表一"), std::string::npos) << in;
+    // Where the subquery names the outer row, it stays SQLite's own.
+    const std::string correlated = plan(
+        "select * into 去所选重复结果 from 表一 where access_临时id in(select ID from 临时1 "
+        "where ID = 表一.access_临时id)");
+    EXPECT_NE(correlated.find("CORRELATED"), std::string::npos) << correlated;
 }
 
 // Grouping on a text: sorted (by a folded key) when no index begins with it, read in the order
