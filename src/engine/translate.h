@@ -120,6 +120,7 @@ private:
     bool bare_column_seen_ = false;
     int aggregate_depth_ = 0;
     bool reads_only_ = false;
+    int in_list_sets_ = 0;   // jet_in_list calls written so far
     // The level of the outermost scope a column was found in since it was last reset: a
     // subquery whose columns are all found at its own level or deeper is not correlated.
     int outermost_reference_ = INT_MAX;

@@ -420,7 +420,11 @@ Status Translator::in_select(const Expr& e, const Scope& scope, BoundExpr& out) 
     TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
     SelectSql sub;
     const int outer_reference = std::exchange(outermost_reference_, INT_MAX);
+    const int sets_before = in_list_sets_;
     TABULON_RETURN_IF_ERROR(select(*e.select, &scope, sub));
+    // A subquery holding a set of its own stays a plain list: its text would otherwise be
+    // quoted inside the outer one's, twice as long at every level.
+    const bool holds_set = in_list_sets_ != sets_before;
     const bool correlated = outermost_reference_ <= scope.level;
     outermost_reference_ = std::min(outer_reference, outermost_reference_);
     if (sub.fields.size() != 1)
@@ -441,8 +445,9 @@ Status Translator::in_select(const Expr& e, const Scope& scope, BoundExpr& out) 
     y.type = sub.fields[0];
     // A number column against a list of integers that needs nothing of the outer rows: read
     // into a set once, instead of SQLite's b-tree built one value at a time.
-    if (reads_only_ && !correlated && x.is_column && is_number(x) &&
+    if (reads_only_ && !correlated && !holds_set && x.is_column && is_number(x) &&
         holds_integer(y.type.type)) {
+        ++in_list_sets_;
         out.sql = std::string("(") + (e.negated ? "NOT " : "") + "jet_in_list(" + x.sql + ", " +
                   string_literal(sub.sql) + "))";
         return Status::ok();
