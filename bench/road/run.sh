@@ -35,24 +35,29 @@ install_missing() {
 
 median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
 
-# measure OUT_VAR COMMAND...: runs the command RUNS times; OUT_VAR gets "seconds kilobytes
-# cpu-seconds" (medians), the peak being the largest resident size of the process or its
-# children, the processor time user plus system (on a busy machine the steadier figure; DuckDB
-# spends it on both cores).
-measure() {
-  local var=$1 i t m u s
+# Every tool runs once per round, the rounds one after another, so that a slow spell of a shared
+# machine falls on all of them alike rather than on the runs of one.
+declare -A samples
+
+# sample NAME COMMAND...: runs the command once and keeps its wall seconds, its peak resident
+# memory (the largest of the process and its children, in kilobytes) and its processor time
+# (user plus system; on a busy machine the steadier figure; DuckDB spends it on both cores).
+sample() {
+  local name=$1 t m u s
   shift
-  local times=() peaks=() cpus=()
-  for ((i = 0; i < runs; ++i)); do
-    /usr/bin/time -o "$work/time" -f '%e %M %U %S' "$@" > "$work/stdout" 2> "$work/stderr" || {
-      echo "failed: $*" >&2; cat "$work/stdout" "$work/stderr" >&2; exit 1; }
-    read -r t m u s < "$work/time"
-    times+=("$t")
-    peaks+=("$m")
-    cpus+=("$(awk -v a="$u" -v b="$s" 'BEGIN { print a + b }')")
-  done
-  printf -v "$var" '%s %s %s' "$(printf '%s\n' "${times[@]}" | median)" \
-    "$(printf '%s\n' "${peaks[@]}" | median)" "$(printf '%s\n' "${cpus[@]}" | median)"
+  /usr/bin/time -o "$work/time" -f '%e %M %U %S' "$@" > "$work/stdout" 2> "$work/stderr" || {
+    echo "failed: $*" >&2; cat "$work/stdout" "$work/stderr" >&2; exit 1; }
+  read -r t m u s < "$work/time"
+  samples[$name.t]+="$t "
+  samples[$name.m]+="$m "
+  samples[$name.c]+="$(awk -v a="$u" -v b="$s" 'BEGIN { print a + b }') "
+}
+
+# summary OUT_VAR NAME: OUT_VAR gets "seconds kilobytes cpu-seconds", the medians of NAME's runs.
+summary() {
+  local k values=()
+  for k in t m c; do values+=("$(tr ' ' '\n' <<< "${samples[$2.$k]}" | grep . | median)"); done
+  printf -v "$1" '%s %s %s' "${values[@]}"
 }
 
 # row LABEL "seconds kb cpu" "REFERENCE_SECONDS REFERENCE_KB REFERENCE_CPU"
@@ -66,24 +71,32 @@ row() {
 }
 
 csv_job() {  # job label
-  local job=$1 label=$2 d=$work/data ours
+  local job=$1 label=$2 d=$work/data ours base duck sql pan mil r
   local out=$work/out
-  case $job in
-    one) measure ours "$cli" compare --one-only --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
-    common) measure ours "$cli" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
-    first) measure ours "$cli" dedupe --field F1 "$d/a.csv" "$out/tabulon_$job.csv" ;;
-  esac
-  if [[ -n ${BASE_CLI:-} ]]; then
+  for ((r = 0; r < runs; ++r)); do
     case $job in
-      one) measure base "$BASE_CLI" compare --one-only --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/before_$job.csv" ;;
-      common) measure base "$BASE_CLI" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/before_$job.csv" ;;
-      first) measure base "$BASE_CLI" dedupe --field F1 "$d/a.csv" "$out/before_$job.csv" ;;
+      one) sample "$job.ours" "$cli" compare --one-only --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
+      common) sample "$job.ours" "$cli" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
+      first) sample "$job.ours" "$cli" dedupe --field F1 "$d/a.csv" "$out/tabulon_$job.csv" ;;
     esac
-  fi
-  measure duck node "$here/duckdb_road.mjs" "$job" "$d" "$out/duckdb_$job.csv"
-  measure sql "$here/sqlite_road.sh" "$job" "$d" "$out/sqlite3_$job.csv"
-  measure pan "$python" "$here/pandas_road.py" "$job" "$d" "$out/pandas_$job.csv"
-  measure mil "$here/miller_road.sh" "$job" "$d" "$out/miller_$job.csv"
+    if [[ -n ${BASE_CLI:-} ]]; then
+      case $job in
+        one) sample "$job.base" "$BASE_CLI" compare --one-only --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/before_$job.csv" ;;
+        common) sample "$job.base" "$BASE_CLI" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/before_$job.csv" ;;
+        first) sample "$job.base" "$BASE_CLI" dedupe --field F1 "$d/a.csv" "$out/before_$job.csv" ;;
+      esac
+    fi
+    sample "$job.duck" node "$here/duckdb_road.mjs" "$job" "$d" "$out/duckdb_$job.csv"
+    sample "$job.sql" "$here/sqlite_road.sh" "$job" "$d" "$out/sqlite3_$job.csv"
+    sample "$job.pan" "$python" "$here/pandas_road.py" "$job" "$d" "$out/pandas_$job.csv"
+    sample "$job.mil" "$here/miller_road.sh" "$job" "$d" "$out/miller_$job.csv"
+  done
+  summary ours "$job.ours"
+  [[ -z ${BASE_CLI:-} ]] || summary base "$job.base"
+  summary duck "$job.duck"
+  summary sql "$job.sql"
+  summary pan "$job.pan"
+  summary mil "$job.mil"
   echo "$label (wall time and processor time, each with its ratio to tabulon-cli's)"
   row "tabulon-cli" "$ours" "$ours"
   [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "$ours"
@@ -97,12 +110,18 @@ csv_job() {  # job label
 }
 
 xlsx_road() {
-  local d=$work/data out=$work/out ours sheetjs exceljs
+  local d=$work/data out=$work/out ours base sheetjs exceljs r
   node "$here/xlsx_road.mjs" make "$d/xlsx_source.csv" "$d/in.xlsx"
-  measure ours "$here/tabulon_xlsx_road.sh" "$cli" "$d/in.xlsx" "$out/tabulon.xlsx"
-  [[ -z ${BASE_CLI:-} ]] || measure base "$here/tabulon_xlsx_road.sh" "$BASE_CLI" "$d/in.xlsx" "$out/before.xlsx"
-  measure sheetjs node "$here/xlsx_road.mjs" sheetjs "$d/in.xlsx" "$out/sheetjs.xlsx"
-  measure exceljs node "$here/xlsx_road.mjs" exceljs "$d/in.xlsx" "$out/exceljs.xlsx"
+  for ((r = 0; r < runs; ++r)); do
+    sample xlsx.ours "$here/tabulon_xlsx_road.sh" "$cli" "$d/in.xlsx" "$out/tabulon.xlsx"
+    [[ -z ${BASE_CLI:-} ]] || sample xlsx.base "$here/tabulon_xlsx_road.sh" "$BASE_CLI" "$d/in.xlsx" "$out/before.xlsx"
+    sample xlsx.sheetjs node "$here/xlsx_road.mjs" sheetjs "$d/in.xlsx" "$out/sheetjs.xlsx"
+    sample xlsx.exceljs node "$here/xlsx_road.mjs" exceljs "$d/in.xlsx" "$out/exceljs.xlsx"
+  done
+  summary ours xlsx.ours
+  [[ -z ${BASE_CLI:-} ]] || summary base xlsx.base
+  summary sheetjs xlsx.sheetjs
+  summary exceljs xlsx.exceljs
   echo "xlsx road: $xlsx_rows rows x 6 columns read and written (ratios to tabulon-cli's)"
   row "tabulon-cli" "$ours" "$ours"
   [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "$ours"

@@ -337,6 +337,17 @@ private:
     };
 
     void run() {
+        try {
+            parse();
+        } catch (...) {
+            // Out of memory, most likely: the rows kept so far stay good, the rest is read later.
+            std::lock_guard<std::mutex> lock(mutex_);
+            complete_ = false;
+            stopped_ = true;
+        }
+    }
+
+    void parse() {
         for (;;) {
             Piece piece;
             {
