@@ -2,6 +2,10 @@
 // statement's duration; a target receives the query's fields and rows from its driver.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "engine/driver.h"
 #include "engine/execute.h"
 #include "engine/jet_types.h"
@@ -46,36 +50,74 @@ Status ExecContext::internal_name(const std::string& what, std::string& out) {
     }
 }
 
+namespace {
+
+// Rows inserted by one step of a multi-row INSERT: the statement's start (its transaction
+// check, the cursor on the table, the seek to its last row) is paid once for all of them.
+constexpr size_t kRowsPerInsert = 64;
+
+Status prepare_insert(ExecContext& ctx, const std::string& table, size_t columns, size_t rows,
+                      sqlite3_stmt** out) {
+    std::string one = "(";
+    for (size_t i = 0; i < columns; ++i) one += i ? ",?" : "?";
+    one += ")";
+    std::string sql = "INSERT INTO " + quote_name(table) + " VALUES ";
+    for (size_t r = 0; r < rows; ++r) sql += (r ? "," : "") + one;
+    return prepare(ctx.db, sql, out);
+}
+
+// Binds `rows` (texts in place: they outlive the step) and runs the statement once.
+Status insert_rows(ExecContext& ctx, sqlite3_stmt* stmt, const Row* rows, size_t count,
+                   size_t columns) {
+    int at = 1;
+    for (size_t r = 0; r < count; ++r)
+        for (size_t i = 0; i < columns; ++i, ++at) {
+            if (i < rows[r].size()) bind_value_in_place(stmt, at, rows[r][i]);
+            else sqlite3_bind_null(stmt, at);
+        }
+    const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+    Status st = done ? Status::ok() : sqlite_failure(ctx.db);
+    sqlite3_reset(stmt);
+    return st;
+}
+
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using OwnedStatement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+}  // namespace
+
 Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader) {
     const size_t n = reader.fields().size();
-    std::string sql = "INSERT INTO " + quote_name(table) + " VALUES (";
-    for (size_t i = 0; i < n; ++i) sql += i ? ",?" : "?";
-    sqlite3_stmt* stmt = nullptr;
-    TABULON_RETURN_IF_ERROR(prepare(ctx.db, sql + ")", &stmt));
-    Row row;
+    const size_t most_variables = size_t(sqlite3_limit(ctx.db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    const size_t per_insert = std::max<size_t>(1, std::min(kRowsPerInsert, most_variables / std::max<size_t>(n, 1)));
+    sqlite3_stmt* raw = nullptr;
+    TABULON_RETURN_IF_ERROR(prepare_insert(ctx, table, n, per_insert, &raw));
+    OwnedStatement many(raw);
+    OwnedStatement one;   // for the rows after the last full batch
+    std::vector<Row> rows(per_insert);
+    size_t held = 0;
     int64_t count = 0;
     for (;;) {
         bool has_row = false;
-        Status st = reader.next(row, has_row);
-        if (!st.is_ok()) {
-            sqlite3_finalize(stmt);
-            return st;
-        }
+        TABULON_RETURN_IF_ERROR(reader.next(rows[held], has_row));
         if (!has_row) break;
-        // The row outlives the step, so its texts are bound in place, not copied.
-        for (size_t i = 0; i < n; ++i) {
-            if (i < row.size()) bind_value_in_place(stmt, int(i + 1), row[i]);
-            else sqlite3_bind_null(stmt, int(i + 1));
+        if (++held == per_insert) {
+            TABULON_RETURN_IF_ERROR(insert_rows(ctx, many.get(), rows.data(), held, n));
+            held = 0;
         }
-        if (sqlite3_step(stmt) != SQLITE_DONE) {
-            Status err = sqlite_failure(ctx.db);
-            sqlite3_finalize(stmt);
-            return err;
-        }
-        sqlite3_reset(stmt);
         if (ctx.progress && ++count % 5000 == 0) ctx.progress(count);
     }
-    sqlite3_finalize(stmt);
+    if (held > 0) {
+        if (per_insert > 1) {
+            TABULON_RETURN_IF_ERROR(prepare_insert(ctx, table, n, 1, &raw));
+            one.reset(raw);
+        }
+        sqlite3_stmt* single = per_insert > 1 ? one.get() : many.get();
+        for (size_t r = 0; r < held; ++r)
+            TABULON_RETURN_IF_ERROR(insert_rows(ctx, single, &rows[r], 1, n));
+    }
     if (ctx.progress) ctx.progress(count);
     return Status::ok();
 }
