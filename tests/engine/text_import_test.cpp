@@ -57,6 +57,50 @@ TEST_F(TextImportTest, EveryRowArrivesInFileOrder) {
     EXPECT_EQ(i, rows);
 }
 
+// Rows are stored many to a statement: counts around a batch, and a table as wide as a text
+// file may be, all arrive whole and in order.
+TEST_F(TextImportTest, RowCountsAroundAnInsertBatchAllArrive) {
+    struct Case {
+        int rows;
+        int columns;
+    };
+    const Case cases[] = {{0, 2}, {1, 2}, {63, 2}, {64, 2}, {65, 2}, {129, 2}, {130, 255}};
+    for (const Case& c : cases) {
+        const std::string name = "rows" + std::to_string(c.rows) + "x" + std::to_string(c.columns);
+        std::string csv;
+        for (int i = 0; i < c.rows; ++i) {
+            csv += std::to_string(i);
+            for (int k = 1; k < c.columns; ++k) csv += ",v" + std::to_string(i * 1000 + k);
+            csv += "\r\n";
+        }
+        if (c.rows == 0) csv = "\r\n";
+        put(name + ".csv", csv);
+        std::string ini = "[" + name + ".csv]\r\nColNameHeader=False\r\nFormat=CSVDelimited\r\nCol1=n long\r\n";
+        for (int k = 1; k < c.columns; ++k)
+            ini += "Col" + std::to_string(k + 1) + "=c" + std::to_string(k) + " text\r\n";
+        put("schema.ini", ini);
+        ASSERT_TRUE(connection_.execute("SELECT * INTO " + name + " FROM [Text;FMT=Delimited;DATABASE=" +
+                                        folder_.path().string() + "/].[" + name + ".csv]")
+                        .is_ok())
+            << name;
+        std::unique_ptr<TableReader> reader;
+        ASSERT_TRUE(connection_.open_query("SELECT * FROM " + name, reader).is_ok()) << name;
+        Row row;
+        bool has = false;
+        int i = 0;
+        while (reader->next(row, has).is_ok() && has) {
+            ASSERT_EQ(row.size(), size_t(c.columns)) << name;
+            ASSERT_EQ(row[0], Value::integer(i)) << name << " row " << i;
+            ASSERT_EQ(row[size_t(c.columns) - 1],
+                      c.columns == 1 ? Value::integer(i)
+                                     : Value::text("v" + std::to_string(i * 1000 + c.columns - 1)))
+                << name << " row " << i;
+            ++i;
+        }
+        EXPECT_EQ(i, c.rows) << name;
+    }
+}
+
 // An error found while rows are being stored (a number no Double holds, seen only when its row
 // is converted) ends the statement with the reader's message, and the statement leaves no table,
 // neither the one it was filling nor its own working copy; the connection goes on working.
