@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "formats/status.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tabulon::engine {
 
@@ -62,5 +64,10 @@ Status rebuild_table(ExecContext& ctx, const TableInfo& info, const std::vector<
 Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader);
 // Prepares SQL; the SQLite message on failure.
 Status prepare(sqlite3* db, const std::string& sql, struct sqlite3_stmt** out);
+// A prepared statement finalized when its owner goes.
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* stmt) const;
+};
+using OwnedStatement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 }  // namespace tabulon::engine

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "engine/driver.h"
@@ -13,6 +12,8 @@
 #include "engine/sqlite_status.h"
 
 namespace tabulon::engine {
+
+void FinalizeStatement::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
 Status prepare(sqlite3* db, const std::string& sql, sqlite3_stmt** out) {
     if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), out, nullptr) == SQLITE_OK)
@@ -81,11 +82,6 @@ Status insert_rows(ExecContext& ctx, sqlite3_stmt* stmt, const Row* rows, size_t
     return st;
 }
 
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using OwnedStatement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
-
 }  // namespace
 
 Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader) {
@@ -95,7 +91,6 @@ Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader
     sqlite3_stmt* raw = nullptr;
     TABULON_RETURN_IF_ERROR(prepare_insert(ctx, table, n, per_insert, &raw));
     OwnedStatement many(raw);
-    OwnedStatement one;   // for the rows after the last full batch
     std::vector<Row> rows(per_insert);
     size_t held = 0;
     int64_t count = 0;
@@ -109,14 +104,10 @@ Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader
         }
         if (ctx.progress && ++count % 5000 == 0) ctx.progress(count);
     }
-    if (held > 0) {
-        if (per_insert > 1) {
-            TABULON_RETURN_IF_ERROR(prepare_insert(ctx, table, n, 1, &raw));
-            one.reset(raw);
-        }
-        sqlite3_stmt* single = per_insert > 1 ? one.get() : many.get();
-        for (size_t r = 0; r < held; ++r)
-            TABULON_RETURN_IF_ERROR(insert_rows(ctx, single, &rows[r], 1, n));
+    if (held > 0) {   // the rows after the last full batch, by a statement of their number
+        TABULON_RETURN_IF_ERROR(prepare_insert(ctx, table, n, held, &raw));
+        OwnedStatement rest(raw);
+        TABULON_RETURN_IF_ERROR(insert_rows(ctx, rest.get(), rows.data(), held, n));
     }
     if (ctx.progress) ctx.progress(count);
     return Status::ok();

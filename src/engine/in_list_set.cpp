@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/execute.h"
+
 namespace tabulon::engine {
 namespace {
 
@@ -24,7 +26,7 @@ public:
             error = sqlite3_errmsg(db);
             return false;
         }
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(stmt, sqlite3_finalize);
+        OwnedStatement owned(stmt);
         if (!stmt || (tail && *tail) || !sqlite3_stmt_readonly(stmt) ||
             sqlite3_column_count(stmt) != 1) {
             error = "jet_in_list takes one query of one column";
