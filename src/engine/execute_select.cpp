@@ -4,6 +4,7 @@
 
 #include "engine/execute.h"
 #include "engine/jet_types.h"
+#include "engine/key_grouping.h"
 
 namespace tabulon::engine {
 
@@ -46,6 +47,9 @@ Status execute_select(ExecContext& ctx, const Statement& st) {
         return Status::ok();
     }
     TABULON_RETURN_IF_ERROR(create_table_sql(ctx, s.into_table, q.fields));
+    bool grouped = false;
+    TABULON_RETURN_IF_ERROR(group_by_key_in_memory(ctx, s, q, s.into_table, grouped));
+    if (grouped) return Status::ok();
     return exec_sql(ctx.db, "INSERT INTO " + quote_name(s.into_table) + " " + q.sql);
 }
 

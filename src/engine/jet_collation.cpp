@@ -157,16 +157,20 @@ void sort_key_function(sqlite3_context* context, int, sqlite3_value** argv) {
 std::string jet_sort_key(std::string_view text) {
     std::string key;
     key.reserve(text.size());
+    append_jet_sort_key(text, key);
+    return key;
+}
+
+void append_jet_sort_key(std::string_view text, std::string& out) {
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            key += char((c >= 'A' && c <= 'Z') ? c + 32 : c);
+            out += char((c >= 'A' && c <= 'Z') ? c + 32 : c);
             ++i;
             continue;
         }
-        xlsx::writer::append_utf8(key, fold(next_code_point(text, i)));
+        xlsx::writer::append_utf8(out, fold(next_code_point(text, i)));
     }
-    return key;
 }
 
 int jet_compare(std::string_view a, std::string_view b) {

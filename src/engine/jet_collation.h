@@ -21,6 +21,8 @@ int jet_compare(std::string_view a, std::string_view b);
 // as the text. The SQL function jet_key(x) gives it for a text and x itself for any other value
 // (numbers, Null), which the JET collation never compares either.
 std::string jet_sort_key(std::string_view text);
+// The same key appended to out.
+void append_jet_sort_key(std::string_view text, std::string& out);
 
 // Jet's Like: * any run, ? one character, # one digit, [abc] [a-z] [!abc] one character of a
 // set; case ignored.
