@@ -13,10 +13,6 @@ namespace tabulon::xlsx::writer {
 namespace {
 
 constexpr zip_uint64_t kMaxEditedPart = 64u << 20;
-// zlib level for the worksheet part. On sheet XML level 5 deflates in half the time of the
-// default 6 for about 3% more bytes; the worksheet is nearly all of a package's size and
-// of the time spent writing it.
-constexpr zip_uint32_t kSheetDeflateLevel = 5;
 constexpr const char* kTransitional = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* kStrict = "http://purl.oclc.org/ooxml/officeDocument/relationships";
 constexpr const char* kWorksheetType =
@@ -504,7 +500,7 @@ Status PackageEditor::commit(std::optional<uint32_t> dos_time) {
             return Status::io_error("cannot add " + sheet_part_ + " to " + what_ + ": " +
                                     zip_strerror(zip_));
         body_ = nullptr;
-        zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kSheetDeflateLevel);
+        zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, zip_uint32_t(kSheetDeflateLevel));
         stamp(index);
     }
     return Status::ok();

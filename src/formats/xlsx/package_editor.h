@@ -17,6 +17,12 @@
 
 namespace tabulon::xlsx::writer {
 
+// zlib level for the worksheet part. On sheet XML level 5 deflates in half the time of the
+// default 6 for about 3% more bytes; the worksheet is nearly all of a package's size and
+// of the time spent writing it. A body deflated already (see parallel_deflate.h) is stored as
+// it stands.
+inline constexpr int kSheetDeflateLevel = 5;
+
 class PackageEditor {
 public:
     // `zip` stays owned by the caller; `parts` are parts not yet in the archive (a new package),

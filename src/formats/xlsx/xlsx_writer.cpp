@@ -1,6 +1,6 @@
 // Adding a worksheet to an Excel 2007 package, or creating the package (ECMA-376 Part 1, 18.2
-// and 18.3; Part 2 for the container). The sheet part is written streaming to a temporary file
-// and then stored in the archive; libzip writes the new archive beside the old one and renames it
+// and 18.3; Part 2 for the container). The sheet part is written streaming to a temporary file,
+// deflated on every core into another and stored in the archive as it stands; libzip writes the new archive beside the old one and renames it
 // into place, so a failure leaves the file as it was. Read back by xlsx_reader.
 
 #include "formats/xlsx/xlsx_writer.h"
@@ -15,6 +15,7 @@
 #include "formats/file_system.h"
 #include "formats/xlsx/export_sheet_name.h"
 #include "formats/xlsx/package_editor.h"
+#include "formats/xlsx/parallel_deflate.h"
 #include "formats/xlsx/sheet_xml_writer.h"
 
 namespace tabulon::xlsx {
@@ -70,12 +71,17 @@ Status add_sheet(const std::string& path, const std::string& sheet, TableReader&
     UniqueFile body(file_system().temporary_file());
     if (!body) return Status::io_error("cannot create a temporary file for " + path);
     TABULON_RETURN_IF_ERROR(write_sheet_xml(rows, styles, body.get(), path));
-    long length = std::ftell(body.get());
-    std::rewind(body.get());  // libzip 1.7 reads a FILE source from where it stands
-    zip_source_t* source =
-        length > 0 ? zip_source_filep(zip.get(), body.get(), 0, length) : nullptr;
+    const long length = std::ftell(body.get());
+    if (length <= 0) return Status::io_error("cannot store the worksheet in " + path);
+    std::rewind(body.get());
+    UniqueFile deflated(file_system().temporary_file());
+    if (!deflated) return Status::io_error("cannot create a temporary file for " + path);
+    DeflatedPart part;
+    TABULON_RETURN_IF_ERROR(deflate_in_parallel(body.get(), uint64_t(length), deflated.get(),
+                                                kSheetDeflateLevel, path, part));
+    body.reset();
+    zip_source_t* source = deflated_part_source(zip.get(), std::move(deflated), part);
     if (!source) return Status::io_error("cannot store the worksheet in " + path);
-    body.release();  // the source closes it
     TABULON_RETURN_IF_ERROR(editor.add_sheet(name, source));
     TABULON_RETURN_IF_ERROR(editor.commit());
     if (zip_close(zip.get()) != 0)
