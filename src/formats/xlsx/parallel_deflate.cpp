@@ -16,13 +16,25 @@ constexpr size_t kBlockBytes = size_t(1) << 20;
 constexpr size_t kWindowBytes = 32768;   // deflate's window: how far back a match may reach
 constexpr unsigned kMostThreads = 8;
 
+// One block and the deflate stream of its slot, kept from round to round (deflateReset instead
+// of a new stream: its state is a quarter of a megabyte). Never moved: the stream's state points
+// back at it.
 struct Block {
+    Block() = default;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() {
+        if (stream_ready) deflateEnd(&stream);
+    }
+
     std::string input;
     std::string dictionary;   // up to 32 KB of the bytes just before the block
     bool last = false;
     std::string output;
     uint32_t crc = 0;
     bool ok = false;
+    z_stream stream{};
+    bool stream_ready = false;
 };
 
 std::string window_before(const std::string& bytes) {
@@ -34,8 +46,13 @@ std::string window_before(const std::string& bytes) {
 bool deflate_block(Block& b, int level) {
     b.ok = false;
     b.crc = uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(b.input.data()), b.input.size()));
-    z_stream s{};
-    if (deflateInit2(&s, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    z_stream& s = b.stream;
+    if (b.stream_ready) {
+        if (deflateReset(&s) != Z_OK) return false;
+    } else {
+        if (deflateInit2(&s, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+        b.stream_ready = true;
+    }
     bool ok = b.dictionary.empty() ||
               deflateSetDictionary(&s, reinterpret_cast<const Bytef*>(b.dictionary.data()),
                                    uInt(b.dictionary.size())) == Z_OK;
@@ -48,18 +65,19 @@ bool deflate_block(Block& b, int level) {
     const int flush = b.last ? Z_FINISH : Z_SYNC_FLUSH;
     while (ok) {
         const int code = deflate(&s, flush);
-        if (code == Z_STREAM_END) break;
-        if (code != Z_OK && code != Z_BUF_ERROR) ok = false;
-        else if (s.avail_out > 0 && !b.last) break;   // the flush is complete
-        else if (s.avail_out == 0) {
-            const size_t used = b.output.size();
-            b.output.resize(used * 2);
-            s.next_out = reinterpret_cast<Bytef*>(b.output.data() + used);
-            s.avail_out = uInt(b.output.size() - used);
+        // A sync flush is complete when deflate leaves room in the output; the last block when
+        // the stream has ended.
+        if (b.last ? code == Z_STREAM_END : code == Z_OK && s.avail_out > 0) break;
+        if ((code != Z_OK && code != Z_BUF_ERROR) || s.avail_out > 0) {
+            ok = false;   // no progress with room left
+            break;
         }
+        const size_t used = b.output.size();
+        b.output.resize(used * 2);
+        s.next_out = reinterpret_cast<Bytef*>(b.output.data() + used);
+        s.avail_out = uInt(b.output.size() - used);
     }
     b.output.resize(b.output.size() - s.avail_out);
-    deflateEnd(&s);
     b.ok = ok;
     return ok;
 }
