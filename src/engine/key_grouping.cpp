@@ -80,32 +80,18 @@ bool item_aggregate(const Expr& e, Aggregate& out) {
 // recognise, or cannot bind, is left to SQLite (which reports any error in it).
 Status make_plan(ExecContext& ctx, const Select& s, const SelectSql& q, Plan& plan, bool& fits) {
     fits = false;
-    if (s.distinct || s.top >= 0 || s.having || !s.order_by.empty() || s.group_by.size() != 1 ||
-        s.from.size() != 1 || s.from[0]->kind != TableRef::Kind::named ||
-        s.group_by[0]->kind != Expr::Kind::column || s.items.empty() || q.fields.size() != s.items.size())
+    // The translator groups by the key's bytes only where the order is the JET collation's and
+    // no index gives SQLite the rows in key order without sorting: the order kept here.
+    if (q.jet_key_group.empty() || s.distinct || s.top >= 0 || s.having || !s.order_by.empty() ||
+        s.from.size() != 1 || s.from[0]->kind != TableRef::Kind::named || s.items.empty() ||
+        q.fields.size() != s.items.size())
         return Status::ok();
     Translator tr(ctx.catalog, nullptr);
     Scope scope;
     std::string from_sql;
     if (!tr.from_list(s.from, scope, from_sql).is_ok()) return Status::ok();
-    const auto column_sql = [](const ScopeTable* t, const Field* f) {
-        return t->sql_name + "." + quote_name(f->name);
-    };
-
-    const ScopeTable* key_table = nullptr;
-    const Field* key = nullptr;
-    if (!tr.resolve_column(*s.group_by[0], scope, key_table, key).is_ok() || !holds_text(key->type))
-        return Status::ok();
-    // As the translator's GROUP BY: a column of the JET collation, with no index that would give
-    // SQLite its rows in key order without sorting.
     TableInfo info;
     TABULON_RETURN_IF_ERROR(ctx.catalog.find(s.from[0]->name, info));
-    std::string collation;
-    TABULON_RETURN_IF_ERROR(ctx.catalog.column_collation(info.name, key->name, collation));
-    if (!iequals(collation, "JET")) return Status::ok();
-    bool indexed = false;
-    TABULON_RETURN_IF_ERROR(ctx.catalog.index_leads_with(info.name, key->name, indexed));
-    if (indexed) return Status::ok();
 
     std::string values;
     int value_columns = 0;
@@ -122,9 +108,9 @@ Status make_plan(ExecContext& ctx, const Select& s, const SelectSql& q, Plan& pl
         if (!tr.resolve_column(*item.expr->args[0], scope, table, f).is_ok()) return Status::ok();
         if ((a == Aggregate::min || a == Aggregate::max) && !holds_integer(f->type)) return Status::ok();
         plan.value_column.push_back(value_columns++);
-        values += ", " + column_sql(table, f);
+        values += ", " + table->sql_name + "." + quote_name(f->name);
     }
-    plan.scan_sql = "SELECT " + column_sql(key_table, key) + values + " FROM " + from_sql;
+    plan.scan_sql = "SELECT " + q.jet_key_group + values + " FROM " + from_sql;
     if (!q.where_sql.empty()) plan.scan_sql += " WHERE " + q.where_sql;
     plan.size_sql = "SELECT max(rowid) FROM " + quote_name(info.name);
     fits = true;
@@ -149,8 +135,8 @@ Status read_rows(ExecContext& ctx, const Plan& plan, size_t most_bytes, ReadRows
     // twice the memory (fresh pages are dear: a page fault is microseconds here). Room not
     // used is never touched.
     TABULON_RETURN_IF_ERROR(prepare(ctx.db, plan.size_sql, &raw));
-    int64_t size_hint = sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int64(raw, 0) : 0;
-    sqlite3_finalize(raw);
+    OwnedStatement size(raw);
+    const int64_t size_hint = sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int64(raw, 0) : 0;
     TABULON_RETURN_IF_ERROR(prepare(ctx.db, plan.scan_sql, &raw));
     OwnedStatement stmt(raw);
     out.value_columns = size_t(sqlite3_column_count(raw) - 1);

@@ -1,9 +1,9 @@
 #pragma once
 // SELECT Min(a), Max(b), Count(*), Count(c) ... INTO t FROM table [WHERE ...] GROUP BY k, with k
-// a text column of the JET collation and a, b integer columns: the shape of the query that
-// keeps the first record of each key. SQLite would sort a record per row in its sorter; here
-// each row's folded key (jet_key's bytes) is read once into memory and the keys are sorted as
-// fixed-size entries that carry their first eight bytes. The groups, their values and their
+// a text column the translator groups by its jet_key and a, b integer columns: the shape of the
+// query that keeps the first record of each key. SQLite would sort a record per row in its
+// sorter; here each row's folded key (jet_key's bytes) is read once into memory and the keys are
+// sorted as fixed-size entries that carry their first sixteen bytes. The groups, their values and their
 // order (the Null key first, then the keys' byte order) are those of the SQLite statement the
 // translator writes, in about half the time.
 

@@ -47,6 +47,9 @@ struct SelectSql {
     std::string where_sql;              // empty when there is no WHERE
     std::vector<std::pair<std::string, std::string>> equalities;  // top-level "a = b" of WHERE
     bool plain = false;                 // no DISTINCT, TOP, GROUP BY, HAVING, ORDER BY
+    // The SQL of the one GROUP BY term when it is a text column grouped by its jet_key (its
+    // groups then come in the byte order of their keys); empty otherwise.
+    std::string jet_key_group;
 };
 
 // Loads an external table of a FROM list (through its driver) and describes it.

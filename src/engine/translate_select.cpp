@@ -219,6 +219,7 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
         for (size_t i = 0; i < groups.size(); ++i) {
             std::string term = groups[i].sql;
             if (!shows_row_values) TABULON_RETURN_IF_ERROR(group_term_sql(groups[i], term));
+            if (groups.size() == 1 && term != groups[i].sql) out.jet_key_group = groups[i].sql;
             sql += (i ? ", " : "") + term;
         }
     }
