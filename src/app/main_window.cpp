@@ -17,7 +17,6 @@
 #include "exchange/path_parts.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/control_table.h"
-#include "exchange/ui/file_drop.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/work_files.h"
 #include "simpletext/simple_text_page.h"
@@ -148,7 +147,7 @@ void MainWindow::build_pages() {
     container->setGeometry(13, 111, 755, 455);
     container->tabBar()->hide();
     container->setDocumentMode(true);
-    选择夹1 = container;
+    page_container_ = container;
 
     auto* introduction = new QWidget;
     introduction->setObjectName("选择夹1:0");
@@ -161,7 +160,7 @@ void MainWindow::build_pages() {
     auto* inner = new ui::DesignTab(quick);
     inner->setObjectName("高级选择夹1");
     ui::place_on_page(inner, {0, 0, 755, 449});
-    高级选择夹1 = inner;
+    quick_tabs_ = inner;
     new simpletext::SimpleTextPage(inner);
     custom_text_page_ = new compare::CustomTextPage(inner);
     excel_mdb_page_ = new compare::ExcelMdbPage(inner);
@@ -172,8 +171,8 @@ void MainWindow::build_pages() {
     auto* query = new advanced::AdvancedPage(advanced::AdvancedKind::query, container);
     auto* update = new advanced::AdvancedPage(advanced::AdvancedKind::update, container);
     auto* remove = new advanced::AdvancedPage(advanced::AdvancedKind::remove, container);
-    update->share_dialogs(query->open_dialog, query->save_dialog);
-    remove->share_dialogs(query->open_dialog, query->save_dialog);
+    update->share_dialogs_of(*query);
+    remove->share_dialogs_of(*query);
 
     auto* about = new QWidget;
     about->setObjectName("选择夹1:5");
@@ -222,15 +221,15 @@ void MainWindow::navigate(PictureButton* button, int page) {
     ui::clean_work_files();
     for (PictureButton* each : navigation_) each->set_selected(false);
     button->set_selected(true);
-    选择夹1->setCurrentIndex(page);
+    page_container_->setCurrentIndex(page);
 }
 
 MainWindow::OpenTarget MainWindow::open_target(const std::string& kind) const {
     if (kind == "xls" || kind == "xlsx" || kind == "mdb")
-        return {excel_mdb_page_, excel_mdb_page_->打开表一, excel_mdb_page_->通用对话框1};
+        return {excel_mdb_page_, [page = excel_mdb_page_](const QString& path) { page->open_table_one(path); }};
     if (kind == "csv" || kind == "txt")
-        return {custom_text_page_, custom_text_page_->_t_读入表一, custom_text_page_->_t_通用对话框1};
-    if (kind == "dbf") return {dbf_page_, dbf_page_->按钮6, dbf_page_->通用对话框5};
+        return {custom_text_page_, [page = custom_text_page_](const QString& path) { page->open_table_one(path); }};
+    if (kind == "dbf") return {dbf_page_, [page = dbf_page_](const QString& path) { page->open_table_one(path); }};
     return {};
 }
 
@@ -239,8 +238,8 @@ bool MainWindow::open_from_desktop(const QString& path) {
     if (!target.page) return false;
     // The way a user gets there: the quick-operations button, then the page's tab.
     navigate(navigation_[0], 1);
-    高级选择夹1->setCurrentWidget(target.page);
-    ui::open_as_chosen(target.open, target.dialog, QFileInfo(path).absoluteFilePath());
+    quick_tabs_->setCurrentWidget(target.page);
+    target.open_table_one(QFileInfo(path).absoluteFilePath());
     return true;
 }
 

@@ -8,13 +8,12 @@
 #include <QPoint>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 
-class QPushButton;
 class QTabWidget;
 
 namespace tabulon::ui {
-class CommonDialog;
 class PictureButton;
 }  // namespace tabulon::ui
 namespace tabulon::compare {
@@ -48,17 +47,16 @@ private:
     void build_about_page(QWidget* page);
     void navigate(ui::PictureButton* button, int page);
 
-    // The comparison page for a file kind, its table-one open button and that button's dialog
-    // (all null for a kind no comparison page reads).
+    // The comparison page for a file kind and its way of opening a file as table one (page null
+    // for a kind no comparison page reads).
     struct OpenTarget {
         QWidget* page = nullptr;
-        QPushButton* open = nullptr;
-        ui::CommonDialog* dialog = nullptr;
+        std::function<void(const QString&)> open_table_one;
     };
     OpenTarget open_target(const std::string& kind) const;
 
-    QTabWidget* 选择夹1 = nullptr;
-    QTabWidget* 高级选择夹1 = nullptr;
+    QTabWidget* page_container_ = nullptr;  // 选择夹1
+    QTabWidget* quick_tabs_ = nullptr;      // 高级选择夹1, the quick-operation pages
     compare::ExcelMdbPage* excel_mdb_page_ = nullptr;
     compare::CustomTextPage* custom_text_page_ = nullptr;
     compare::DbfPage* dbf_page_ = nullptr;

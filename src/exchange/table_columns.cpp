@@ -13,12 +13,19 @@ Status table_fields(workdb::EngineKind engine, const std::string& table, std::ve
     return st;
 }
 
+Status list_columns(workdb::EngineKind engine, const std::string& table, std::vector<std::string>& names,
+                    std::string_view base) {
+    names.clear();
+    std::vector<Field> fields;
+    TABULON_RETURN_IF_ERROR(table_fields(engine, table, fields, base));
+    for (const Field& f : fields) names.push_back(f.name);
+    return Status::ok();
+}
+
 std::vector<std::string> list_columns(workdb::EngineKind engine, const std::string& table,
                                       std::string_view base) {
-    std::vector<Field> fields;
     std::vector<std::string> names;
-    if (!table_fields(engine, table, fields, base).is_ok()) return names;
-    for (const Field& f : fields) names.push_back(f.name);
+    (void)list_columns(engine, table, names, base);
     return names;
 }
 

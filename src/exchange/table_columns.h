@@ -17,7 +17,11 @@ namespace tabulon::exchange {
 Status table_fields(workdb::EngineKind engine, const std::string& table, std::vector<Field>& out,
                     std::string_view base = workdb::kWorkBase);
 
-// Their names only (empty when the table cannot be opened).
+// Their names only, with the reason when the table cannot be opened (and no names).
+Status list_columns(workdb::EngineKind engine, const std::string& table, std::vector<std::string>& names,
+                    std::string_view base = workdb::kWorkBase);
+
+// The same without the reason (empty when the table cannot be opened).
 std::vector<std::string> list_columns(workdb::EngineKind engine, const std::string& table,
                                       std::string_view base = workdb::kWorkBase);
 

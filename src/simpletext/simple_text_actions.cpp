@@ -28,10 +28,10 @@ void SimpleTextActions::connect_buttons() {
         QPushButton* button;
         SetOperation operation;
     } set_buttons[] = {
-        {page_.t_取交集, common_lines},
-        {page_.t_取B减交集, b_without_a},
-        {page_.t_取A减交集, a_without_b},
-        {page_.t_取并集, merge_lines},
+        {page_.common_lines_button_, common_lines},
+        {page_.b_without_a_button_, b_without_a},
+        {page_.a_without_b_button_, a_without_b},
+        {page_.merge_button_, merge_lines},
     };
     for (const auto& [button, operation] : set_buttons)
         connect(button, &QPushButton::clicked, this, [this, operation = operation] { run_set_operation(operation); });
@@ -40,23 +40,23 @@ void SimpleTextActions::connect_buttons() {
         QPushButton* button;
         QPlainTextEdit* box;
     } repeat_buttons[] = {
-        {page_.t_剔除表A重复行, page_.t_编辑框1},
-        {page_.t_剔除表B重复行, page_.t_编辑框2},
-        {page_.t_剔除结果表重复行, page_.t_编辑框3},
+        {page_.remove_repeats_a_button_, page_.box_a_},
+        {page_.remove_repeats_b_button_, page_.box_b_},
+        {page_.remove_repeats_result_button_, page_.result_box_},
     };
     for (const auto& [button, box] : repeat_buttons)
         connect(button, &QPushButton::clicked, this, [this, box = box] { remove_repeated_lines_of(box); });
 
-    connect(page_.t_清空AB表, &QPushButton::clicked, this, &SimpleTextActions::clear_boxes_a_and_b);
+    connect(page_.clear_a_and_b_button_, &QPushButton::clicked, this, &SimpleTextActions::clear_boxes_a_and_b);
 }
 
 void SimpleTextActions::run_set_operation(SetOperation operation) {
-    const std::string a = read_box(*page_.t_编辑框1);
-    const std::string b = read_box(*page_.t_编辑框2);
+    const std::string a = read_box(*page_.box_a_);
+    const std::string b = read_box(*page_.box_b_);
     const BoxTexts boxes = operation(a, b);
-    write_if_changed(*page_.t_编辑框1, a, boxes.a);
-    write_if_changed(*page_.t_编辑框2, b, boxes.b);
-    write_box(*page_.t_编辑框3, boxes.result);
+    write_if_changed(*page_.box_a_, a, boxes.a);
+    write_if_changed(*page_.box_b_, b, boxes.b);
+    write_box(*page_.result_box_, boxes.result);
     if (boxes.result_too_large) ui::platform_services().message(QStringLiteral("结果过大，无法显示"));
 }
 
@@ -66,8 +66,8 @@ void SimpleTextActions::remove_repeated_lines_of(QPlainTextEdit* box) {
 }
 
 void SimpleTextActions::clear_boxes_a_and_b() {
-    write_box(*page_.t_编辑框1, {});
-    write_box(*page_.t_编辑框2, {});
+    write_box(*page_.box_a_, {});
+    write_box(*page_.box_b_, {});
 }
 
 }  // namespace tabulon::simpletext

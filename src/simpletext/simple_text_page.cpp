@@ -44,17 +44,17 @@ SimpleTextPage::SimpleTextPage(QTabWidget* host) {
     add_design_page(host, this, QStringLiteral("简单文本对比"));
     build_controls(this, kControls);
     replace_with_text_boxes(this, {"t_编辑框1", "t_编辑框2", "t_编辑框3"});
-    bind_control(this, t_编辑框1, "t_编辑框1");
-    bind_control(this, t_编辑框2, "t_编辑框2");
-    bind_control(this, t_编辑框3, "t_编辑框3");
-    bind_control(this, t_剔除表A重复行, "t_剔除表A重复行");
-    bind_control(this, t_剔除表B重复行, "t_剔除表B重复行");
-    bind_control(this, t_剔除结果表重复行, "t_剔除结果表重复行");
-    bind_control(this, t_清空AB表, "t_清空AB表");
-    bind_control(this, t_取交集, "t_取交集");
-    bind_control(this, t_取B减交集, "t_取B减交集");
-    bind_control(this, t_取A减交集, "t_取A减交集");
-    bind_control(this, t_取并集, "t_取并集");
+    bind_control(this, box_a_, "t_编辑框1");
+    bind_control(this, box_b_, "t_编辑框2");
+    bind_control(this, result_box_, "t_编辑框3");
+    bind_control(this, remove_repeats_a_button_, "t_剔除表A重复行");
+    bind_control(this, remove_repeats_b_button_, "t_剔除表B重复行");
+    bind_control(this, remove_repeats_result_button_, "t_剔除结果表重复行");
+    bind_control(this, clear_a_and_b_button_, "t_清空AB表");
+    bind_control(this, common_lines_button_, "t_取交集");
+    bind_control(this, b_without_a_button_, "t_取B减交集");
+    bind_control(this, a_without_b_button_, "t_取A减交集");
+    bind_control(this, merge_button_, "t_取并集");
     new SimpleTextActions(*this);
 }
 

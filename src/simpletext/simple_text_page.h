@@ -15,18 +15,21 @@ class SimpleTextPage : public QWidget {
 public:
     explicit SimpleTextPage(QTabWidget* host = nullptr);
 
-    // The controls the page's handlers work on, under their designed names.
-    QPlainTextEdit* t_编辑框1 = nullptr;
-    QPlainTextEdit* t_编辑框2 = nullptr;
-    QPlainTextEdit* t_编辑框3 = nullptr;
-    QPushButton* t_剔除表A重复行 = nullptr;
-    QPushButton* t_剔除表B重复行 = nullptr;
-    QPushButton* t_剔除结果表重复行 = nullptr;
-    QPushButton* t_清空AB表 = nullptr;
-    QPushButton* t_取交集 = nullptr;
-    QPushButton* t_取B减交集 = nullptr;
-    QPushButton* t_取A减交集 = nullptr;
-    QPushButton* t_取并集 = nullptr;
+private:
+    friend class SimpleTextActions;
+
+    // The controls, by role; their designed names are their objectNames.
+    QPlainTextEdit* box_a_ = nullptr;                      // t_编辑框1, 表A
+    QPlainTextEdit* box_b_ = nullptr;                      // t_编辑框2, 表B
+    QPlainTextEdit* result_box_ = nullptr;                 // t_编辑框3, 结果表
+    QPushButton* remove_repeats_a_button_ = nullptr;       // t_剔除表A重复行
+    QPushButton* remove_repeats_b_button_ = nullptr;       // t_剔除表B重复行
+    QPushButton* remove_repeats_result_button_ = nullptr;  // t_剔除结果表重复行
+    QPushButton* clear_a_and_b_button_ = nullptr;          // t_清空AB表
+    QPushButton* common_lines_button_ = nullptr;           // t_取交集 "取AB共有数"
+    QPushButton* b_without_a_button_ = nullptr;            // t_取B减交集 "取B中不含A数"
+    QPushButton* a_without_b_button_ = nullptr;            // t_取A减交集 "取A中不含B数"
+    QPushButton* merge_button_ = nullptr;                  // t_取并集 "合并AB"
 };
 
 }  // namespace tabulon::simpletext

@@ -3,6 +3,7 @@
 // and the query, update and delete with their exports read back by independent readers.
 
 #include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "advanced/support/work_folder.h"
 
 using namespace tabulon;
+using namespace tabulon::advanced_test::controls;
 using advanced::AdvancedKind;
 using advanced::AdvancedPage;
 using advanced_test::control;
@@ -58,8 +60,8 @@ private slots:
         query_ = new AdvancedPage(AdvancedKind::query, host_.get());
         update_ = new AdvancedPage(AdvancedKind::update, host_.get());
         remove_ = new AdvancedPage(AdvancedKind::remove, host_.get());
-        update_->share_dialogs(query_->open_dialog, query_->save_dialog);
-        remove_->share_dialogs(query_->open_dialog, query_->save_dialog);
+        update_->share_dialogs_of(*query_);
+        remove_->share_dialogs_of(*query_);
         host_->resize(760, 460);
         host_->show();
         QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
@@ -82,35 +84,61 @@ private slots:
         AdvancedPage* page = query_;
         open_and_read(page, *platform_, book);
         QCOMPARE(platform_->messages(), QStringList{QStringLiteral("还没有在下拉菜单中选择表名")});
-        QVERIFY(!page->read_button->isEnabled());
-        QVERIFY(page->temporary_names->count() == 0);
+        QVERIFY(!read_button(page)->isEnabled());
+        QVERIFY(temporary_names(page)->count() == 0);
 
         open_and_read(page, *platform_, book, 1, true);  // sheets 结果见表二, 数据
-        QVERIFY(page->header_check_box->isVisibleTo(page));
+        QVERIFY(header_check_box(page)->isVisibleTo(page));
         open_and_read(page, *platform_, text, -1, false, QStringLiteral("2"));
-        QVERIFY(!page->header_check_box->isVisibleTo(page));
-        QVERIFY(page->column_count_box->isVisibleTo(page));
-        QVERIFY(!page->delimiter_box->isVisibleTo(page));
-        QVERIFY(!page->table_name_combo->isVisibleTo(page));
+        QVERIFY(!header_check_box(page)->isVisibleTo(page));
+        QVERIFY(column_count_box(page)->isVisibleTo(page));
+        QVERIFY(!delimiter_box(page)->isVisibleTo(page));
+        QVERIFY(!table_name_combo(page)->isVisibleTo(page));
         open_and_read(page, *platform_, book, 0);
-        QCOMPARE(entries(page->opened_files), (QStringList{"书.xlsx", "书.xlsx", "表.csv", "书.xlsx"}));
-        QCOMPARE(entries(page->status_opened_files), entries(page->opened_files));
+        QCOMPARE(entries(opened_files(page)), (QStringList{"书.xlsx", "书.xlsx", "表.csv", "书.xlsx"}));
+        QCOMPARE(entries(status_opened_files(page)), entries(opened_files(page)));
         // The first opening was never read: from there the names run one file ahead.
-        QCOMPARE(entries(page->temporary_names), (QStringList{"2_2", "3_1", "4_1"}));
+        QCOMPARE(entries(temporary_names(page)), (QStringList{"2_2", "3_1", "4_1"}));
         QCOMPARE(platform_->messages().size(), 1);
 
         // The structure grid shows the last read table: the blank workbook's sheet, one column.
-        QCOMPARE(page->structure_grid->text_matrix(0, 1), QStringLiteral("数据类型"));
+        QCOMPARE(structure_grid(page)->text_matrix(0, 1), QStringLiteral("数据类型"));
         // A double-click on the status list selects the same place in the others.
-        page->status_opened_files->setCurrentRow(1);
-        emit page->status_opened_files->itemDoubleClicked(page->status_opened_files->item(1));
-        QCOMPARE(page->opened_files->currentRow(), 1);
-        QCOMPARE(page->temporary_names->currentRow(), 1);
-        QCOMPARE(entries(page->column_names), (QStringList{"F1", "F2"}));
-        QCOMPARE(page->structure_grid->rows(), 3);
-        QCOMPARE(page->structure_grid->text_matrix(1, 0), QStringLiteral("F1"));
-        QCOMPARE(page->structure_grid->text_matrix(1, 1), QStringLiteral("文本"));
-        QCOMPARE(page->structure_grid->text_matrix(1, 2), QStringLiteral("255"));
+        status_opened_files(page)->setCurrentRow(1);
+        emit status_opened_files(page)->itemDoubleClicked(status_opened_files(page)->item(1));
+        QCOMPARE(opened_files(page)->currentRow(), 1);
+        QCOMPARE(temporary_names(page)->currentRow(), 1);
+        QCOMPARE(entries(column_names(page)), (QStringList{"F1", "F2"}));
+        QCOMPARE(structure_grid(page)->rows(), 3);
+        QCOMPARE(structure_grid(page)->text_matrix(1, 0), QStringLiteral("F1"));
+        QCOMPARE(structure_grid(page)->text_matrix(1, 1), QStringLiteral("文本"));
+        QCOMPARE(structure_grid(page)->text_matrix(1, 2), QStringLiteral("255"));
+    }
+
+    // A source whose sheets or tables cannot be listed says why when it is opened; it is still
+    // listed as opened, and reading it asks for a table as for any unchosen one.
+    void unreadable_source_says_why_on_opening_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "坏.xls";
+        QTest::newRow("xlsx") << "坏.xlsx";
+        QTest::newRow("mdb") << "坏.mdb";
+    }
+    void unreadable_source_says_why_on_opening() {
+        QFETCH(QString, name);
+        const QString broken = q(folder_->file(name.toStdString()));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no table in here");
+        file.close();
+        platform_->answer_open(broken);
+        open_button(query_)->click();
+        QCOMPARE(platform_->messages().size(), 1);
+        const QString shown = platform_->messages().first();
+        QVERIFY2(shown.startsWith(QStringLiteral("打开失败！\n")) && shown.size() > 6, qPrintable(shown));
+        QCOMPARE(table_name_combo(query_)->count(), 0);
+        QCOMPARE(entries(opened_files(query_)), QStringList{name});
+        read_button(query_)->click();
+        QCOMPARE(platform_->messages().last(), QStringLiteral("还没有在下拉菜单中选择表名"));
     }
 
     // Names as the first number counts openings: 1_2, 2_1, 3_1.
@@ -124,7 +152,7 @@ private slots:
         open_and_read(update_, *platform_, two_sheets, 1);
         open_and_read(update_, *platform_, text);
         open_and_read(update_, *platform_, book, 0);
-        QCOMPARE(entries(update_->temporary_names), (QStringList{"1_2", "2_1", "3_1"}));
+        QCOMPARE(entries(temporary_names(update_)), (QStringList{"1_2", "2_1", "3_1"}));
         QVERIFY(platform_->messages().isEmpty());
     }
 
@@ -133,7 +161,7 @@ private slots:
     void type_change_refused_for_letters() {
         const QString book = source("编号.xls", "姓名 varchar(10), 编号 varchar(10)", {"'张三', '12'", "'李四', '34'"});
         open_and_read(remove_, *platform_, book, 0, true);
-        ui::FlexGrid* grid = remove_->structure_grid;
+        ui::FlexGrid* grid = structure_grid(remove_);
         QCOMPARE(grid->text_matrix(2, 0), QStringLiteral("编号"));
         QCOMPARE(grid->text_matrix(2, 1), QStringLiteral("文本"));
         QVERIFY(enter_cell(grid, 1, 1));
@@ -142,7 +170,7 @@ private slots:
         QVERIFY(!enter_cell(grid, 1, 2));
         grid->set_text_matrix(1, 1, QStringLiteral("长整型数字"));
         grid->set_text_matrix(2, 1, QStringLiteral("长整型数字"));
-        remove_->change_types_button->click();
+        change_types_button(remove_)->click();
         QCOMPARE(grid->text_matrix(1, 1), QStringLiteral("文本"));
         QCOMPARE(grid->text_matrix(2, 1), QStringLiteral("长整型数字"));
         QCOMPARE(grid->text_matrix(2, 2), QStringLiteral("4"));
@@ -156,9 +184,9 @@ private slots:
         const QString two = source("二.dbf", "G1 long, G2 varchar(5)", {"1, 'a'"});
         open_and_read(query_, *platform_, one);
         open_and_read(query_, *platform_, two);
-        ui::FlexGrid* grid = query_->condition_grid;
+        ui::FlexGrid* grid = condition_grid(query_);
         QVERIFY(!enter_cell(grid, 1, 0));
-        query_->add_condition_button->click();
+        add_condition_button(query_)->click();
         QCOMPARE(grid->rows(), 3);
         QVERIFY(enter_cell(grid, 2, 0));
         QCOMPARE(grid->col_combo_list(0), QStringLiteral("或者|并且"));
@@ -167,8 +195,8 @@ private slots:
         grid->set_text_matrix(1, 1, QStringLiteral("1_1"));
         QVERIFY(enter_cell(grid, 1, 2));
         QCOMPARE(grid->col_combo_list(2), QStringLiteral("|F1|F2"));
-        QCOMPARE(query_->opened_files->currentRow(), 0);
-        QCOMPARE(query_->structure_grid->text_matrix(1, 0), QStringLiteral("F1"));
+        QCOMPARE(opened_files(query_)->currentRow(), 0);
+        QCOMPARE(structure_grid(query_)->text_matrix(1, 0), QStringLiteral("F1"));
         QVERIFY(enter_cell(grid, 1, 3));
         QCOMPARE(grid->col_combo_list(3), QString::fromUtf8(advanced::kOperatorList));
 
@@ -179,37 +207,37 @@ private slots:
         for (const auto& h : hints) {
             grid->set_text_matrix(1, 3, QString::fromUtf8(h.op));
             QVERIFY(enter_cell(grid, 1, 4));
-            QCOMPARE(query_->hint_box->toPlainText().isEmpty(), !h.hint);
+            QCOMPARE(hint_box(query_)->toPlainText().isEmpty(), !h.hint);
         }
         grid->set_text_matrix(1, 3, QStringLiteral("Is Null"));
         QVERIFY(enter_cell(grid, 1, 4));
-        QCOMPARE(query_->hint_box->toPlainText(), QStringLiteral("Is Null 表示没有值，此时不需要输入任何字符"));
+        QCOMPARE(hint_box(query_)->toPlainText(), QStringLiteral("Is Null 表示没有值，此时不需要输入任何字符"));
         QVERIFY(enter_cell(grid, 1, 1));  // other cells leave the hint as it is
-        QVERIFY(!query_->hint_box->toPlainText().isEmpty());
+        QVERIFY(!hint_box(query_)->toPlainText().isEmpty());
 
         // Double-clicking a column name of 2_1 writes its reference into the current cell.
-        query_->temporary_names->setCurrentRow(1);
-        emit query_->temporary_names->itemDoubleClicked(query_->temporary_names->item(1));
-        QCOMPARE(entries(query_->column_names), (QStringList{"G1", "G2"}));
+        temporary_names(query_)->setCurrentRow(1);
+        emit temporary_names(query_)->itemDoubleClicked(temporary_names(query_)->item(1));
+        QCOMPARE(entries(column_names(query_)), (QStringList{"G1", "G2"}));
         grid->set_current_cell(2, 4);
-        emit query_->column_names->itemDoubleClicked(query_->column_names->item(0));
+        emit column_names(query_)->itemDoubleClicked(column_names(query_)->item(0));
         QCOMPARE(grid->text_matrix(2, 4), QStringLiteral("[2_1]![G1]"));
 
         // The structure grid's name cells pick result columns, twice if entered twice.
-        enter_cell(query_->structure_grid, 1, 0);
-        enter_cell(query_->structure_grid, 1, 0);
-        QCOMPARE(entries(query_->result_columns), (QStringList{"2_1.G1", "2_1.G1"}));
-        emit query_->result_columns->itemDoubleClicked(query_->result_columns->item(0));
-        QCOMPARE(entries(query_->result_columns), (QStringList{"2_1.G1"}));
+        enter_cell(structure_grid(query_), 1, 0);
+        enter_cell(structure_grid(query_), 1, 0);
+        QCOMPARE(entries(result_columns(query_)), (QStringList{"2_1.G1", "2_1.G1"}));
+        emit result_columns(query_)->itemDoubleClicked(result_columns(query_)->item(0));
+        QCOMPARE(entries(result_columns(query_)), (QStringList{"2_1.G1"}));
 
-        query_->clear_all_button->click();
-        for (QListWidget* list : {query_->opened_files, query_->status_opened_files, query_->temporary_names,
-                                  query_->column_names, query_->result_columns})
+        clear_all_button(query_)->click();
+        for (QListWidget* list : {opened_files(query_), status_opened_files(query_), temporary_names(query_),
+                                  column_names(query_), result_columns(query_)})
             QCOMPARE(list->count(), 0);
         QCOMPARE(grid->rows(), 3);
         QCOMPARE(grid->text_matrix(2, 4), QString());
         QCOMPARE(grid->text_matrix(0, 4), QStringLiteral("输入自定义内容"));
-        QVERIFY(query_->hint_box->toPlainText().isEmpty());
+        QVERIFY(hint_box(query_)->toPlainText().isEmpty());
         QVERIFY(!QFile::exists(QString::fromStdString(folder_->file("结果表.mdb"))));
     }
 
@@ -243,15 +271,15 @@ private slots:
         open_and_read(query_, *platform_, path, sheet_index, header, count, delimiter);
         QVERIFY2(platform_->messages().isEmpty(), qPrintable(platform_->messages().join('|')));
         // Pick the number column from the structure grid, then the condition 数量 >= 8.
-        const QString name = query_->temporary_names->item(0)->text();  // 1_2 for the workbook's second sheet
-        ui::FlexGrid* structure = query_->structure_grid;
+        const QString name = temporary_names(query_)->item(0)->text();  // 1_2 for the workbook's second sheet
+        ui::FlexGrid* structure = structure_grid(query_);
         for (int row = 1; row < structure->rows(); ++row)
             if (structure->text_matrix(row, 0) == column) enter_cell(structure, row, 0);
-        QCOMPARE(entries(query_->result_columns), QStringList{name + "." + column});
-        fill_row(query_->condition_grid, 1, {"", name, column, ">=", "8"});
+        QCOMPARE(entries(result_columns(query_)), QStringList{name + "." + column});
+        fill_row(condition_grid(query_), 1, {"", name, column, ">=", "8"});
         const QString out = QString::fromStdString(folder_->file(target.toStdString()));
         platform_->answer_save(out);
-        query_->export_button->click();
+        export_button(query_)->click();
         QCOMPARE(platform_->messages(), QStringList{QStringLiteral("保存完毕！")});
         const bool ace = source.endsWith(QLatin1String(".xlsx"));
         QCOMPARE(platform_->save_filters().last().startsWith(QLatin1String("Excel2007")), ace);
@@ -265,22 +293,22 @@ private slots:
         const QString paths[] = {source("十.dbf", "F1 long", ten), source("五.dbf", "G1 long", {"1", "2", "3", "4", "5"}),
                                  source("十二.dbf", "H1 long", ten)};
         for (const QString& path : paths) open_and_read(query_, *platform_, path);
-        for (const char* item : {"1_1.F1", "2_1.G1", "3_1.H1"}) query_->result_columns->addItem(item);
-        fill_row(query_->condition_grid, 1, {"", "1_1", "F1", ">", ""});  // half filled, but skipped
-        query_->skip_box->setChecked(true);
+        for (const char* item : {"1_1.F1", "2_1.G1", "3_1.H1"}) result_columns(query_)->addItem(item);
+        fill_row(condition_grid(query_), 1, {"", "1_1", "F1", ">", ""});  // half filled, but skipped
+        skip_box(query_)->setChecked(true);
         const QString first = QString::fromStdString(folder_->file("一.csv"));
         platform_->answer_save(first);
-        query_->export_button->click();
+        export_button(query_)->click();
         const TextRows rows = read_back(first, "");
         QCOMPARE(rows.size(), size_t(11));
         QCOMPARE(rows[5], (std::vector<std::string>{"5", "5", "5"}));
         QCOMPARE(rows[6], (std::vector<std::string>{"6", "", ""}));
 
-        query_->skip_box->setChecked(false);
-        fill_row(query_->condition_grid, 1, {"", "1_1", "F1", "Between", "2 and 3"});
+        skip_box(query_)->setChecked(false);
+        fill_row(condition_grid(query_), 1, {"", "1_1", "F1", "Between", "2 and 3"});
         const QString second = QString::fromStdString(folder_->file("二.csv"));
         platform_->answer_save(second);
-        query_->export_button->click();
+        export_button(query_)->click();
         QCOMPARE(first_column(read_back(second, "")), (std::vector<std::string>{"2", "3"}));
         QCOMPARE(platform_->messages(), (QStringList{"保存完毕！", "保存完毕！"}));
     }
@@ -288,24 +316,24 @@ private slots:
     // Refusals end with a message that says nothing was saved, never "保存完毕！".
     void refusals_are_told() {
         platform_->answer_save(QString::fromStdString(folder_->file("x.csv")));
-        query_->export_button->click();  // nothing loaded: no dialog at all
+        export_button(query_)->click();  // nothing loaded: no dialog at all
         QCOMPARE(platform_->messages().size(), 1);
         QVERIFY(platform_->messages().last().startsWith(QStringLiteral("还没有读入任何数据")));
         platform_->clear_records();
 
         const QString one = source("一.dbf", "F1 long", {"1"});
         open_and_read(query_, *platform_, one);
-        query_->result_columns->addItem("1_1.F1");
+        result_columns(query_)->addItem("1_1.F1");
         // The untouched grid gives an empty condition, which the engine refuses.
-        query_->export_button->click();  // answered above: x.csv
-        fill_row(query_->condition_grid, 1, {"", "1_1", "F1", "我要自己输入条件", "[1_1].F1 => 1"});
+        export_button(query_)->click();  // answered above: x.csv
+        fill_row(condition_grid(query_), 1, {"", "1_1", "F1", "我要自己输入条件", "[1_1].F1 => 1"});
         platform_->answer_save(QString::fromStdString(folder_->file("y.csv")));
-        query_->export_button->click();
+        export_button(query_)->click();
         platform_->answer_save(QString::fromStdString(folder_->file("z.doc")));
-        query_->skip_box->setChecked(true);
-        query_->export_button->click();
+        skip_box(query_)->setChecked(true);
+        export_button(query_)->click();
         platform_->answer_save(std::nullopt);  // cancelled: nothing at all
-        query_->export_button->click();
+        export_button(query_)->click();
         QCOMPARE(platform_->messages().size(), 3);
         for (const QString& message : platform_->messages())
             QVERIFY2(message.startsWith(QStringLiteral("保存失败，没有保存任何文件。")), qPrintable(message));
@@ -324,29 +352,29 @@ private slots:
                                    {"7, 'first', 'K'", "8, 'second', 'k'", "9, 'third', 'q'"});
         open_and_read(update_, *platform_, one, 0);
         open_and_read(update_, *platform_, two, 0, true);
-        ui::FlexGrid* values = update_->update_grid;
+        ui::FlexGrid* values = update_grid(update_);
         QVERIFY(enter_cell(values, 1, 0));
         QCOMPARE(values->text_matrix(1, 2), QStringLiteral("="));
         QCOMPARE(values->col_combo_list(0), QStringLiteral("|1_1|2_1"));
         values->set_text_matrix(1, 0, QStringLiteral("1_1"));
         // The structure grid shows 2_1; show 1_1 and pick its F2 into the current cell (1,1).
-        update_->opened_files->setCurrentRow(0);
-        emit update_->opened_files->itemDoubleClicked(update_->opened_files->item(0));
+        opened_files(update_)->setCurrentRow(0);
+        emit opened_files(update_)->itemDoubleClicked(opened_files(update_)->item(0));
         values->set_current_cell(1, 1);
-        QVERIFY(!enter_cell(update_->structure_grid, 2, 0));
+        QVERIFY(!enter_cell(structure_grid(update_), 2, 0));
         QCOMPARE(values->text_matrix(1, 1), QStringLiteral("[1_1].F2"));
         values->set_text_matrix(1, 3, QStringLiteral("[2_1].F3"));
-        update_->add_update_row_button->click();
+        add_update_row_button(update_)->click();
         QCOMPARE(values->text_matrix(2, 0), QStringLiteral(","));
         QCOMPARE(values->text_matrix(2, 2), QStringLiteral("="));
         QVERIFY(!enter_cell(values, 2, 0));
         QVERIFY(!enter_cell(values, 2, 2));
         values->set_text_matrix(2, 1, QStringLiteral("[1_1].F1"));
         values->set_text_matrix(2, 3, QStringLiteral("100"));
-        fill_row(update_->condition_grid, 1, {"", "", "", "我要自己输入条件", "[1_1].F3 =[2_1]![F4]"});
+        fill_row(condition_grid(update_), 1, {"", "", "", "我要自己输入条件", "[1_1].F3 =[2_1]![F4]"});
         const QString out = q(folder_->file("更新.xls"));
         platform_->answer_save(out);
-        update_->export_button->click();
+        export_button(update_)->click();
         QCOMPARE(platform_->messages(), QStringList{QStringLiteral("保存完毕！")});
         const TextRows rows = read_back(out, "1_1");
         QCOMPARE(rows.size(), size_t(4));
@@ -361,20 +389,20 @@ private slots:
         const QString two = source("二.csv", "G1 long", {"4", "9"});
         open_and_read(remove_, *platform_, one, -1, false, QStringLiteral("2"), QStringLiteral(","));
         open_and_read(remove_, *platform_, two);
-        QVERIFY(enter_cell(remove_->delete_grid, 1, 0));
-        QCOMPARE(remove_->delete_grid->col_combo_list(0), QStringLiteral("|1_1|2_1"));
-        remove_->delete_grid->set_text_matrix(1, 0, QStringLiteral("1_1"));
-        fill_row(remove_->condition_grid, 1, {"", "1_1", "F1", "Is Null", ""});
+        QVERIFY(enter_cell(delete_grid(remove_), 1, 0));
+        QCOMPARE(delete_grid(remove_)->col_combo_list(0), QStringLiteral("|1_1|2_1"));
+        delete_grid(remove_)->set_text_matrix(1, 0, QStringLiteral("1_1"));
+        fill_row(condition_grid(remove_), 1, {"", "1_1", "F1", "Is Null", ""});
         const QString first = q(folder_->file("去空.csv"));
         platform_->answer_save(first);
-        remove_->export_button->click();
+        export_button(remove_)->click();
         // The text file's header line is a row of data: F1 "F1", then 1, null, 3, 4.
         QCOMPARE(first_column(read_back(first, "")), (std::vector<std::string>{"F1", "1", "3", "4"}));
 
-        fill_row(remove_->condition_grid, 1, {"", "1_1", "F1", "=", "[2_1]![F1]"});
+        fill_row(condition_grid(remove_), 1, {"", "1_1", "F1", "=", "[2_1]![F1]"});
         const QString second = q(folder_->file("去四.mdb"));
         platform_->answer_save(second);
-        remove_->export_button->click();
+        export_button(remove_)->click();
         QCOMPARE(first_column(read_back(second, "1_1")), (std::vector<std::string>{"F1", "1", "3"}));
         QCOMPARE(platform_->messages(), (QStringList{"保存完毕！", "保存完毕！"}));
     }
@@ -386,7 +414,7 @@ private:
         if (path.empty()) qFatal("source %s: %s", name.c_str(), error.c_str());
         return q(path);
     }
-    static void clear(AdvancedPage* page) { page->clear_all_button->click(); }
+    static void clear(AdvancedPage* page) { clear_all_button(page)->click(); }
 
     std::unique_ptr<advanced_test::WorkFolder> folder_;
     std::unique_ptr<ui::ScriptedPlatform> platform_;

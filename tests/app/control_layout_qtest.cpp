@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -128,18 +129,20 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QCOMPARE(host.count(), 2);
-        QVERIFY(excel->打开表一 && excel->通用对话框1 && excel->组合框3);
-        QCOMPARE(excel->通用对话框1->filter(),
+        const auto* open_dialog = excel->findChild<tabulon::ui::CommonDialog*>("通用对话框1");
+        QVERIFY(open_dialog && excel->findChild<QPushButton*>("打开表一") && excel->findChild<QComboBox*>("组合框3"));
+        QCOMPARE(open_dialog->filter(),
                  QStringLiteral("Excel2003及以下(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb"));
         host.setCurrentWidget(dedupe);
         QApplication::processEvents();
-        QCOMPARE(dedupe->打开去重复->mapTo(&host, QPoint(0, 0)), QPoint(76, 97));
+        QCOMPARE(dedupe->findChild<QPushButton*>("打开去重复")->mapTo(&host, QPoint(0, 0)), QPoint(76, 97));
 
         tabulon::advanced::AdvancedPage update(tabulon::advanced::AdvancedKind::update);
-        QVERIFY(update.update_grid && update.condition_grid && !update.result_columns && !update.open_dialog);
-        QCOMPARE(update.read_button->objectName(), QStringLiteral("按钮18"));
+        QVERIFY(update.findChild<tabulon::ui::FlexGrid*>("超级表格5") && update.findChild<tabulon::ui::FlexGrid*>("超级表格4"));
+        QVERIFY(!update.findChild<QListWidget*>("列表框10") && !update.findChild<tabulon::ui::CommonDialog*>("通用对话框7"));
+        QCOMPARE(update.findChild<QPushButton*>("按钮18")->text(), QStringLiteral("读入数据"));
         tabulon::simpletext::SimpleTextPage simple;
-        QCOMPARE(simple.t_取并集->geometry(), QRect(506, 368, 91, 32));
+        QCOMPARE(simple.findChild<QPushButton*>("t_取并集")->geometry(), QRect(506, 368, 91, 32));
     }
 
 private:

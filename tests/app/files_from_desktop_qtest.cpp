@@ -65,16 +65,16 @@ private slots:
         QCOMPARE(window.findChild<QTabWidget*>("选择夹1")->currentIndex(), 1);
         auto* excel = qobject_cast<tabulon::compare::ExcelMdbPage*>(current_quick_page(window));
         QVERIFY(excel);
-        QCOMPARE(excel->通用对话框1->file_name(), workbook);
+        QCOMPARE(control<tabulon::ui::CommonDialog>(excel, "通用对话框1")->file_name(), workbook);
         QCOMPARE(items(excel, "组合框1"), (QStringList{"一月", "二月"}));
-        QVERIFY(excel->读入表一->isEnabled());
-        QVERIFY(excel->选择框1->isVisible());
+        QVERIFY(control<QPushButton>(excel, "读入表一")->isEnabled());
+        QVERIFY(control<QCheckBox>(excel, "选择框1")->isVisible());
 
         QVERIFY(window.open_from_desktop(text));
         auto* custom = qobject_cast<tabulon::compare::CustomTextPage*>(current_quick_page(window));
         QVERIFY(custom);
         // Imported as 表一 (with the column count box empty, as the page does for a click).
-        QCOMPARE(custom->_t_通用对话框1->file_name(), text);
+        QCOMPARE(control<tabulon::ui::CommonDialog>(custom, "_t_通用对话框1")->file_name(), text);
         QCOMPARE(entries(custom, "_t_列表框5").value(0), QStringLiteral("F1"));
 
         QVERIFY(window.open_from_desktop(dbase));
@@ -110,20 +110,20 @@ private slots:
         write_workbook(old_kind, "旧表", {"编号"}, {{"1"}});
         write_workbook(two, "新表", {"编号"}, {{"1"}});
 
-        QVERIFY(!page.打开表二->isEnabled());
-        QVERIFY(!drop_file(page.打开表二, two));  // not its turn: the button takes nothing
-        QVERIFY(drop_file(page.打开表一, one));
+        QVERIFY(!control<QPushButton>(&page, "打开表二")->isEnabled());
+        QVERIFY(!drop_file(control<QPushButton>(&page, "打开表二"), two));  // not its turn: the button takes nothing
+        QVERIFY(drop_file(control<QPushButton>(&page, "打开表一"), one));
         QCOMPARE(items(&page, "组合框1"), QStringList{"表格"});
         pick_key(&page, "组合框1", "表格");
         click(&page, "读入表一");
-        QVERIFY(page.打开表二->isEnabled());
+        QVERIFY(control<QPushButton>(&page, "打开表二")->isEnabled());
 
-        QVERIFY(drop_file(page.打开表二, old_kind));  // accepted as a drag, refused as a choice
+        QVERIFY(drop_file(control<QPushButton>(&page, "打开表二"), old_kind));  // accepted as a drag, refused as a choice
         QCOMPARE(items(&page, "组合框2"), QStringList());
-        QCOMPARE(page.通用对话框1->file_name(), one);
-        QVERIFY(drop_file(page.打开表二, two));
+        QCOMPARE(control<tabulon::ui::CommonDialog>(&page, "通用对话框1")->file_name(), one);
+        QVERIFY(drop_file(control<QPushButton>(&page, "打开表二"), two));
         QCOMPARE(items(&page, "组合框2"), QStringList{"新表"});
-        QCOMPARE(page.通用对话框1->file_name(), two);
+        QCOMPARE(control<tabulon::ui::CommonDialog>(&page, "通用对话框1")->file_name(), two);
 
         // A later click asks the dialog again: the drop left no answer behind.
         t.session.platform.answer_open(std::nullopt);
@@ -138,11 +138,11 @@ private slots:
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(t.session.file("a.dbf")), QUrl::fromLocalFile(t.session.file("b.dbf"))});
         QDragEnterEvent several({1, 1}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(t.page->按钮6, &several);
+        QApplication::sendEvent(control<QPushButton>(t.page.get(), "按钮6"), &several);
         QVERIFY(!several.isAccepted());
         data.setUrls({QUrl(QStringLiteral("https://tabulon.example.org/a.dbf"))});
         QDragEnterEvent remote({1, 1}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(t.page->按钮6, &remote);
+        QApplication::sendEvent(control<QPushButton>(t.page.get(), "按钮6"), &remote);
         QVERIFY(!remote.isAccepted());
         t.session.verify_ended_cleanly();
     }

@@ -219,19 +219,21 @@ private slots:
         QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：用户已取消！"));
 
         // A column of table one in the result of "table two without table one": refused after
-        // the save dialog was answered, nothing written.
+        // the save dialog was answered, nothing written, and the status label no longer says a
+        // comparison is running but what it said before the click.
         const QString target = source("never.csv");
         t_->session.platform.answer_save(target);
         click(page(), "取表二不含表一");
         QCOMPARE(t_->session.platform.messages().last(), QStringLiteral("用此方法时，结果表中不能含表一的数据列"));
         QVERIFY(!QFile::exists(target));
-        QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：对比处理中，请稍候……"));
+        QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：用户已取消！"));
         double_click(page(), "列表框2", "F1");
         t_->session.platform.answer_save(target);
         click(page(), "取表一不含表二");
         QCOMPARE(t_->session.platform.messages().last(), QStringLiteral("用此方法时，结果表中不能含表二的数据列"));
         QCOMPARE(control<QListWidget>(page(), "列表框3")->currentRow(), 2);
         QVERIFY(!QFile::exists(target));
+        QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：添加成功！"));
     }
 
     // A target kind the save step does not write, and a statement the engine refuses (the

@@ -3,14 +3,17 @@
 // texts and messages, and the files written.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cerrno>
 #include <memory>
 
+#include "common/failing_file_system.h"
 #include "common/untouched_sources.h"
 #include "app/application.h"
 #include "compare/ui/custom_text_page.h"
@@ -21,6 +24,7 @@
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/scripted_platform.h"
 #include "exchange/ui/small_widgets.h"
+#include "formats/file_system.h"
 #include "workdb/work_database.h"
 
 using tabulon::dedupe::DedupePage;
@@ -47,6 +51,14 @@ QStringList items(const QListWidget* list) {
 
 bool dedupe_database_exists(EngineKind engine) {
     return QFile::exists(QString::fromStdString(tabulon::workdb::database_path(engine, "去重复").string()));
+}
+
+// A control of the page by its designed name.
+template <class T>
+T* control(const QWidget* page, const char* name) {
+    T* found = page->findChild<T*>(QString::fromUtf8(name));
+    if (!found) qFatal("no control %s", name);
+    return found;
 }
 
 void select_entry(QListWidget* list, const QString& text) {
@@ -83,100 +95,152 @@ private slots:
     }
 
     void starts_with_fields_button_disabled_and_header_box_hidden() {
-        QCOMPARE(page_->去重复_当前状态->text(), kStart);
-        QVERIFY(!page_->读入重复表->isEnabled());
-        QVERIFY(page_->选择框2->isHidden());
-        QCOMPARE(page_->组合框5->count(), 0);
-        QCOMPARE(page_->列表框4->count(), 0);
+        QCOMPARE(status_label()->text(), kStart);
+        QVERIFY(!button("读入重复表")->isEnabled());
+        QVERIFY(header_box()->isHidden());
+        QCOMPARE(table_combo()->count(), 0);
+        QCOMPARE(field_list()->count(), 0);
     }
 
     void opening_a_workbook_lists_its_sheets_none_chosen() {
         open("来源.xls");
         QCOMPARE(platform_.open_filters(),
                  QStringList{"Excel2003及以下(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb"});
-        QCOMPARE(page_->组合框5->count(), 1);
-        QCOMPARE(page_->组合框5->itemText(0), QString("数据"));
-        QCOMPARE(page_->组合框5->currentIndex(), -1);
-        QVERIFY(page_->读入重复表->isEnabled());
-        QVERIFY(page_->选择框2->isVisible());
-        QCOMPARE(page_->去重复_当前状态->text(),
+        QCOMPARE(table_combo()->count(), 1);
+        QCOMPARE(table_combo()->itemText(0), QString("数据"));
+        QCOMPARE(table_combo()->currentIndex(), -1);
+        QVERIFY(button("读入重复表")->isEnabled());
+        QVERIFY(header_box()->isVisible());
+        QCOMPARE(status_label()->text(),
                  QString("打开完毕！请点击下拉菜单选择需要的表格名再操作，如果没有改动，默认为“sheet1”"));
     }
 
     void opening_an_access_file_leaves_the_header_box_hidden() {
         open("来源.mdb");
-        QCOMPARE(page_->组合框5->itemText(0), QString("数据"));
-        QVERIFY(page_->选择框2->isHidden());
-        QCOMPARE(page_->去重复_当前状态->text(), QString("打开完毕！请点击下拉菜单选择需要的表格名再读入"));
+        QCOMPARE(table_combo()->itemText(0), QString("数据"));
+        QVERIFY(header_box()->isHidden());
+        QCOMPARE(status_label()->text(), QString("打开完毕！请点击下拉菜单选择需要的表格名再读入"));
+    }
+
+    // A source that cannot be read: the reason, and a status that does not claim "打开完毕！"
+    // over the empty list; the buttons change as after any opening.
+    void an_unreadable_source_says_why_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("workbook");
+        QTest::newRow("xls") << "坏.xls" << true;
+        QTest::newRow("xlsx") << "坏.xlsx" << true;
+        QTest::newRow("mdb") << "坏.mdb" << false;
+    }
+    void an_unreadable_source_says_why() {
+        QFETCH(QString, name);
+        QFETCH(bool, workbook);
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no table in here");
+        file.close();
+        open(name);
+        QCOMPARE(platform_.messages().size(), 1);
+        const QString shown = platform_.messages().first();
+        QVERIFY2(shown.startsWith("打开失败！\n") && shown.size() > 6, qPrintable(shown));
+        QCOMPARE(status_label()->text(), QString("当前状态：打开失败！"));
+        QCOMPARE(table_combo()->count(), 0);
+        QVERIFY(button("读入重复表")->isEnabled());
+        QCOMPARE(header_box()->isVisible(), workbook);
+        QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
+        QCOMPARE(platform_.messages().last(), QString("还没有在下拉菜单中选择表名"));
     }
 
     void a_cancelled_open_says_so() {
         platform_.answer_open(std::nullopt);
-        QTest::mouseClick(page_->打开去重复, Qt::LeftButton);
-        QCOMPARE(page_->去重复_当前状态->text(), QString("当前状态：用户已取消！"));
-        QVERIFY(!page_->读入重复表->isEnabled());
+        QTest::mouseClick(button("打开去重复"), Qt::LeftButton);
+        QCOMPARE(status_label()->text(), QString("当前状态：用户已取消！"));
+        QVERIFY(!button("读入重复表")->isEnabled());
     }
 
     void buttons_without_a_choice_say_what_is_missing() {
-        QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
-        QTest::mouseClick(page_->去除所选重复, Qt::LeftButton);
+        QTest::mouseClick(button("去完全重复"), Qt::LeftButton);
+        QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
         open("来源.xls");
-        QTest::mouseClick(page_->读入重复表, Qt::LeftButton);
+        QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
         QCOMPARE(platform_.messages(), (QStringList{"还没有在下拉菜单中选择表名", "还没有在列表框里选中要操作的列",
                                                     "还没有在下拉菜单中选择表名"}));
-        QVERIFY(page_->读入重复表->isEnabled());
-        QCOMPARE(page_->去重复_当前状态->text(),
+        QVERIFY(button("读入重复表")->isEnabled());
+        QCOMPARE(status_label()->text(),
                  QString("打开完毕！请点击下拉菜单选择需要的表格名再操作，如果没有改动，默认为“sheet1”"));
     }
 
     void show_fields_lists_them_once() {
         open("来源.xls");
         choose_sheet();
-        page_->选择框2->setChecked(true);
-        QTest::mouseClick(page_->读入重复表, Qt::LeftButton);
-        QCOMPARE(items(page_->列表框4), (QStringList{"rec", "val"}));
-        QVERIFY(!page_->读入重复表->isEnabled());
-        QVERIFY(page_->打开去重复->isEnabled());
+        header_box()->setChecked(true);
+        QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
+        QCOMPARE(items(field_list()), (QStringList{"rec", "val"}));
+        QVERIFY(!button("读入重复表")->isEnabled());
+        QVERIFY(button("打开去重复")->isEnabled());
         QVERIFY(platform_.messages().isEmpty());
     }
 
     void show_fields_with_the_header_box_unticked_names_columns_f1_f2() {
         open("来源.xls");
         choose_sheet();
-        QTest::mouseClick(page_->读入重复表, Qt::LeftButton);
-        QCOMPARE(items(page_->列表框4), (QStringList{"F1", "F2"}));
+        QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
+        QCOMPARE(items(field_list()), (QStringList{"F1", "F2"}));
+    }
+
+    // The copy is made but its fields cannot be listed (the dedupe database vanished while the
+    // copy was being tidied up): "读入失败！" with the reason, not a silent empty list.
+    void fields_that_cannot_be_listed_say_why() {
+        Rows many;
+        for (int i = 0; i < 3000; ++i) many.push_back({"r" + std::to_string(i), std::to_string(i % 7)});
+        QVERIFY(tabulon::dedupe::testing::write_source(run_->path("大.xls"), "数据", kHeader, many).is_ok());
+        show_fields_of("大.xls");
+        // The smaller copy replacing the large one leaves free pages: the import compacts, and
+        // the database is gone when the compaction moves it aside.
+        open("来源.xls");
+        choose_sheet();
+        tabulon::testing_support::FailingFileSystem failing;
+        failing.fail(tabulon::testing_support::FileOp::rename, 1, ENOENT);
+        {
+            tabulon::ScopedFileSystem scope(failing);
+            QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
+        }
+        QCOMPARE(failing.injected(), 1);
+        QCOMPARE(platform_.messages().size(), 1);
+        const QString shown = platform_.messages().first();
+        QVERIFY2(shown.startsWith("读入失败！\n") && shown.size() > 6, qPrintable(shown));
+        QCOMPARE(field_list()->count(), 0);
     }
 
     void field_removal_writes_the_first_records_and_says_how_many() {
         show_fields_of("来源.xls");
-        select_entry(page_->列表框4, "val");
+        select_entry(field_list(), "val");
         platform_.answer_save(path("结果.csv"));
-        QTest::mouseClick(page_->去除所选重复, Qt::LeftButton);
+        QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
         QCOMPARE(platform_.save_filters(), QStringList{kJetFilter});
-        QCOMPARE(page_->去重复_当前状态->text(), QString("操作成功！"));
+        QCOMPARE(status_label()->text(), QString("操作成功！"));
         QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。"});
         QVERIFY(QFile::exists(path("结果.csv")));
         QVERIFY(!dedupe_database_exists(EngineKind::jet));
-        QCOMPARE(items(page_->列表框4), (QStringList{"rec", "val"}));
-        QVERIFY(!page_->读入重复表->isEnabled());
+        QCOMPARE(items(field_list()), (QStringList{"rec", "val"}));
+        QVERIFY(!button("读入重复表")->isEnabled());
 
         // A second run needs "显示字段" again: the file is not written, and the user is told.
         platform_.clear_records();
         platform_.answer_save(path("再次.csv"));
-        QTest::mouseClick(page_->去除所选重复, Qt::LeftButton);
+        QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
         QCOMPARE(platform_.messages().size(), 1);
         QVERIFY(platform_.messages().first().startsWith("保存失败\n文件没有写出："));
-        QCOMPARE(page_->去重复_当前状态->text(), QString("当前状态：保存失败，文件没有写出"));
+        QCOMPARE(status_label()->text(), QString("当前状态：保存失败，文件没有写出"));
         QVERIFY(!QFile::exists(path("再次.csv")));
     }
 
     void a_cancelled_save_dialog_only_says_so() {
         show_fields_of("来源.xlsx");
-        select_entry(page_->列表框4, "val");
+        select_entry(field_list(), "val");
         platform_.answer_save(std::nullopt);
-        QTest::mouseClick(page_->去除所选重复, Qt::LeftButton);
+        QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
         QCOMPARE(platform_.save_filters(), QStringList{"Excel2007(*.xlsx)|*.xlsx|"});
-        QCOMPARE(page_->去重复_当前状态->text(), QString("当前状态：用户已取消！"));
+        QCOMPARE(status_label()->text(), QString("当前状态：用户已取消！"));
         QVERIFY(platform_.messages().isEmpty());
         QVERIFY(dedupe_database_exists(EngineKind::ace));
     }
@@ -185,8 +249,8 @@ private slots:
         open("来源.mdb");
         choose_sheet();
         platform_.answer_save(path("完全.xls"));
-        QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
-        QCOMPARE(page_->去重复_当前状态->text(), QString("操作成功！"));
+        QTest::mouseClick(button("去完全重复"), Qt::LeftButton);
+        QCOMPARE(status_label()->text(), QString("操作成功！"));
         QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 0 条。"});
         QVERIFY(QFile::exists(path("完全.xls")));
     }
@@ -195,10 +259,10 @@ private slots:
         open("来源.mdb");
         choose_sheet();
         platform_.answer_save(path("完全.doc"));
-        QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
+        QTest::mouseClick(button("去完全重复"), Qt::LeftButton);
         QCOMPARE(platform_.messages().size(), 1);
         QVERIFY(platform_.messages().first().startsWith("保存失败\n文件没有写出："));
-        QCOMPARE(page_->去重复_当前状态->text(), QString("当前状态：保存失败，文件没有写出"));
+        QCOMPARE(status_label()->text(), QString("当前状态：保存失败，文件没有写出"));
         QVERIFY(!QFile::exists(path("完全.doc")));
     }
 
@@ -208,7 +272,7 @@ private slots:
         QFile::remove(path("来源.xls"));
         tabulon::testing_support::forget_sources();  // the test removed it, not the program
         platform_.answer_save(path("完全.csv"));
-        QTest::mouseClick(page_->去完全重复, Qt::LeftButton);
+        QTest::mouseClick(button("去完全重复"), Qt::LeftButton);
         QCOMPARE(platform_.messages().size(), 2);
         QVERIFY(platform_.messages()[0].startsWith("保存为临时数据库时发生错误！\n"));
         QCOMPARE(platform_.messages()[1], QString("保存失败\n文件没有写出。"));
@@ -216,16 +280,16 @@ private slots:
 
     void reset_returns_the_page_to_its_start_but_the_status() {
         show_fields_of("来源.xls");
-        page_->去重复_当前状态->setText("操作成功！");
-        QTest::mouseClick(page_->清空全部2, Qt::LeftButton);
-        QVERIFY(page_->读入重复表->isEnabled());
-        QVERIFY(page_->选择框2->isHidden());
-        QVERIFY(!page_->选择框2->isChecked());
-        QCOMPARE(page_->组合框5->count(), 0);
-        QCOMPARE(page_->列表框4->count(), 0);
+        status_label()->setText("操作成功！");
+        QTest::mouseClick(button("清空全部2"), Qt::LeftButton);
+        QVERIFY(button("读入重复表")->isEnabled());
+        QVERIFY(header_box()->isHidden());
+        QVERIFY(!header_box()->isChecked());
+        QCOMPARE(table_combo()->count(), 0);
+        QCOMPARE(field_list()->count(), 0);
         QVERIFY(!dedupe_database_exists(EngineKind::jet));
-        QCOMPARE(page_->去重复_当前状态->text(), QString("操作成功！"));
-        QTest::mouseClick(page_->读入重复表, Qt::LeftButton);
+        QCOMPARE(status_label()->text(), QString("操作成功！"));
+        QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
         QCOMPARE(platform_.messages(), QStringList{"还没有在下拉菜单中选择表名"});
     }
 
@@ -233,17 +297,22 @@ private:
     QString path(const QString& name) const {
         return QString::fromStdString(run_->path(name.toStdString()));
     }
+    QPushButton* button(const char* name) const { return control<QPushButton>(page_.get(), name); }
+    QLabel* status_label() const { return control<QLabel>(page_.get(), "去重复_当前状态"); }
+    QComboBox* table_combo() const { return control<QComboBox>(page_.get(), "组合框5"); }
+    QCheckBox* header_box() const { return control<QCheckBox>(page_.get(), "选择框2"); }
+    QListWidget* field_list() const { return control<QListWidget>(page_.get(), "列表框4"); }
     void open(const QString& name) {
         platform_.answer_open(path(name));
-        QTest::mouseClick(page_->打开去重复, Qt::LeftButton);
+        QTest::mouseClick(button("打开去重复"), Qt::LeftButton);
     }
-    void choose_sheet() { page_->组合框5->setCurrentIndex(0); }
+    void choose_sheet() { table_combo()->setCurrentIndex(0); }
     void show_fields_of(const QString& name) {
         open(name);
         choose_sheet();
-        page_->选择框2->setChecked(true);
-        QTest::mouseClick(page_->读入重复表, Qt::LeftButton);
-        QVERIFY(page_->列表框4->count() > 0);
+        header_box()->setChecked(true);
+        QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
+        QVERIFY(field_list()->count() > 0);
     }
 
     ScriptedPlatform platform_;
@@ -279,51 +348,51 @@ private slots:
 
     void dbf_page_writes_table_one_without_repeats_twice_in_a_row() {
         load_table_one();
-        select_entry(dbf_page_->列表框5, "val");
+        select_entry(control<QListWidget>(dbf_page_, "列表框5"), "val");
         for (const QString name : {"一.csv", "二.mdb"}) {
             platform_.clear_records();
             platform_.answer_save(path(name));
-            QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(dbf_page_, "_t_去所选重复1"), Qt::LeftButton);
             QCOMPARE(platform_.save_filters(),
                      QStringList{"dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
                                  "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb"});
             QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。"});
             QVERIFY(QFile::exists(path(name)));
         }
-        QCOMPARE(text_page_->_t_通用对话框3->file_name(), path("二.mdb"));
+        QCOMPARE(control<tabulon::ui::CommonDialog>(text_page_, "_t_通用对话框3")->file_name(), path("二.mdb"));
     }
 
     void nothing_happens_without_table_one_and_a_column_is_asked_for() {
         platform_.answer_save(path("一.csv"));
-        QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(dbf_page_, "_t_去所选重复1"), Qt::LeftButton);
         QVERIFY(platform_.messages().isEmpty());
         load_table_one();
         platform_.answer_save(path("一.csv"));
-        QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(dbf_page_, "_t_去所选重复1"), Qt::LeftButton);
         QCOMPARE(platform_.messages(), QStringList{"还没有在列表框里选中要操作的列"});
         platform_.answer_save(std::nullopt);
-        select_entry(dbf_page_->列表框5, "val");
-        QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
+        select_entry(control<QListWidget>(dbf_page_, "列表框5"), "val");
+        QTest::mouseClick(control<QPushButton>(dbf_page_, "_t_去所选重复1"), Qt::LeftButton);
         QCOMPARE(platform_.messages().size(), 1);
         QVERIFY(!QFile::exists(path("一.csv")));
     }
 
     void custom_text_page_reads_its_own_source_dialog_and_column_list() {
         load_table_one();
-        text_page_->_t_通用对话框1->set_file_name(path("表一.dbf"));
-        text_page_->_t_列表框5->addItems({"rec", "val"});
-        select_entry(text_page_->_t_列表框5, "rec");
+        control<tabulon::ui::CommonDialog>(text_page_, "_t_通用对话框1")->set_file_name(path("表一.dbf"));
+        control<QListWidget>(text_page_, "_t_列表框5")->addItems({"rec", "val"});
+        select_entry(control<QListWidget>(text_page_, "_t_列表框5"), "rec");
         platform_.answer_save(path("文本.xls"));
-        QTest::mouseClick(text_page_->_t_去所选重复, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(text_page_, "_t_去所选重复"), Qt::LeftButton);
         QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 0 条。"});
     }
 
     void a_run_after_the_work_database_is_gone_says_the_file_was_not_written() {
         load_table_one();
-        select_entry(dbf_page_->列表框5, "val");
+        select_entry(control<QListWidget>(dbf_page_, "列表框5"), "val");
         tabulon::workdb::delete_work_files();
         platform_.answer_save(path("一.csv"));
-        QTest::mouseClick(dbf_page_->_t_去所选重复1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(dbf_page_, "_t_去所选重复1"), Qt::LeftButton);
         QCOMPARE(platform_.messages().size(), 1);
         QVERIFY(platform_.messages().first().startsWith("保存失败\n文件没有写出："));
         QVERIFY(!QFile::exists(path("一.csv")));
@@ -337,9 +406,9 @@ private:
     void load_table_one() {
         QVERIFY(tabulon::exchange::import_table("表一", "dbf", path("表一.dbf").toStdString(), "", false, {})
                     .is_ok());
-        dbf_page_->通用对话框5->set_file_name(path("表一.dbf"));
-        dbf_page_->列表框5->clear();
-        dbf_page_->列表框5->addItems({"rec", "val"});
+        control<tabulon::ui::CommonDialog>(dbf_page_, "通用对话框5")->set_file_name(path("表一.dbf"));
+        control<QListWidget>(dbf_page_, "列表框5")->clear();
+        control<QListWidget>(dbf_page_, "列表框5")->addItems({"rec", "val"});
     }
 
     ScriptedPlatform platform_;

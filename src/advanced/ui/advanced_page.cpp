@@ -1,7 +1,6 @@
 #include "advanced/ui/advanced_page.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -190,75 +189,73 @@ AdvancedPage::AdvancedPage(AdvancedKind kind, QTabWidget* host) : kind_(kind) {
     setObjectName(QStringLiteral("选择夹1:%1").arg(page + 2));
     add_design_page(host, this, page_key(kind));
     build_controls(this, page_controls(page));
-    bind_role(this, steps, "高级选择夹4", page);
-    bind_role(this, open_button, "按钮13", page);
-    bind_role(this, read_button, "按钮14", page);
-    bind_role(this, table_name_label, "cx选择表名1", page);
-    bind_role(this, table_name_combo, "cx选择表名2", page);
-    bind_role(this, column_count_label, "cx列数1", page);
-    bind_role(this, column_count_box, "cx列数2", page);
-    bind_role(this, delimiter_label, "cx自定义分隔符1", page);
-    bind_role(this, delimiter_box, "cx自定义分隔符2", page);
-    bind_role(this, header_check_box, "选择框3", page);
-    bind_role(this, opened_files, "列表框8", page);
-    bind_role(this, structure_grid, "超级表格1", page);
-    bind_role(this, change_types_button, "按钮15", page);
-    bind_role(this, result_columns, "列表框10", page);
-    bind_role(this, clear_result_button, "按钮16", page);
-    bind_role(this, update_grid, "超级表格5", page);
-    bind_role(this, add_update_row_button, "增加一列条件按钮2", page);
-    bind_role(this, delete_grid, "超级表格8", page);
-    bind_role(this, status_group, "分组框1", page);
-    bind_role(this, status_opened_files, "列表框11", page);
-    bind_role(this, temporary_names, "隐藏列表框", page);
-    bind_role(this, column_names, "列表框9", page);
-    bind_role(this, condition_grid, "超级表格2", page);
-    bind_role(this, add_condition_button, "增加一列条件按钮", page);
-    bind_role(this, skip_box, "选择框4", page);
-    bind_role(this, hint_box, "提示编辑框", page);
-    bind_role(this, export_button, "按钮1", page);
-    bind_role(this, clear_all_button, "清空全部3", page);
-    bind_role(this, open_dialog, "通用对话框7", page);
-    bind_role(this, save_dialog, "通用对话框8", page);
-    file_dialog_ = open_dialog;
-    export_dialog_ = save_dialog;
+    bind_role(this, open_button_, "按钮13", page);
+    bind_role(this, read_button_, "按钮14", page);
+    bind_role(this, table_name_label_, "cx选择表名1", page);
+    bind_role(this, table_name_combo_, "cx选择表名2", page);
+    bind_role(this, column_count_label_, "cx列数1", page);
+    bind_role(this, column_count_box_, "cx列数2", page);
+    bind_role(this, delimiter_label_, "cx自定义分隔符1", page);
+    bind_role(this, delimiter_box_, "cx自定义分隔符2", page);
+    bind_role(this, header_check_box_, "选择框3", page);
+    bind_role(this, opened_files_, "列表框8", page);
+    bind_role(this, structure_grid_, "超级表格1", page);
+    bind_role(this, change_types_button_, "按钮15", page);
+    bind_role(this, result_columns_, "列表框10", page);
+    bind_role(this, clear_result_button_, "按钮16", page);
+    bind_role(this, update_grid_, "超级表格5", page);
+    bind_role(this, add_update_row_button_, "增加一列条件按钮2", page);
+    bind_role(this, delete_grid_, "超级表格8", page);
+    bind_role(this, status_opened_files_, "列表框11", page);
+    bind_role(this, temporary_names_, "隐藏列表框", page);
+    bind_role(this, column_names_, "列表框9", page);
+    bind_role(this, condition_grid_, "超级表格2", page);
+    bind_role(this, add_condition_button_, "增加一列条件按钮", page);
+    bind_role(this, skip_box_, "选择框4", page);
+    bind_role(this, hint_box_, "提示编辑框", page);
+    bind_role(this, export_button_, "按钮1", page);
+    bind_role(this, clear_all_button_, "清空全部3", page);
+    bind_role(this, open_dialog_, "通用对话框7", page);
+    bind_role(this, save_dialog_, "通用对话框8", page);
+    file_dialog_ = open_dialog_;
+    export_dialog_ = save_dialog_;
     if (!file_dialog_) {
         file_dialog_ = new CommonDialog(this);
         file_dialog_->set_filter(QString::fromUtf8(kOpenFilter));
     }
     if (!export_dialog_) export_dialog_ = new CommonDialog(this);
     // The first reference picked from the structure grid goes to the first target column.
-    if (update_grid) update_grid->set_current_cell(1, 1);
+    if (update_grid_) update_grid_->set_current_cell(1, 1);
     connect_controls();
 }
 
-void AdvancedPage::share_dialogs(CommonDialog* open, CommonDialog* save) {
-    file_dialog_ = open;
-    export_dialog_ = save;
+void AdvancedPage::share_dialogs_of(const AdvancedPage& query) {
+    file_dialog_ = query.open_dialog_;
+    export_dialog_ = query.save_dialog_;
 }
 
 void AdvancedPage::connect_controls() {
-    connect(open_button, &QPushButton::clicked, this, &AdvancedPage::open_file);
-    connect(read_button, &QPushButton::clicked, this, &AdvancedPage::read_file);
-    for (QListWidget* list : {opened_files, status_opened_files, temporary_names}) {
+    connect(open_button_, &QPushButton::clicked, this, &AdvancedPage::open_file);
+    connect(read_button_, &QPushButton::clicked, this, &AdvancedPage::read_file);
+    for (QListWidget* list : {opened_files_, status_opened_files_, temporary_names_}) {
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { show_loaded_table(list); });
     }
-    connect(structure_grid, &FlexGrid::before_edit, this, &AdvancedPage::structure_before_edit);
-    connect(change_types_button, &QPushButton::clicked, this, &AdvancedPage::change_column_types);
-    connect(condition_grid, &FlexGrid::before_edit, this, &AdvancedPage::condition_before_edit);
-    connect(add_condition_button, &QPushButton::clicked, this, &AdvancedPage::add_condition_row);
-    connect(column_names, &QListWidget::itemDoubleClicked, this, &AdvancedPage::insert_column_reference);
-    if (result_columns) {
-        connect(result_columns, &QListWidget::itemDoubleClicked, this, &AdvancedPage::remove_result_column);
-        connect(clear_result_button, &QPushButton::clicked, result_columns, &QListWidget::clear);
+    connect(structure_grid_, &FlexGrid::before_edit, this, &AdvancedPage::structure_before_edit);
+    connect(change_types_button_, &QPushButton::clicked, this, &AdvancedPage::change_column_types);
+    connect(condition_grid_, &FlexGrid::before_edit, this, &AdvancedPage::condition_before_edit);
+    connect(add_condition_button_, &QPushButton::clicked, this, &AdvancedPage::add_condition_row);
+    connect(column_names_, &QListWidget::itemDoubleClicked, this, &AdvancedPage::insert_column_reference);
+    if (result_columns_) {
+        connect(result_columns_, &QListWidget::itemDoubleClicked, this, &AdvancedPage::remove_result_column);
+        connect(clear_result_button_, &QPushButton::clicked, result_columns_, &QListWidget::clear);
     }
-    if (update_grid) {
-        connect(update_grid, &FlexGrid::before_edit, this, &AdvancedPage::update_before_edit);
-        connect(add_update_row_button, &QPushButton::clicked, this, &AdvancedPage::add_update_row);
+    if (update_grid_) {
+        connect(update_grid_, &FlexGrid::before_edit, this, &AdvancedPage::update_before_edit);
+        connect(add_update_row_button_, &QPushButton::clicked, this, &AdvancedPage::add_update_row);
     }
-    if (delete_grid) connect(delete_grid, &FlexGrid::before_edit, this, &AdvancedPage::delete_before_edit);
-    connect(export_button, &QPushButton::clicked, this, &AdvancedPage::export_last_result);
-    connect(clear_all_button, &QPushButton::clicked, this, &AdvancedPage::clear_page);
+    if (delete_grid_) connect(delete_grid_, &FlexGrid::before_edit, this, &AdvancedPage::delete_before_edit);
+    connect(export_button_, &QPushButton::clicked, this, &AdvancedPage::export_last_result);
+    connect(clear_all_button_, &QPushButton::clicked, this, &AdvancedPage::clear_page);
 }
 
 }  // namespace tabulon::advanced

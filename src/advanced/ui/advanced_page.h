@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -40,44 +39,7 @@ public:
     // The update and delete pages use the query page's open and save dialogs (通用对话框7 and
     // 通用对话框8): the file last opened on any advanced page decides for all three. A page
     // standing alone keeps dialogs of its own.
-    void share_dialogs(ui::CommonDialog* open, ui::CommonDialog* save);
-
-    // The controls the shared routines work on, by their role (the designed names differ from
-    // page to page). Controls a page does not have stay nullptr.
-    QTabWidget* steps = nullptr;                   // 高级选择夹4 / 5 / 6
-    // Step one.
-    QPushButton* open_button = nullptr;            // 按钮13 / 19 / 23 "打开文件"
-    QPushButton* read_button = nullptr;            // 按钮14 / 18 / 22 "读入数据"
-    QLabel* table_name_label = nullptr;            // cx选择表名1 / 3 / 5
-    ui::DropDownCombo* table_name_combo = nullptr; // cx选择表名2 / 4 / 6
-    QLabel* column_count_label = nullptr;          // cx列数1 / 3 / 5
-    QLineEdit* column_count_box = nullptr;         // cx列数2 / 4 / 6
-    QLabel* delimiter_label = nullptr;             // cx自定义分隔符1 / 3 / 5
-    QLineEdit* delimiter_box = nullptr;            // cx自定义分隔符2 / 4 / 6
-    QCheckBox* header_check_box = nullptr;         // 选择框3 / 5 / 7
-    QListWidget* opened_files = nullptr;           // 列表框8 / 12 / 13
-    ui::FlexGrid* structure_grid = nullptr;        // 超级表格1 / 3 / 6
-    QPushButton* change_types_button = nullptr;    // 按钮15 / 17 / 21
-    QListWidget* result_columns = nullptr;         // 列表框10 (query)
-    QPushButton* clear_result_button = nullptr;    // 按钮16 (query)
-    ui::FlexGrid* update_grid = nullptr;           // 超级表格5 (update)
-    QPushButton* add_update_row_button = nullptr;  // 增加一列条件按钮2 (update)
-    ui::FlexGrid* delete_grid = nullptr;           // 超级表格8 (delete)
-    // Step two.
-    QGroupBox* status_group = nullptr;             // 分组框1 / 2 / 3
-    QListWidget* status_opened_files = nullptr;    // 列表框11 / 15 / 18
-    QListWidget* temporary_names = nullptr;        // 隐藏列表框 / 隐藏列表框1 / 隐藏列表框2
-    QListWidget* column_names = nullptr;           // 列表框9 / 14 / 17
-    ui::FlexGrid* condition_grid = nullptr;        // 超级表格2 / 4 / 7
-    QPushButton* add_condition_button = nullptr;   // 增加一列条件按钮 / 1 / 3
-    QCheckBox* skip_box = nullptr;                 // 选择框4 / 6 / 8
-    QPlainTextEdit* hint_box = nullptr;            // 提示编辑框 / 1 / 2
-    // Step three.
-    QPushButton* export_button = nullptr;          // 按钮1 / 20 / 24 "导出最后结果"
-    QPushButton* clear_all_button = nullptr;       // 清空全部3 / 4 / 5
-    // The dialogs shared by the three pages lie on the query page.
-    ui::CommonDialog* open_dialog = nullptr;       // 通用对话框7
-    ui::CommonDialog* save_dialog = nullptr;       // 通用对话框8
+    void share_dialogs_of(const AdvancedPage& query);
 
 private:
     void connect_controls();
@@ -108,6 +70,42 @@ private:
     void clear_page();
 
     AdvancedKind kind_;
+
+    // The controls, by role (the designed names, their objectNames, differ from page to page).
+    // Controls a page does not have stay nullptr.
+    // Step one.
+    QPushButton* open_button_ = nullptr;            // 按钮13 / 19 / 23 "打开文件"
+    QPushButton* read_button_ = nullptr;            // 按钮14 / 18 / 22 "读入数据"
+    QLabel* table_name_label_ = nullptr;            // cx选择表名1 / 3 / 5
+    ui::DropDownCombo* table_name_combo_ = nullptr; // cx选择表名2 / 4 / 6
+    QLabel* column_count_label_ = nullptr;          // cx列数1 / 3 / 5
+    QLineEdit* column_count_box_ = nullptr;         // cx列数2 / 4 / 6
+    QLabel* delimiter_label_ = nullptr;             // cx自定义分隔符1 / 3 / 5
+    QLineEdit* delimiter_box_ = nullptr;            // cx自定义分隔符2 / 4 / 6
+    QCheckBox* header_check_box_ = nullptr;         // 选择框3 / 5 / 7
+    QListWidget* opened_files_ = nullptr;           // 列表框8 / 12 / 13
+    ui::FlexGrid* structure_grid_ = nullptr;        // 超级表格1 / 3 / 6
+    QPushButton* change_types_button_ = nullptr;    // 按钮15 / 17 / 21
+    QListWidget* result_columns_ = nullptr;         // 列表框10 (query)
+    QPushButton* clear_result_button_ = nullptr;    // 按钮16 (query)
+    ui::FlexGrid* update_grid_ = nullptr;           // 超级表格5 (update)
+    QPushButton* add_update_row_button_ = nullptr;  // 增加一列条件按钮2 (update)
+    ui::FlexGrid* delete_grid_ = nullptr;           // 超级表格8 (delete)
+    // Step two.
+    QListWidget* status_opened_files_ = nullptr;    // 列表框11 / 15 / 18
+    QListWidget* temporary_names_ = nullptr;        // 隐藏列表框 / 隐藏列表框1 / 隐藏列表框2
+    QListWidget* column_names_ = nullptr;           // 列表框9 / 14 / 17
+    ui::FlexGrid* condition_grid_ = nullptr;        // 超级表格2 / 4 / 7
+    QPushButton* add_condition_button_ = nullptr;   // 增加一列条件按钮 / 1 / 3
+    QCheckBox* skip_box_ = nullptr;                 // 选择框4 / 6 / 8
+    QPlainTextEdit* hint_box_ = nullptr;            // 提示编辑框 / 1 / 2
+    // Step three.
+    QPushButton* export_button_ = nullptr;          // 按钮1 / 20 / 24 "导出最后结果"
+    QPushButton* clear_all_button_ = nullptr;       // 清空全部3 / 4 / 5
+    // The dialogs shared by the three pages lie on the query page.
+    ui::CommonDialog* open_dialog_ = nullptr;       // 通用对话框7
+    ui::CommonDialog* save_dialog_ = nullptr;       // 通用对话框8
+
     // The dialogs in use: the query page's (its own, or shared with the others), or unnamed ones
     // of a page standing alone.
     ui::CommonDialog* file_dialog_ = nullptr;

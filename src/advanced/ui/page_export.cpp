@@ -68,7 +68,7 @@ QString outcome_message(const OperationResult& result, const std::string& target
 }  // namespace
 
 void AdvancedPage::export_last_result() {
-    if (temporary_names->count() == 0) {
+    if (temporary_names_->count() == 0) {
         ui::platform_services().message(QString::fromUtf8(kNoTables));
         return;
     }
@@ -76,23 +76,23 @@ void AdvancedPage::export_last_result() {
     export_dialog_->set_filter(QString::fromUtf8(ace ? kSaveFilterAce : kSaveFilterJet));
     if (!export_dialog_->show_save()) return;
     const std::string target = export_dialog_->file_name().toStdString();
-    const Conditions conditions = read_conditions(condition_grid, skip_box->isChecked());
+    const Conditions conditions = read_conditions(condition_grid_, skip_box_->isChecked());
     OperationResult result;
     {
         ui::BusyScope busy;
         switch (kind_) {
             case AdvancedKind::query:
-                result = advanced_query({entries(result_columns), entries(temporary_names), conditions, target},
+                result = advanced_query({entries(result_columns_), entries(temporary_names_), conditions, target},
                                         busy.progress());
                 break;
             case AdvancedKind::update:
                 result = advanced_update(
-                    {read_assignments(update_grid), entries(temporary_names), conditions, target},
+                    {read_assignments(update_grid_), entries(temporary_names_), conditions, target},
                     busy.progress());
                 break;
             case AdvancedKind::remove:
                 result = advanced_delete(
-                    {delete_grid->text_matrix(1, 0).toStdString(), entries(temporary_names), conditions, target},
+                    {delete_grid_->text_matrix(1, 0).toStdString(), entries(temporary_names_), conditions, target},
                     busy.progress());
                 break;
         }
@@ -102,17 +102,17 @@ void AdvancedPage::export_last_result() {
 
 void AdvancedPage::clear_page() {
     ui::clean_work_files();
-    table_name_combo->clear();
-    opened_files->clear();
-    structure_grid->clear_cells();
-    if (result_columns) result_columns->clear();
-    if (update_grid) update_grid->clear_cells();
-    if (delete_grid) delete_grid->clear_cells();
-    column_names->clear();
-    temporary_names->clear();
-    status_opened_files->clear();
-    condition_grid->clear_cells();
-    hint_box->setPlainText(QString());
+    table_name_combo_->clear();
+    opened_files_->clear();
+    structure_grid_->clear_cells();
+    if (result_columns_) result_columns_->clear();
+    if (update_grid_) update_grid_->clear_cells();
+    if (delete_grid_) delete_grid_->clear_cells();
+    column_names_->clear();
+    temporary_names_->clear();
+    status_opened_files_->clear();
+    condition_grid_->clear_cells();
+    hint_box_->setPlainText(QString());
 }
 
 }  // namespace tabulon::advanced

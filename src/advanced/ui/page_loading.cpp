@@ -14,12 +14,14 @@
 #include "advanced/ui/advanced_page.h"
 #include "exchange/path_parts.h"
 #include "exchange/source_listing.h"
+#include "exchange/table_columns.h"
 #include "exchange/ui/busy_scope.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
+#include "exchange/ui/table_loading.h"
 
 namespace tabulon::advanced {
 namespace {
@@ -39,73 +41,75 @@ QString read_failure_message(const LoadResult& result) {
 }  // namespace
 
 QString AdvancedPage::temporary_name_at(int index) const {
-    const QListWidgetItem* entry = index >= 0 ? temporary_names->item(index) : nullptr;
+    const QListWidgetItem* entry = index >= 0 ? temporary_names_->item(index) : nullptr;
     return entry ? entry->text() : QString();
 }
 
 QString AdvancedPage::selected_temporary_name() const {
-    return temporary_name_at(opened_files->currentRow());
+    return temporary_name_at(opened_files_->currentRow());
 }
 
 void AdvancedPage::open_file() {
     if (!file_dialog_->show_open()) return;
-    read_button->setEnabled(true);
+    read_button_->setEnabled(true);
     const std::string path = utf8(file_dialog_->file_name());
     const std::string kind = exchange::file_extension(path);
     const QString name = qt(exchange::file_name(path));
     const bool workbook = kind == "xls" || kind == "xlsx";
     if (!workbook && kind != "mdb" && kind != "csv" && kind != "txt" && kind != "dbf") return;
     show_file_kind_controls(workbook ? QStringLiteral("xls") : qt(kind));
-    add_and_select(opened_files, name);
-    add_and_select(status_opened_files, name);
+    add_and_select(opened_files_, name);
+    add_and_select(status_opened_files_, name);
     if (!workbook && kind != "mdb") return;
-    table_name_combo->clear();
+    table_name_combo_->clear();
     std::vector<std::string> tables;
+    Status listed;
     {
         ui::BusyScope busy;
-        // A file that cannot be listed leaves the combo empty; reading then asks for a choice.
-        const Status listed = workbook ? exchange::list_excel_sheets(path, tables)
-                                       : exchange::list_access_tables(path, tables);
+        listed = workbook ? exchange::list_excel_sheets(path, tables) : exchange::list_access_tables(path, tables);
         if (!listed) tables.clear();
     }
-    for (const std::string& table : tables) table_name_combo->addItem(qt(table));
-    table_name_combo->setCurrentIndex(-1);
+    for (const std::string& table : tables) table_name_combo_->addItem(qt(table));
+    table_name_combo_->setCurrentIndex(-1);
+    // The file stays listed as opened (reading then asks for a table), but the user hears why
+    // the combo is empty.
+    if (!listed) ui::show_open_failure(listed);
 }
 
 void AdvancedPage::show_file_kind_controls(const QString& kind) {
     const bool sheet = kind == QLatin1String("xls") || kind == QLatin1String("mdb");
     const bool count = kind == QLatin1String("csv") || kind == QLatin1String("txt");
     const bool delimiter = kind == QLatin1String("txt");
-    table_name_label->setVisible(sheet);
-    table_name_combo->setVisible(sheet);
-    header_check_box->setVisible(kind == QLatin1String("xls"));
-    column_count_label->setVisible(count);
-    column_count_box->setVisible(count);
-    delimiter_label->setVisible(delimiter);
-    delimiter_box->setVisible(delimiter);
+    table_name_label_->setVisible(sheet);
+    table_name_combo_->setVisible(sheet);
+    header_check_box_->setVisible(kind == QLatin1String("xls"));
+    column_count_label_->setVisible(count);
+    column_count_box_->setVisible(count);
+    delimiter_label_->setVisible(delimiter);
+    delimiter_box_->setVisible(delimiter);
 }
 
 void AdvancedPage::read_file() {
-    read_button->setEnabled(false);
+    read_button_->setEnabled(false);
     const std::string path = utf8(file_dialog_->file_name());
     const std::string kind = exchange::file_extension(path);
     const bool has_tables = kind == "xls" || kind == "xlsx" || kind == "mdb";
-    if (has_tables && table_name_combo->currentIndex() < 0) {
+    if (has_tables && table_name_combo_->currentIndex() < 0) {
         ui::platform_services().message(QString::fromUtf8(ui::caption::kNoTableChosen));
         return;
     }
-    const int file_index = opened_files->currentRow();
+    const int file_index = opened_files_->currentRow();
     const std::optional<std::string> name =
-        temporary_table_name(kind, file_index, table_name_combo->currentIndex());
+        temporary_table_name(kind, file_index, table_name_combo_->currentIndex());
     if (!name) return;
 
     LoadRequest request;
     request.path = path;
     request.table = *name;
-    request.sheet = utf8(table_name_combo->currentText());
-    request.first_row_is_header = header_check_box->isChecked();
-    request.column_count = utf8(column_count_box->text());
-    request.delimiter = utf8(delimiter_box->text());
+    request.sheet = utf8(table_name_combo_->currentText());
+    request.first_row_is_header = header_check_box_->isChecked();
+    request.column_count = utf8(column_count_box_->text());
+    request.delimiter = utf8(delimiter_box_->text());
     LoadResult loaded;
     {
         ui::BusyScope busy;
@@ -119,25 +123,28 @@ void AdvancedPage::read_file() {
     if (!loaded.import) ui::platform_services().message(read_failure_message(loaded));
 
     // The name is listed whether or not the copy succeeded, keeping the lists paired by position.
-    column_names->clear();
-    for (const std::string& column : loaded_table_columns(*name)) column_names->addItem(qt(column));
-    temporary_names->addItem(qt(*name));
-    temporary_names->setCurrentRow(file_index);
+    std::vector<std::string> columns;
+    const Status listed = exchange::list_columns(kAdvancedEngine, *name, columns);
+    if (loaded.import && loaded.stopped == LoadResult::Stop::none && !listed) ui::show_import_failure(listed);
+    column_names_->clear();
+    for (const std::string& column : columns) column_names_->addItem(qt(column));
+    temporary_names_->addItem(qt(*name));
+    temporary_names_->setCurrentRow(file_index);
     list_structure(temporary_name_at(file_index));
 }
 
 void AdvancedPage::show_loaded_table(QListWidget* clicked) {
     const int index = clicked->currentRow();
     const QString table = temporary_name_at(index);
-    column_names->clear();
-    for (const std::string& column : loaded_table_columns(utf8(table))) column_names->addItem(qt(column));
-    for (QListWidget* list : {opened_files, status_opened_files, temporary_names})
+    column_names_->clear();
+    for (const std::string& column : loaded_table_columns(utf8(table))) column_names_->addItem(qt(column));
+    for (QListWidget* list : {opened_files_, status_opened_files_, temporary_names_})
         if (list != clicked) list->setCurrentRow(index);
     list_structure(table);
 }
 
 void AdvancedPage::list_structure(const QString& table) {
-    ui::FlexGrid* grid = structure_grid;
+    ui::FlexGrid* grid = structure_grid_;
     grid->set_cols(3);
     grid->set_col_width(0, 1800);
     grid->set_col_width(1, 2200);
@@ -160,8 +167,8 @@ void AdvancedPage::list_structure(const QString& table) {
 void AdvancedPage::change_column_types() {
     const QString table = selected_temporary_name();
     std::vector<ColumnType> columns;
-    for (int row = 1; row < structure_grid->rows(); ++row) {
-        columns.push_back({utf8(structure_grid->text_matrix(row, 0)), utf8(structure_grid->text_matrix(row, 1))});
+    for (int row = 1; row < structure_grid_->rows(); ++row) {
+        columns.push_back({utf8(structure_grid_->text_matrix(row, 0)), utf8(structure_grid_->text_matrix(row, 1))});
     }
     {
         ui::BusyScope busy;

@@ -42,12 +42,17 @@ void ComparisonButtons::run(Comparison comparison) {
     if (chosen.result_columns.empty()) return message("结果表不能为空！");
     if (chosen.key_one_index < 0 || chosen.key_two_index < 0) return message("还没有选择需要对比的数据列");
 
+    const QString idle_status = ui::status_text();
     ui::show_status(QString::fromUtf8(ui::caption::kWaitingForTarget));
     const auto engine = workdb::engine_for_file(controls_.source->file_name().toStdString());
     controls_.save->set_filter(comparison_save_filter(engine));
     if (!controls_.save->show_save()) return ui::show_status(QString::fromUtf8(ui::caption::kCancelled));
     ui::show_status(QStringLiteral("当前状态：对比处理中，请稍候……"));
-    if (!guard_passes(comparison, chosen.result_columns)) return;
+    if (const std::optional<std::string> refusal = walk_guard(comparison, chosen.result_columns)) {
+        // Nothing runs: the label goes back to what it said before the click.
+        ui::show_status(idle_status);
+        return ui::platform_services().message(from_std(*refusal));
+    }
 
     ComparisonResult result;
     {
@@ -59,20 +64,20 @@ void ComparisonButtons::run(Comparison comparison) {
 }
 
 // The one-sided comparisons walk the result list entry by entry, as the user sees it: the
-// selection stops on the first entry the guard refuses, or on the last one.
-bool ComparisonButtons::guard_passes(Comparison comparison, const std::vector<std::string>& entries) {
-    if (comparison == Comparison::common_rows) return true;
+// selection stops on the first entry the guard refuses (the refusal is returned), or on the last.
+std::optional<std::string> ComparisonButtons::walk_guard(Comparison comparison,
+                                                         const std::vector<std::string>& entries) {
+    if (comparison == Comparison::common_rows) return std::nullopt;
     std::vector<std::string> walked;
     for (const std::string& entry : entries) {
         walked.push_back(entry);
-        if (const std::optional<std::string> refusal = result_column_guard(comparison, walked)) {
+        if (std::optional<std::string> refusal = result_column_guard(comparison, walked)) {
             controls_.panel->select_result_entry(int(walked.size()) - 1);
-            ui::platform_services().message(from_std(*refusal));
-            return false;
+            return refusal;
         }
     }
     controls_.panel->select_result_entry(int(entries.size()) - 1);
-    return true;
+    return std::nullopt;
 }
 
 void ComparisonButtons::report(const ComparisonResult& result) {

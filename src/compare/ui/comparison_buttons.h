@@ -7,13 +7,17 @@
 //      work database's engine (the source dialog's file "….xlsx" gives ACE); cancelled: status
 //      "当前状态：用户已取消！"
 //   3. status "当前状态：对比处理中，请稍候……"; the one-sided comparisons refuse a result column of
-//      the other table ("用此方法时，结果表中不能含表二的数据列" / "…表一的数据列")
+//      the other table ("用此方法时，结果表中不能含表二的数据列" / "…表一的数据列"), the status
+//      then back to what it said before the click
 //   4. compare::run_comparison inside the busy window, then "对比完毕，保存完毕！" (status
 //      "对比完毕，保存完毕"), or "保存失败" with the reason on a second line when the target's kind
 //      is not one we write or the engine refused a statement. Nothing is reported as saved that
 //      was not.
 
 #include <QObject>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "compare/comparison.h"
 
@@ -44,7 +48,7 @@ public:
     void run(Comparison comparison);
 
 private:
-    bool guard_passes(Comparison comparison, const std::vector<std::string>& entries);
+    std::optional<std::string> walk_guard(Comparison comparison, const std::vector<std::string>& entries);
     void report(const ComparisonResult& result);
 
     ComparisonControls controls_;

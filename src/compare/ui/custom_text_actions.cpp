@@ -23,11 +23,14 @@ using Stop = exchange::TextImportResult::Stop;
 
 void message(const char* text) { ui::platform_services().message(QString::fromUtf8(text)); }
 
-void report(const exchange::TextImportResult& result) {
+// listed: the listing of the table's columns after the import, reported only when the import ran
+// and succeeded (otherwise the import's own failure is the one to tell).
+void report(const exchange::TextImportResult& result, const Status& listed) {
     if (result.stopped == Stop::no_delimiter) return message("您还未在右上角编辑框中设置自定义分隔符符号");
     if (!result.schema_ini.is_ok())
         message("写出临时配置文件失败！请检查是否同目录下有schema.ini文件，如果有，请删除后重新清除数据，再进行操作");
-    if (!result.import.is_ok()) ui::show_import_failure(result.import);
+    if (!result.import.is_ok()) return ui::show_import_failure(result.import);
+    if (result.stopped == Stop::none && !listed.is_ok()) ui::show_import_failure(listed);
 }
 
 }  // namespace
@@ -37,37 +40,50 @@ CustomTextActions::CustomTextActions(CustomTextPage& page) : QObject(&page), pag
 }
 
 void CustomTextActions::connect_controls() {
-    auto* panel = new SelectionPanel({page_._t_列表框5, page_._t_列表框6, page_._t_列表框7, page_._t_按钮6,
-                                      page_._t_按钮9, nullptr, nullptr, page_._t_清空结果, page_._t_组合框7,
-                                      page_._t_组合框6},
+    auto* panel = new SelectionPanel({.columns_one = page_.table_one_columns_,
+                                      .result = page_.result_columns_,
+                                      .columns_two = page_.table_two_columns_,
+                                      .add_all_one = page_.add_all_one_button_,
+                                      .add_all_two = page_.add_all_two_button_,
+                                      .add_selected_one = nullptr,
+                                      .add_selected_two = nullptr,
+                                      .clear_result = page_.clear_result_button_,
+                                      .key_one = page_.key_one_combo_,
+                                      .key_two = page_.key_two_combo_},
                                      this);
-    new ComparisonButtons({page_._t_取交集, page_._t_取表一不含表二, page_._t_取表二不含表一, panel,
-                           page_._t_通用对话框1, page_._t_通用对话框2},
+    new ComparisonButtons({.common_rows = page_.common_rows_button_,
+                           .one_without_two = page_.one_without_two_button_,
+                           .two_without_one = page_.two_without_one_button_,
+                           .panel = panel,
+                           .source = page_.open_dialog_,
+                           .save = page_.save_dialog_},
                           this);
-    connect(page_._t_读入表一, &QPushButton::clicked, this,
-            [this] { import_text("表一", page_._t_编辑框1, page_._t_列表框5); });
-    connect(page_._t_读入表二, &QPushButton::clicked, this,
-            [this] { import_text("表二", page_._t_编辑框2, page_._t_列表框7); });
-    connect(page_._t_清空全部, &QPushButton::clicked, this, &CustomTextActions::reset);
+    connect(page_.import_one_button_, &QPushButton::clicked, this,
+            [this] { import_text("表一", page_.column_count_one_box_, page_.table_one_columns_); });
+    connect(page_.import_two_button_, &QPushButton::clicked, this,
+            [this] { import_text("表二", page_.column_count_two_box_, page_.table_two_columns_); });
+    connect(page_.clear_all_button_, &QPushButton::clicked, this, &CustomTextActions::reset);
 }
 
 void CustomTextActions::import_text(const char* table, const QLineEdit* column_count, QListWidget* columns) {
-    if (!page_._t_通用对话框1->show_open()) return;
-    const std::string path = page_._t_通用对话框1->file_name().toStdString();
+    if (!page_.open_dialog_->show_open()) return;
+    const std::string path = page_.open_dialog_->file_name().toStdString();
     exchange::TextImportResult result;
+    Status listed;
     std::vector<std::string> names;
     {
         ui::BusyScope busy;
         result = exchange::import_text_table(table, column_count->text().toStdString(), path,
-                                             page_.分隔符编辑框->text().toStdString(), busy.progress());
-        names = exchange::list_columns(workdb::engine_for_file(path), table);
+                                             page_.delimiter_box_->text().toStdString(), busy.progress());
+        listed = exchange::list_columns(workdb::engine_for_file(path), table, names);
     }
-    report(result);
+    report(result, listed);
     ui::show_names(columns, names);
 }
 
 void CustomTextActions::reset() {
-    reset_page({page_._t_列表框5, page_._t_列表框6, page_._t_列表框7}, {page_._t_组合框7, page_._t_组合框6});
+    reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_},
+               {page_.key_one_combo_, page_.key_two_combo_});
 }
 
 }  // namespace tabulon::compare

@@ -75,32 +75,34 @@ CustomTextPage::CustomTextPage(QTabWidget* host) {
     setObjectName("高级选择夹1:1");
     add_design_page(host, this, QStringLiteral("自定义文本对比"));
     build_controls(this, kControls);
-    bind_control(this, 高级选择夹3, "高级选择夹3");
-    bind_control(this, 分隔符编辑框, "分隔符编辑框");
-    bind_control(this, _t_编辑框1, "_t_编辑框1");
-    bind_control(this, _t_编辑框2, "_t_编辑框2");
-    bind_control(this, _t_读入表一, "_t_读入表一");
-    bind_control(this, _t_读入表二, "_t_读入表二");
-    bind_control(this, _t_列表框5, "_t_列表框5");
-    bind_control(this, _t_列表框6, "_t_列表框6");
-    bind_control(this, _t_列表框7, "_t_列表框7");
-    bind_control(this, _t_去所选重复, "_t_去所选重复");
-    bind_control(this, _t_按钮6, "_t_按钮6");
-    bind_control(this, _t_按钮9, "_t_按钮9");
-    bind_control(this, _t_清空结果, "_t_清空结果");
-    bind_control(this, _t_组合框7, "_t_组合框7");
-    bind_control(this, _t_组合框6, "_t_组合框6");
-    bind_control(this, _t_取交集, "_t_取交集");
-    bind_control(this, _t_取表一不含表二, "_t_取表一不含表二");
-    bind_control(this, _t_取表二不含表一, "_t_取表二不含表一");
-    bind_control(this, _t_清空全部, "_t_清空全部");
-    bind_control(this, _t_通用对话框1, "_t_通用对话框1");
-    bind_control(this, _t_通用对话框2, "_t_通用对话框2");
-    bind_control(this, _t_通用对话框3, "_t_通用对话框3");
-    dedupe::connect_table_one_dedupe(_t_去所选重复, _t_通用对话框1, _t_列表框5);
+    bind_control(this, delimiter_box_, "分隔符编辑框");
+    bind_control(this, column_count_one_box_, "_t_编辑框1");
+    bind_control(this, column_count_two_box_, "_t_编辑框2");
+    bind_control(this, import_one_button_, "_t_读入表一");
+    bind_control(this, import_two_button_, "_t_读入表二");
+    bind_control(this, table_one_columns_, "_t_列表框5");
+    bind_control(this, result_columns_, "_t_列表框6");
+    bind_control(this, table_two_columns_, "_t_列表框7");
+    bind_control(this, dedupe_one_button_, "_t_去所选重复");
+    bind_control(this, add_all_one_button_, "_t_按钮6");
+    bind_control(this, add_all_two_button_, "_t_按钮9");
+    bind_control(this, clear_result_button_, "_t_清空结果");
+    bind_control(this, key_one_combo_, "_t_组合框7");
+    bind_control(this, key_two_combo_, "_t_组合框6");
+    bind_control(this, common_rows_button_, "_t_取交集");
+    bind_control(this, one_without_two_button_, "_t_取表一不含表二");
+    bind_control(this, two_without_one_button_, "_t_取表二不含表一");
+    bind_control(this, clear_all_button_, "_t_清空全部");
+    bind_control(this, open_dialog_, "_t_通用对话框1");
+    bind_control(this, save_dialog_, "_t_通用对话框2");
+    dedupe::connect_table_one_dedupe(dedupe_one_button_, open_dialog_, table_one_columns_);
     new CustomTextActions(*this);
-    ui::accept_file_drops(_t_读入表一, _t_通用对话框1);
-    ui::accept_file_drops(_t_读入表二, _t_通用对话框1);
+    ui::accept_file_drops(import_one_button_, open_dialog_);
+    ui::accept_file_drops(import_two_button_, open_dialog_);
+}
+
+void CustomTextPage::open_table_one(const QString& path) {
+    ui::open_as_chosen(import_one_button_, open_dialog_, path);
 }
 
 }  // namespace tabulon::compare

@@ -22,29 +22,33 @@ class CustomTextPage : public QWidget {
 public:
     explicit CustomTextPage(QTabWidget* host = nullptr);
 
-    // The controls the page's handlers work on, under their designed names.
-    QTabWidget* 高级选择夹3 = nullptr;
-    QLineEdit* 分隔符编辑框 = nullptr;
-    QLineEdit* _t_编辑框1 = nullptr;
-    QLineEdit* _t_编辑框2 = nullptr;
-    QPushButton* _t_读入表一 = nullptr;
-    QPushButton* _t_读入表二 = nullptr;
-    QListWidget* _t_列表框5 = nullptr;
-    QListWidget* _t_列表框6 = nullptr;
-    QListWidget* _t_列表框7 = nullptr;
-    QPushButton* _t_去所选重复 = nullptr;
-    QPushButton* _t_按钮6 = nullptr;
-    QPushButton* _t_按钮9 = nullptr;
-    QPushButton* _t_清空结果 = nullptr;
-    ui::DropDownCombo* _t_组合框7 = nullptr;
-    ui::DropDownCombo* _t_组合框6 = nullptr;
-    QPushButton* _t_取交集 = nullptr;
-    QPushButton* _t_取表一不含表二 = nullptr;
-    QPushButton* _t_取表二不含表一 = nullptr;
-    QPushButton* _t_清空全部 = nullptr;
-    ui::CommonDialog* _t_通用对话框1 = nullptr;
-    ui::CommonDialog* _t_通用对话框2 = nullptr;
-    ui::CommonDialog* _t_通用对话框3 = nullptr;
+    // Opens path as table one, as if the user had chosen it in the page's open dialog.
+    void open_table_one(const QString& path);
+
+private:
+    friend class CustomTextActions;
+
+    // The controls, by role; their designed names are their objectNames.
+    QLineEdit* delimiter_box_ = nullptr;             // 分隔符编辑框, shared by both tables
+    QLineEdit* column_count_one_box_ = nullptr;      // _t_编辑框1
+    QLineEdit* column_count_two_box_ = nullptr;      // _t_编辑框2
+    QPushButton* import_one_button_ = nullptr;       // _t_读入表一
+    QPushButton* import_two_button_ = nullptr;       // _t_读入表二
+    QListWidget* table_one_columns_ = nullptr;       // _t_列表框5
+    QListWidget* result_columns_ = nullptr;          // _t_列表框6
+    QListWidget* table_two_columns_ = nullptr;       // _t_列表框7
+    QPushButton* dedupe_one_button_ = nullptr;       // _t_去所选重复
+    QPushButton* add_all_one_button_ = nullptr;      // _t_按钮6 "》》"
+    QPushButton* add_all_two_button_ = nullptr;      // _t_按钮9 "《《"
+    QPushButton* clear_result_button_ = nullptr;     // _t_清空结果
+    ui::DropDownCombo* key_one_combo_ = nullptr;     // _t_组合框7
+    ui::DropDownCombo* key_two_combo_ = nullptr;     // _t_组合框6
+    QPushButton* common_rows_button_ = nullptr;      // _t_取交集
+    QPushButton* one_without_two_button_ = nullptr;  // _t_取表一不含表二
+    QPushButton* two_without_one_button_ = nullptr;  // _t_取表二不含表一
+    QPushButton* clear_all_button_ = nullptr;        // _t_清空全部
+    ui::CommonDialog* open_dialog_ = nullptr;        // _t_通用对话框1, shared by both tables
+    ui::CommonDialog* save_dialog_ = nullptr;        // _t_通用对话框2
 };
 
 }  // namespace tabulon::compare

@@ -19,33 +19,50 @@ namespace tabulon::compare {
 DbfActions::DbfActions(DbfPage& page) : QObject(&page), page_(page) { connect_controls(); }
 
 void DbfActions::connect_controls() {
-    auto* panel = new SelectionPanel({page_.列表框5, page_.列表框6, page_.列表框7, page_.按钮9, page_.按钮11,
-                                      page_.按钮8, page_.按钮10, page_.按钮12, page_.组合框7, page_.组合框6},
+    auto* panel = new SelectionPanel({.columns_one = page_.table_one_columns_,
+                                      .result = page_.result_columns_,
+                                      .columns_two = page_.table_two_columns_,
+                                      .add_all_one = page_.add_all_one_button_,
+                                      .add_all_two = page_.add_all_two_button_,
+                                      .add_selected_one = page_.add_selected_one_button_,
+                                      .add_selected_two = page_.add_selected_two_button_,
+                                      .clear_result = page_.clear_result_button_,
+                                      .key_one = page_.key_one_combo_,
+                                      .key_two = page_.key_two_combo_},
                                      this);
-    new ComparisonButtons({page_.取交集1, page_.取表一不含表二1, page_.取表二不含表一1, panel, page_.通用对话框5,
-                           page_.通用对话框6},
+    new ComparisonButtons({.common_rows = page_.common_rows_button_,
+                           .one_without_two = page_.one_without_two_button_,
+                           .two_without_one = page_.two_without_one_button_,
+                           .panel = panel,
+                           .source = page_.open_dialog_,
+                           .save = page_.save_dialog_},
                           this);
-    connect(page_.按钮6, &QPushButton::clicked, this, [this] { import_dbf("表一", page_.列表框5); });
-    connect(page_.按钮7, &QPushButton::clicked, this, [this] { import_dbf("表二", page_.列表框7); });
-    connect(page_.清空全部1, &QPushButton::clicked, this, &DbfActions::reset);
+    connect(page_.import_one_button_, &QPushButton::clicked, this,
+            [this] { import_dbf("表一", page_.table_one_columns_); });
+    connect(page_.import_two_button_, &QPushButton::clicked, this,
+            [this] { import_dbf("表二", page_.table_two_columns_); });
+    connect(page_.clear_all_button_, &QPushButton::clicked, this, &DbfActions::reset);
 }
 
 void DbfActions::import_dbf(const char* table, QListWidget* columns) {
-    if (!page_.通用对话框5->show_open()) return;
-    const std::string path = page_.通用对话框5->file_name().toStdString();
+    if (!page_.open_dialog_->show_open()) return;
+    const std::string path = page_.open_dialog_->file_name().toStdString();
     Status imported;
+    Status listed;
     std::vector<std::string> names;
     {
         ui::BusyScope busy;
         imported = exchange::import_table(table, "dbf", path, {}, true, busy.progress());
-        names = exchange::list_columns(workdb::engine_for_file(path), table);
+        listed = exchange::list_columns(workdb::engine_for_file(path), table, names);
     }
-    if (!imported.is_ok()) ui::show_import_failure(imported);
+    const Status loaded = imported.is_ok() ? listed : imported;
+    if (!loaded.is_ok()) ui::show_import_failure(loaded);
     ui::show_names(columns, names);
 }
 
 void DbfActions::reset() {
-    reset_page({page_.列表框5, page_.列表框6, page_.列表框7}, {page_.组合框6, page_.组合框7});
+    reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_},
+               {page_.key_two_combo_, page_.key_one_combo_});
 }
 
 }  // namespace tabulon::compare

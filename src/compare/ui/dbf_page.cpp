@@ -62,29 +62,31 @@ DbfPage::DbfPage(QTabWidget* host) {
     setObjectName("高级选择夹1:4");
     add_design_page(host, this, QStringLiteral("dbf对比"));
     build_controls(this, kControls);
-    bind_control(this, 按钮6, "按钮6");
-    bind_control(this, 按钮7, "按钮7");
-    bind_control(this, _t_去所选重复1, "_t_去所选重复1");
-    bind_control(this, 列表框5, "列表框5");
-    bind_control(this, 列表框6, "列表框6");
-    bind_control(this, 列表框7, "列表框7");
-    bind_control(this, 按钮8, "按钮8");
-    bind_control(this, 按钮9, "按钮9");
-    bind_control(this, 按钮10, "按钮10");
-    bind_control(this, 按钮11, "按钮11");
-    bind_control(this, 按钮12, "按钮12");
-    bind_control(this, 组合框7, "组合框7");
-    bind_control(this, 组合框6, "组合框6");
-    bind_control(this, 取交集1, "取交集1");
-    bind_control(this, 取表一不含表二1, "取表一不含表二1");
-    bind_control(this, 取表二不含表一1, "取表二不含表一1");
-    bind_control(this, 清空全部1, "清空全部1");
-    bind_control(this, 通用对话框5, "通用对话框5");
-    bind_control(this, 通用对话框6, "通用对话框6");
-    dedupe::connect_table_one_dedupe(_t_去所选重复1, 通用对话框5, 列表框5);
+    bind_control(this, import_one_button_, "按钮6");
+    bind_control(this, import_two_button_, "按钮7");
+    bind_control(this, dedupe_one_button_, "_t_去所选重复1");
+    bind_control(this, table_one_columns_, "列表框5");
+    bind_control(this, result_columns_, "列表框6");
+    bind_control(this, table_two_columns_, "列表框7");
+    bind_control(this, add_selected_one_button_, "按钮8");
+    bind_control(this, add_all_one_button_, "按钮9");
+    bind_control(this, add_selected_two_button_, "按钮10");
+    bind_control(this, add_all_two_button_, "按钮11");
+    bind_control(this, clear_result_button_, "按钮12");
+    bind_control(this, key_one_combo_, "组合框7");
+    bind_control(this, key_two_combo_, "组合框6");
+    bind_control(this, common_rows_button_, "取交集1");
+    bind_control(this, one_without_two_button_, "取表一不含表二1");
+    bind_control(this, two_without_one_button_, "取表二不含表一1");
+    bind_control(this, clear_all_button_, "清空全部1");
+    bind_control(this, open_dialog_, "通用对话框5");
+    bind_control(this, save_dialog_, "通用对话框6");
+    dedupe::connect_table_one_dedupe(dedupe_one_button_, open_dialog_, table_one_columns_);
     new DbfActions(*this);
-    ui::accept_file_drops(按钮6, 通用对话框5);
-    ui::accept_file_drops(按钮7, 通用对话框5);
+    ui::accept_file_drops(import_one_button_, open_dialog_);
+    ui::accept_file_drops(import_two_button_, open_dialog_);
 }
+
+void DbfPage::open_table_one(const QString& path) { ui::open_as_chosen(import_one_button_, open_dialog_, path); }
 
 }  // namespace tabulon::compare

@@ -20,26 +20,32 @@ class DbfPage : public QWidget {
 public:
     explicit DbfPage(QTabWidget* host = nullptr);
 
-    // The controls the page's handlers work on, under their designed names.
-    QPushButton* 按钮6 = nullptr;
-    QPushButton* 按钮7 = nullptr;
-    QPushButton* _t_去所选重复1 = nullptr;
-    QListWidget* 列表框5 = nullptr;
-    QListWidget* 列表框6 = nullptr;
-    QListWidget* 列表框7 = nullptr;
-    QPushButton* 按钮8 = nullptr;
-    QPushButton* 按钮9 = nullptr;
-    QPushButton* 按钮10 = nullptr;
-    QPushButton* 按钮11 = nullptr;
-    QPushButton* 按钮12 = nullptr;
-    ui::DropDownCombo* 组合框7 = nullptr;
-    ui::DropDownCombo* 组合框6 = nullptr;
-    QPushButton* 取交集1 = nullptr;
-    QPushButton* 取表一不含表二1 = nullptr;
-    QPushButton* 取表二不含表一1 = nullptr;
-    QPushButton* 清空全部1 = nullptr;
-    ui::CommonDialog* 通用对话框5 = nullptr;
-    ui::CommonDialog* 通用对话框6 = nullptr;
+    // Opens path as table one, as if the user had chosen it in the page's open dialog.
+    void open_table_one(const QString& path);
+
+private:
+    friend class DbfActions;
+
+    // The controls, by role; their designed names are their objectNames.
+    QPushButton* import_one_button_ = nullptr;        // 按钮6 "导入dbf表一"
+    QPushButton* import_two_button_ = nullptr;        // 按钮7 "导入dbf表二"
+    QPushButton* dedupe_one_button_ = nullptr;        // _t_去所选重复1
+    QListWidget* table_one_columns_ = nullptr;        // 列表框5
+    QListWidget* result_columns_ = nullptr;           // 列表框6
+    QListWidget* table_two_columns_ = nullptr;        // 列表框7
+    QPushButton* add_selected_one_button_ = nullptr;  // 按钮8 "》"
+    QPushButton* add_all_one_button_ = nullptr;       // 按钮9 "》》"
+    QPushButton* add_selected_two_button_ = nullptr;  // 按钮10 "《"
+    QPushButton* add_all_two_button_ = nullptr;       // 按钮11 "《《"
+    QPushButton* clear_result_button_ = nullptr;      // 按钮12
+    ui::DropDownCombo* key_one_combo_ = nullptr;      // 组合框7
+    ui::DropDownCombo* key_two_combo_ = nullptr;      // 组合框6
+    QPushButton* common_rows_button_ = nullptr;       // 取交集1
+    QPushButton* one_without_two_button_ = nullptr;   // 取表一不含表二1
+    QPushButton* two_without_one_button_ = nullptr;   // 取表二不含表一1
+    QPushButton* clear_all_button_ = nullptr;         // 清空全部1
+    ui::CommonDialog* open_dialog_ = nullptr;         // 通用对话框5, shared by both tables
+    ui::CommonDialog* save_dialog_ = nullptr;         // 通用对话框6
 };
 
 }  // namespace tabulon::compare

@@ -47,44 +47,58 @@ ExcelMdbActions::ExcelMdbActions(ExcelMdbPage& page) : QObject(&page), page_(pag
 }
 
 ExcelMdbActions::TableSide ExcelMdbActions::side_one() const {
-    return {page_.打开表一, page_.读入表一, page_.组合框1, page_.列表框1, "表一"};
+    return {page_.open_one_button_, page_.import_one_button_, page_.sheet_one_combo_, page_.table_one_columns_,
+            "表一"};
 }
 
 ExcelMdbActions::TableSide ExcelMdbActions::side_two() const {
-    return {page_.打开表二, page_.读入表二, page_.组合框2, page_.列表框2, "表二"};
+    return {page_.open_two_button_, page_.import_two_button_, page_.sheet_two_combo_, page_.table_two_columns_,
+            "表二"};
 }
 
 void ExcelMdbActions::connect_controls() {
-    panel_ = new SelectionPanel({page_.列表框1, page_.列表框3, page_.列表框2, page_.按钮3, page_.按钮4, nullptr,
-                                 nullptr, page_.按钮5, page_.组合框3, page_.组合框4},
+    panel_ = new SelectionPanel({.columns_one = page_.table_one_columns_,
+                                 .result = page_.result_columns_,
+                                 .columns_two = page_.table_two_columns_,
+                                 .add_all_one = page_.add_all_one_button_,
+                                 .add_all_two = page_.add_all_two_button_,
+                                 .add_selected_one = nullptr,
+                                 .add_selected_two = nullptr,
+                                 .clear_result = page_.clear_result_button_,
+                                 .key_one = page_.key_one_combo_,
+                                 .key_two = page_.key_two_combo_},
                                 this);
-    new ComparisonButtons({page_.取交集, page_.取表一不含表二, page_.取表二不含表一, panel_, page_.通用对话框1,
-                           page_.通用对话框2},
+    new ComparisonButtons({.common_rows = page_.common_rows_button_,
+                           .one_without_two = page_.one_without_two_button_,
+                           .two_without_one = page_.two_without_one_button_,
+                           .panel = panel_,
+                           .source = page_.open_dialog_,
+                           .save = page_.save_dialog_},
                           this);
-    connect(page_.打开表一, &QPushButton::clicked, this,
+    connect(page_.open_one_button_, &QPushButton::clicked, this,
             [this] { open_source(side_one(), QString::fromUtf8(ui::caption::kSourceFilter)); });
-    connect(page_.打开表二, &QPushButton::clicked, this, [this] {
+    connect(page_.open_two_button_, &QPushButton::clicked, this, [this] {
         // Both tables land in the work database of one engine: table one's file decides.
-        const bool ace = exchange::file_extension(page_.通用对话框1->file_name().toStdString()) == "xlsx";
+        const bool ace = exchange::file_extension(page_.open_dialog_->file_name().toStdString()) == "xlsx";
         open_source(side_two(), ace ? QStringLiteral("Excel2007(*.xlsx)|*.xlsx")
                                     : QStringLiteral("Excel2003及以下(*.xls)|*.xls|access文件(*.mdb)|*.mdb"));
     });
-    connect(page_.读入表一, &QPushButton::clicked, this, [this] { import_source(side_one()); });
-    connect(page_.读入表二, &QPushButton::clicked, this, [this] { import_source(side_two()); });
-    connect(page_.清空全部, &QPushButton::clicked, this, &ExcelMdbActions::reset);
+    connect(page_.import_one_button_, &QPushButton::clicked, this, [this] { import_source(side_one()); });
+    connect(page_.import_two_button_, &QPushButton::clicked, this, [this] { import_source(side_two()); });
+    connect(page_.clear_all_button_, &QPushButton::clicked, this, &ExcelMdbActions::reset);
 }
 
 void ExcelMdbActions::open_source(const TableSide& side, const QString& filter) {
     show_status(QStringLiteral("当前状态：等待打开excel"));
     side.sheets->clear();
-    page_.通用对话框1->set_filter(filter);
-    if (!page_.通用对话框1->show_open()) return show_status(QString::fromUtf8(ui::caption::kCancelled));
-    const std::string path = page_.通用对话框1->file_name().toStdString();
+    page_.open_dialog_->set_filter(filter);
+    if (!page_.open_dialog_->show_open()) return show_status(QString::fromUtf8(ui::caption::kCancelled));
+    const std::string path = page_.open_dialog_->file_name().toStdString();
     const std::string kind = exchange::file_extension(path);
     if (!is_workbook(kind) && kind != "mdb") return;  // a name typed by hand: nothing to list
     list_sheets(side, path, kind);
     side.import->setEnabled(true);
-    if (side.open == page_.打开表一 && is_workbook(kind)) page_.选择框1->setVisible(true);
+    if (side.open == page_.open_one_button_ && is_workbook(kind)) page_.header_check_box_->setVisible(true);
 }
 
 void ExcelMdbActions::list_sheets(const TableSide& side, const std::string& path, const std::string& kind) {
@@ -99,8 +113,8 @@ void ExcelMdbActions::list_sheets(const TableSide& side, const std::string& path
     fill_sheets(side.sheets, names);
     if (!listed.is_ok()) {
         // The file cannot be read: say why rather than "打开完毕！" over an empty list.
-        show_status(QStringLiteral("当前状态：打开失败！"));
-        ui::platform_services().message(QStringLiteral("打开失败！\n") + QString::fromStdString(listed.to_string()));
+        show_status(QString::fromUtf8(ui::caption::kOpenFailed));
+        ui::show_open_failure(listed);
         return;
     }
     show_status(is_workbook(kind)
@@ -113,36 +127,40 @@ void ExcelMdbActions::import_source(const TableSide& side) {
         return ui::platform_services().message(QString::fromUtf8(ui::caption::kNoTableChosen));
     side.import->setEnabled(false);
     side.open->setEnabled(false);
-    if (side.open == page_.打开表一) page_.打开表二->setEnabled(true);
+    if (side.open == page_.open_one_button_) page_.open_two_button_->setEnabled(true);
 
-    const std::string path = page_.通用对话框1->file_name().toStdString();
+    const std::string path = page_.open_dialog_->file_name().toStdString();
     const std::string kind = exchange::file_extension(path);
     if (!is_workbook(kind) && kind != "mdb") return;
     Status imported;
+    Status listed;
     std::vector<std::string> columns;
     {
         ui::BusyScope busy;
         imported = exchange::import_table(side.table, kind, path, side.sheets->currentText().toStdString(),
                                           ui::first_row_is_header(), busy.progress());
-        columns = exchange::list_columns(workdb::engine_for_file(path), side.table);
+        listed = exchange::list_columns(workdb::engine_for_file(path), side.table, columns);
     }
+    // A table whose columns cannot be listed is of no use to the comparisons: not loaded either.
+    const Status loaded = imported.is_ok() ? listed : imported;
     if (is_workbook(kind))
-        show_status(imported.is_ok()
+        show_status(loaded.is_ok()
                         ? QStringLiteral("当前状态：读入成功！操作无误请进入下面表操作，重来或想再次操作请清除即可。")
                         : QStringLiteral("当前状态：读入失败！"));
-    if (!imported.is_ok()) ui::show_import_failure(imported);
+    if (!loaded.is_ok()) ui::show_import_failure(loaded);
     ui::show_names(side.columns, columns);
 }
 
 void ExcelMdbActions::reset() {
-    const bool cleared = reset_page({page_.列表框1, page_.列表框2, page_.列表框3},
-                                    {page_.组合框1, page_.组合框2, page_.组合框3, page_.组合框4});
+    const bool cleared =
+        reset_page({page_.table_one_columns_, page_.table_two_columns_, page_.result_columns_},
+                   {page_.sheet_one_combo_, page_.sheet_two_combo_, page_.key_one_combo_, page_.key_two_combo_});
     show_status(QString::fromUtf8(kResetReports[cleared ? 1 : 0]));
-    page_.打开表一->setEnabled(true);
-    page_.读入表一->setEnabled(false);
-    page_.打开表二->setEnabled(false);
-    page_.读入表二->setEnabled(false);
-    page_.选择框1->setVisible(false);
+    page_.open_one_button_->setEnabled(true);
+    page_.import_one_button_->setEnabled(false);
+    page_.open_two_button_->setEnabled(false);
+    page_.import_two_button_->setEnabled(false);
+    page_.header_check_box_->setVisible(false);
 }
 
 }  // namespace tabulon::compare

@@ -70,34 +70,35 @@ ExcelMdbPage::ExcelMdbPage(QTabWidget* host) {
     setObjectName("高级选择夹1:2");
     add_design_page(host, this, QStringLiteral("excel、mdb对比"));
     build_controls(this, kControls);
-    bind_control(this, 高级选择夹2, "高级选择夹2");
-    bind_control(this, 状态标签, "状态标签");
-    bind_control(this, 打开表一, "打开表一");
-    bind_control(this, 打开表二, "打开表二");
-    bind_control(this, 组合框1, "组合框1");
-    bind_control(this, 组合框2, "组合框2");
-    bind_control(this, 选择框1, "选择框1");
-    bind_control(this, 读入表一, "读入表一");
-    bind_control(this, 读入表二, "读入表二");
-    bind_control(this, 列表框1, "列表框1");
-    bind_control(this, 列表框2, "列表框2");
-    bind_control(this, 列表框3, "列表框3");
-    bind_control(this, 按钮3, "按钮3");
-    bind_control(this, 按钮4, "按钮4");
-    bind_control(this, 按钮5, "按钮5");
-    bind_control(this, 组合框3, "组合框3");
-    bind_control(this, 组合框4, "组合框4");
-    bind_control(this, 取交集, "取交集");
-    bind_control(this, 取表一不含表二, "取表一不含表二");
-    bind_control(this, 取表二不含表一, "取表二不含表一");
-    bind_control(this, 清空全部, "清空全部");
-    bind_control(this, 通用对话框1, "通用对话框1");
-    bind_control(this, 通用对话框2, "通用对话框2");
+    bind_control(this, status_label_, "状态标签");
+    bind_control(this, open_one_button_, "打开表一");
+    bind_control(this, open_two_button_, "打开表二");
+    bind_control(this, sheet_one_combo_, "组合框1");
+    bind_control(this, sheet_two_combo_, "组合框2");
+    bind_control(this, header_check_box_, "选择框1");
+    bind_control(this, import_one_button_, "读入表一");
+    bind_control(this, import_two_button_, "读入表二");
+    bind_control(this, table_one_columns_, "列表框1");
+    bind_control(this, table_two_columns_, "列表框2");
+    bind_control(this, result_columns_, "列表框3");
+    bind_control(this, add_all_one_button_, "按钮3");
+    bind_control(this, add_all_two_button_, "按钮4");
+    bind_control(this, clear_result_button_, "按钮5");
+    bind_control(this, key_one_combo_, "组合框3");
+    bind_control(this, key_two_combo_, "组合框4");
+    bind_control(this, common_rows_button_, "取交集");
+    bind_control(this, one_without_two_button_, "取表一不含表二");
+    bind_control(this, two_without_one_button_, "取表二不含表一");
+    bind_control(this, clear_all_button_, "清空全部");
+    bind_control(this, open_dialog_, "通用对话框1");
+    bind_control(this, save_dialog_, "通用对话框2");
     // Every import and comparison reports here, whichever page runs it.
-    set_status_label(状态标签);
+    set_status_label(status_label_);
     new ExcelMdbActions(*this);
-    ui::accept_file_drops(打开表一, 通用对话框1);
-    ui::accept_file_drops(打开表二, 通用对话框1);
+    ui::accept_file_drops(open_one_button_, open_dialog_);
+    ui::accept_file_drops(open_two_button_, open_dialog_);
 }
+
+void ExcelMdbPage::open_table_one(const QString& path) { ui::open_as_chosen(open_one_button_, open_dialog_, path); }
 
 }  // namespace tabulon::compare

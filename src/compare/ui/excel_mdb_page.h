@@ -23,30 +23,35 @@ public:
     // Adds itself to host (the quick-operations tab control) when one is given.
     explicit ExcelMdbPage(QTabWidget* host = nullptr);
 
-    // The controls the page's handlers work on, under their designed names.
-    QTabWidget* 高级选择夹2 = nullptr;
-    QLabel* 状态标签 = nullptr;
-    QPushButton* 打开表一 = nullptr;
-    QPushButton* 打开表二 = nullptr;
-    ui::DropDownCombo* 组合框1 = nullptr;
-    ui::DropDownCombo* 组合框2 = nullptr;
-    QCheckBox* 选择框1 = nullptr;
-    QPushButton* 读入表一 = nullptr;
-    QPushButton* 读入表二 = nullptr;
-    QListWidget* 列表框1 = nullptr;
-    QListWidget* 列表框2 = nullptr;
-    QListWidget* 列表框3 = nullptr;
-    QPushButton* 按钮3 = nullptr;
-    QPushButton* 按钮4 = nullptr;
-    QPushButton* 按钮5 = nullptr;
-    ui::DropDownCombo* 组合框3 = nullptr;
-    ui::DropDownCombo* 组合框4 = nullptr;
-    QPushButton* 取交集 = nullptr;
-    QPushButton* 取表一不含表二 = nullptr;
-    QPushButton* 取表二不含表一 = nullptr;
-    QPushButton* 清空全部 = nullptr;
-    ui::CommonDialog* 通用对话框1 = nullptr;
-    ui::CommonDialog* 通用对话框2 = nullptr;
+    // Opens path as table one, as if the user had chosen it in the page's open dialog.
+    void open_table_one(const QString& path);
+
+private:
+    friend class ExcelMdbActions;
+
+    // The controls, by role; their designed names are their objectNames.
+    QLabel* status_label_ = nullptr;                 // 状态标签
+    QPushButton* open_one_button_ = nullptr;         // 打开表一
+    QPushButton* open_two_button_ = nullptr;         // 打开表二
+    ui::DropDownCombo* sheet_one_combo_ = nullptr;   // 组合框1
+    ui::DropDownCombo* sheet_two_combo_ = nullptr;   // 组合框2
+    QCheckBox* header_check_box_ = nullptr;          // 选择框1
+    QPushButton* import_one_button_ = nullptr;       // 读入表一
+    QPushButton* import_two_button_ = nullptr;       // 读入表二
+    QListWidget* table_one_columns_ = nullptr;       // 列表框1
+    QListWidget* table_two_columns_ = nullptr;       // 列表框2
+    QListWidget* result_columns_ = nullptr;          // 列表框3
+    QPushButton* add_all_one_button_ = nullptr;      // 按钮3 "》》"
+    QPushButton* add_all_two_button_ = nullptr;      // 按钮4 "《《"
+    QPushButton* clear_result_button_ = nullptr;     // 按钮5
+    ui::DropDownCombo* key_one_combo_ = nullptr;     // 组合框3
+    ui::DropDownCombo* key_two_combo_ = nullptr;     // 组合框4
+    QPushButton* common_rows_button_ = nullptr;      // 取交集
+    QPushButton* one_without_two_button_ = nullptr;  // 取表一不含表二
+    QPushButton* two_without_one_button_ = nullptr;  // 取表二不含表一
+    QPushButton* clear_all_button_ = nullptr;        // 清空全部
+    ui::CommonDialog* open_dialog_ = nullptr;        // 通用对话框1, shared by both tables
+    ui::CommonDialog* save_dialog_ = nullptr;        // 通用对话框2
 };
 
 }  // namespace tabulon::compare

@@ -44,17 +44,17 @@ DedupePage::DedupePage(QTabWidget* host) {
     setObjectName("高级选择夹1:3");
     add_design_page(host, this, QStringLiteral("excel、mdb去重复"));
     build_controls(this, kControls);
-    bind_control(this, 去重复_当前状态, "去重复_当前状态");
-    bind_control(this, 打开去重复, "打开去重复");
-    bind_control(this, 组合框5, "组合框5");
-    bind_control(this, 选择框2, "选择框2");
-    bind_control(this, 去完全重复, "去完全重复");
-    bind_control(this, 列表框4, "列表框4");
-    bind_control(this, 读入重复表, "读入重复表");
-    bind_control(this, 去除所选重复, "去除所选重复");
-    bind_control(this, 清空全部2, "清空全部2");
-    bind_control(this, 通用对话框3, "通用对话框3");
-    bind_control(this, 通用对话框4, "通用对话框4");
+    bind_control(this, status_label_, "去重复_当前状态");
+    bind_control(this, open_button_, "打开去重复");
+    bind_control(this, table_combo_, "组合框5");
+    bind_control(this, header_check_box_, "选择框2");
+    bind_control(this, remove_full_button_, "去完全重复");
+    bind_control(this, field_list_, "列表框4");
+    bind_control(this, show_fields_button_, "读入重复表");
+    bind_control(this, remove_field_button_, "去除所选重复");
+    bind_control(this, clear_all_button_, "清空全部2");
+    bind_control(this, open_dialog_, "通用对话框3");
+    bind_control(this, save_dialog_, "通用对话框4");
     new DedupePageActions(*this);
 }
 

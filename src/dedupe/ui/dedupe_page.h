@@ -22,18 +22,21 @@ class DedupePage : public QWidget {
 public:
     explicit DedupePage(QTabWidget* host = nullptr);
 
-    // The controls the page's handlers work on, under their designed names.
-    QLabel* 去重复_当前状态 = nullptr;
-    QPushButton* 打开去重复 = nullptr;
-    ui::DropDownCombo* 组合框5 = nullptr;
-    QCheckBox* 选择框2 = nullptr;
-    QPushButton* 去完全重复 = nullptr;
-    QListWidget* 列表框4 = nullptr;
-    QPushButton* 读入重复表 = nullptr;
-    QPushButton* 去除所选重复 = nullptr;
-    QPushButton* 清空全部2 = nullptr;
-    ui::CommonDialog* 通用对话框3 = nullptr;
-    ui::CommonDialog* 通用对话框4 = nullptr;
+private:
+    friend class DedupePageActions;
+
+    // The controls, by role; their designed names are their objectNames.
+    QLabel* status_label_ = nullptr;              // 去重复_当前状态
+    QPushButton* open_button_ = nullptr;          // 打开去重复 "打开表"
+    ui::DropDownCombo* table_combo_ = nullptr;    // 组合框5
+    QCheckBox* header_check_box_ = nullptr;       // 选择框2
+    QPushButton* remove_full_button_ = nullptr;   // 去完全重复 "去除完全重复记录"
+    QListWidget* field_list_ = nullptr;           // 列表框4
+    QPushButton* show_fields_button_ = nullptr;   // 读入重复表 "显示字段"
+    QPushButton* remove_field_button_ = nullptr;  // 去除所选重复 "去除所选字段重复项"
+    QPushButton* clear_all_button_ = nullptr;     // 清空全部2
+    ui::CommonDialog* open_dialog_ = nullptr;     // 通用对话框3
+    ui::CommonDialog* save_dialog_ = nullptr;     // 通用对话框4
 };
 
 }  // namespace tabulon::dedupe

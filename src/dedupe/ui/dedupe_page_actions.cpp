@@ -20,6 +20,7 @@
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
+#include "exchange/ui/table_loading.h"
 #include "exchange/ui/work_files.h"
 
 namespace tabulon::dedupe {
@@ -33,15 +34,14 @@ QStringList to_qt(const std::vector<std::string>& names) {
     return list;
 }
 
-// The sheets of a workbook or the tables of an Access file. A file that cannot be read lists
-// nothing; the user meets "还没有在下拉菜单中选择表名" on the next step.
-std::vector<std::string> list_source(const std::string& path, bool workbook) {
-    std::vector<std::string> names;
+// The sheets of a workbook or the tables of an Access file; a file that cannot be read gives its
+// reason and no names.
+Status list_source(const std::string& path, bool workbook, std::vector<std::string>& names) {
     ui::BusyScope busy;
     const Status listed = workbook ? exchange::list_excel_sheets(path, names)
                                    : exchange::list_access_tables(path, names);
     if (!listed) names.clear();
-    return names;
+    return listed;
 }
 
 }  // namespace
@@ -51,25 +51,25 @@ DedupePageActions::DedupePageActions(DedupePage& page) : QObject(&page), page_(p
 }
 
 void DedupePageActions::connect_controls() {
-    connect(page_.打开去重复, &QPushButton::clicked, this, &DedupePageActions::open_source);
-    connect(page_.读入重复表, &QPushButton::clicked, this, &DedupePageActions::show_fields);
-    connect(page_.去完全重复, &QPushButton::clicked, this, &DedupePageActions::remove_full_records);
-    connect(page_.去除所选重复, &QPushButton::clicked, this, &DedupePageActions::remove_field_repeats);
-    connect(page_.清空全部2, &QPushButton::clicked, this, &DedupePageActions::reset_page);
+    connect(page_.open_button_, &QPushButton::clicked, this, &DedupePageActions::open_source);
+    connect(page_.show_fields_button_, &QPushButton::clicked, this, &DedupePageActions::show_fields);
+    connect(page_.remove_full_button_, &QPushButton::clicked, this, &DedupePageActions::remove_full_records);
+    connect(page_.remove_field_button_, &QPushButton::clicked, this, &DedupePageActions::remove_field_repeats);
+    connect(page_.clear_all_button_, &QPushButton::clicked, this, &DedupePageActions::reset_page);
 }
 
 std::string DedupePageActions::source_path() const {
-    return page_.通用对话框3->file_name().toStdString();
+    return page_.open_dialog_->file_name().toStdString();
 }
 
 void DedupePageActions::set_status(const char* text) {
-    page_.去重复_当前状态->setText(QString::fromUtf8(text));
+    page_.status_label_->setText(QString::fromUtf8(text));
 }
 
 void DedupePageActions::open_source() {
-    page_.组合框5->clear();
-    page_.通用对话框3->set_filter(QString::fromUtf8(ui::caption::kSourceFilter));
-    if (!page_.通用对话框3->show_open()) {
+    page_.table_combo_->clear();
+    page_.open_dialog_->set_filter(QString::fromUtf8(ui::caption::kSourceFilter));
+    if (!page_.open_dialog_->show_open()) {
         set_status(ui::caption::kCancelled);
         return;
     }
@@ -77,72 +77,92 @@ void DedupePageActions::open_source() {
     const std::string kind = exchange::file_extension(path);
     const bool workbook = kind == "xls" || kind == "xlsx";
     if (!workbook && kind != "mdb") return;
-    page_.组合框5->addItems(to_qt(list_source(path, workbook)));
-    page_.组合框5->setCurrentIndex(-1);
+    std::vector<std::string> names;
+    const Status listed = list_source(path, workbook, names);
+    page_.table_combo_->addItems(to_qt(names));
+    page_.table_combo_->setCurrentIndex(-1);
+    // The buttons change as after any opening: the next step then asks for a table to be chosen.
+    page_.show_fields_button_->setEnabled(true);
+    if (workbook) page_.header_check_box_->setVisible(true);
+    if (!listed) {
+        // Say why rather than "打开完毕！" over an empty list.
+        set_status(ui::caption::kOpenFailed);
+        ui::show_open_failure(listed);
+        return;
+    }
     set_status(workbook ? text::kOpenedWorkbook : ui::caption::kOpenedAccess);
-    page_.读入重复表->setEnabled(true);
-    if (workbook) page_.选择框2->setVisible(true);
 }
 
 void DedupePageActions::show_fields() {
-    if (page_.组合框5->currentIndex() < 0) {
+    if (page_.table_combo_->currentIndex() < 0) {
         show_message(ui::caption::kNoTableChosen);
         return;
     }
-    page_.打开去重复->setEnabled(true);
-    page_.读入重复表->setEnabled(false);
-    page_.列表框4->clear();
-    const DedupeSource source{source_path(), page_.组合框5->currentText().toStdString(),
-                              page_.选择框2->isChecked()};
+    page_.open_button_->setEnabled(true);
+    page_.show_fields_button_->setEnabled(false);
+    page_.field_list_->clear();
+    const DedupeSource source{source_path(), page_.table_combo_->currentText().toStdString(),
+                              page_.header_check_box_->isChecked()};
+    const bool copied = copy_source(source);
+    std::vector<std::string> fields;
+    Status listed;
+    {
+        ui::BusyScope busy;
+        listed = exchange::list_columns(dedupe_engine(source.path), kFieldCopy, fields, workdb::kDedupeBase);
+    }
+    page_.field_list_->addItems(to_qt(fields));
+    // A copy that failed has been told; a listing that fails after a good copy is told here, or
+    // the user would meet an empty list with no reason.
+    if (copied && !listed) ui::show_import_failure(listed);
+}
+
+bool DedupePageActions::copy_source(const DedupeSource& source) {
     if (source.path.empty()) {
         show_message(text::kNoSourceFile);
-    } else {
-        Status copied;
-        {
-            ui::BusyScope busy;
-            copied = import_dedupe_table(kFieldCopy, source, busy.progress());
-        }
-        if (!copied)
-            ui::platform_services().message(
-                with_detail(text::kCopyFailed, QString::fromStdString(copied.to_string())));
+        return false;
     }
-    ui::BusyScope busy;
-    page_.列表框4->addItems(
-        to_qt(exchange::list_columns(dedupe_engine(source.path), kFieldCopy, workdb::kDedupeBase)));
+    Status copied;
+    {
+        ui::BusyScope busy;
+        copied = import_dedupe_table(kFieldCopy, source, busy.progress());
+    }
+    if (!copied)
+        ui::platform_services().message(with_detail(text::kCopyFailed, QString::fromStdString(copied.to_string())));
+    return copied.is_ok();
 }
 
 bool DedupePageActions::choose_target(std::string& target) {
     set_status(ui::caption::kWaitingForTarget);
     const bool workbook = exchange::file_extension(source_path()) == "xlsx";
-    page_.通用对话框4->set_filter(
+    page_.save_dialog_->set_filter(
         QString::fromUtf8(workbook ? ui::caption::kWorkbookTargetFilter : ui::caption::kTargetFilter));
-    if (!page_.通用对话框4->show_save()) {
+    if (!page_.save_dialog_->show_save()) {
         set_status(ui::caption::kCancelled);
         return false;
     }
-    target = page_.通用对话框4->file_name().toStdString();
+    target = page_.save_dialog_->file_name().toStdString();
     return true;
 }
 
 void DedupePageActions::remove_full_records() {
-    if (page_.组合框5->currentIndex() < 0) {
+    if (page_.table_combo_->currentIndex() < 0) {
         show_message(ui::caption::kNoTableChosen);
         return;
     }
     std::string target;
     if (!choose_target(target)) return;
-    const DedupeSource source{source_path(), page_.组合框5->currentText().toStdString(),
-                              page_.选择框2->isChecked()};
+    const DedupeSource source{source_path(), page_.table_combo_->currentText().toStdString(),
+                              page_.header_check_box_->isChecked()};
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;
         outcome = remove_full_duplicates(source, target, busy.progress());
     }
-    report_outcome(outcome, page_.去重复_当前状态);
+    report_outcome(outcome, page_.status_label_);
 }
 
 void DedupePageActions::remove_field_repeats() {
-    const QString field = current_entry(*page_.列表框4);
+    const QString field = current_entry(*page_.field_list_);
     if (field.isEmpty()) {
         show_message(text::kNoFieldChosen);
         return;
@@ -155,15 +175,15 @@ void DedupePageActions::remove_field_repeats() {
         outcome = remove_field_duplicates(dedupe_engine(source_path()), field.toStdString(), target,
                                           busy.progress());
     }
-    report_outcome(outcome, page_.去重复_当前状态);
+    report_outcome(outcome, page_.status_label_);
 }
 
 void DedupePageActions::reset_page() {
     ui::clean_work_files();
-    page_.读入重复表->setEnabled(true);
-    page_.选择框2->setVisible(false);
-    page_.列表框4->clear();
-    page_.组合框5->clear();
+    page_.show_fields_button_->setEnabled(true);
+    page_.header_check_box_->setVisible(false);
+    page_.field_list_->clear();
+    page_.table_combo_->clear();
 }
 
 }  // namespace tabulon::dedupe

@@ -17,6 +17,7 @@
 namespace tabulon::dedupe {
 
 class DedupePage;
+struct DedupeSource;
 
 class DedupePageActions : public QObject {
 public:
@@ -30,6 +31,8 @@ private:
     void remove_field_repeats();
     void reset_page();
 
+    // Copies the chosen sheet or table into the dedupe database; false (and told) when it fails.
+    bool copy_source(const DedupeSource& source);
     // The page's source path (通用对话框3's file name).
     std::string source_path() const;
     // Shows 通用对话框4 with the filter the source's kind allows; false (status "用户已取消")

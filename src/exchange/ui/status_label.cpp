@@ -19,4 +19,9 @@ void show_status(const QString& text) {
     if (QLabel* label = registered_label()) label->setText(text);
 }
 
+QString status_text() {
+    const QLabel* label = registered_label();
+    return label ? label->text() : QString();
+}
+
 }  // namespace tabulon::ui

@@ -17,4 +17,7 @@ void set_status_label(QLabel* label);
 
 void show_status(const QString& text);
 
+// The text the label shows now (empty with no label registered), for a handler that puts it back.
+QString status_text();
+
 }  // namespace tabulon::ui

@@ -6,6 +6,10 @@
 
 namespace tabulon::ui {
 
+void show_open_failure(const Status& status) {
+    platform_services().message(QStringLiteral("打开失败！\n") + QString::fromStdString(status.to_string()));
+}
+
 void show_import_failure(const Status& status) {
     platform_services().message(QStringLiteral("读入失败！\n") + QString::fromStdString(status.to_string()));
 }

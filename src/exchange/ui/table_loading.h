@@ -1,6 +1,6 @@
 #pragma once
-// The pieces a page's import button shares with the others: what the user is told when an import
-// fails, and filling a column list from the work database.
+// The pieces a page's open and import buttons share with the others: what the user is told when
+// a source cannot be listed or an import fails, and filling a column list from the work database.
 
 #include <QString>
 #include <string>
@@ -11,6 +11,10 @@
 class QListWidget;
 
 namespace tabulon::ui {
+
+// "打开失败！" with the reason on a second line: the sheets or tables of a source could not be
+// listed (an empty list would pass for a file that holds none).
+void show_open_failure(const Status& status);
 
 // "读入失败！" with the engine's reason on a second line.
 void show_import_failure(const Status& status);

@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <array>
 
 #include "advanced/ui/advanced_page.h"
 #include "exchange/ui/flex_grid.h"
@@ -23,6 +26,44 @@ T* control(QWidget* page, const char* name) {
     return found;
 }
 
+using advanced::AdvancedPage;
+
+// A control by its designed name on the query, update and delete page (nullptr: the page has no
+// such control, and none is looked for).
+template <class T>
+T* role(AdvancedPage* page, const std::array<const char*, 3>& names) {
+    const char* name = names[static_cast<int>(page->kind())];
+    return name ? control<T>(page, name) : nullptr;
+}
+
+// The controls the tests drive, by role.
+namespace controls {
+inline QTabWidget* steps(AdvancedPage* page) { return role<QTabWidget>(page, {"高级选择夹4", "高级选择夹5", "高级选择夹6"}); }
+inline QPushButton* open_button(AdvancedPage* page) { return role<QPushButton>(page, {"按钮13", "按钮19", "按钮23"}); }
+inline QPushButton* read_button(AdvancedPage* page) { return role<QPushButton>(page, {"按钮14", "按钮18", "按钮22"}); }
+inline QComboBox* table_name_combo(AdvancedPage* page) { return role<QComboBox>(page, {"cx选择表名2", "cx选择表名4", "cx选择表名6"}); }
+inline QLineEdit* column_count_box(AdvancedPage* page) { return role<QLineEdit>(page, {"cx列数2", "cx列数4", "cx列数6"}); }
+inline QLineEdit* delimiter_box(AdvancedPage* page) { return role<QLineEdit>(page, {"cx自定义分隔符2", "cx自定义分隔符4", "cx自定义分隔符6"}); }
+inline QCheckBox* header_check_box(AdvancedPage* page) { return role<QCheckBox>(page, {"选择框3", "选择框5", "选择框7"}); }
+inline QListWidget* opened_files(AdvancedPage* page) { return role<QListWidget>(page, {"列表框8", "列表框12", "列表框13"}); }
+inline ui::FlexGrid* structure_grid(AdvancedPage* page) { return role<ui::FlexGrid>(page, {"超级表格1", "超级表格3", "超级表格6"}); }
+inline QPushButton* change_types_button(AdvancedPage* page) { return role<QPushButton>(page, {"按钮15", "按钮17", "按钮21"}); }
+inline QListWidget* result_columns(AdvancedPage* page) { return role<QListWidget>(page, {"列表框10", nullptr, nullptr}); }
+inline ui::FlexGrid* update_grid(AdvancedPage* page) { return role<ui::FlexGrid>(page, {nullptr, "超级表格5", nullptr}); }
+inline QPushButton* add_update_row_button(AdvancedPage* page) { return role<QPushButton>(page, {nullptr, "增加一列条件按钮2", nullptr}); }
+inline ui::FlexGrid* delete_grid(AdvancedPage* page) { return role<ui::FlexGrid>(page, {nullptr, nullptr, "超级表格8"}); }
+inline QListWidget* status_opened_files(AdvancedPage* page) { return role<QListWidget>(page, {"列表框11", "列表框15", "列表框18"}); }
+inline QListWidget* temporary_names(AdvancedPage* page) { return role<QListWidget>(page, {"隐藏列表框", "隐藏列表框1", "隐藏列表框2"}); }
+inline QListWidget* column_names(AdvancedPage* page) { return role<QListWidget>(page, {"列表框9", "列表框14", "列表框17"}); }
+inline ui::FlexGrid* condition_grid(AdvancedPage* page) { return role<ui::FlexGrid>(page, {"超级表格2", "超级表格4", "超级表格7"}); }
+inline QPushButton* add_condition_button(AdvancedPage* page) { return role<QPushButton>(page, {"增加一列条件按钮", "增加一列条件按钮1", "增加一列条件按钮3"}); }
+inline QCheckBox* skip_box(AdvancedPage* page) { return role<QCheckBox>(page, {"选择框4", "选择框6", "选择框8"}); }
+inline QPlainTextEdit* hint_box(AdvancedPage* page) { return role<QPlainTextEdit>(page, {"提示编辑框", "提示编辑框1", "提示编辑框2"}); }
+inline QPushButton* export_button(AdvancedPage* page) { return role<QPushButton>(page, {"按钮1", "按钮20", "按钮24"}); }
+inline QPushButton* clear_all_button(AdvancedPage* page) { return role<QPushButton>(page, {"清空全部3", "清空全部4", "清空全部5"}); }
+}  // namespace controls
+using namespace controls;
+
 inline QStringList entries(QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
@@ -31,16 +72,16 @@ inline QStringList entries(QListWidget* list) {
 
 // "打开文件" with path answered in the open dialog, then the sheet (by position; -1 leaves the
 // combo unchosen), the header box, the column count and delimiter, and "读入数据".
-inline void open_and_read(advanced::AdvancedPage* page, ui::ScriptedPlatform& platform,
+inline void open_and_read(AdvancedPage* page, ui::ScriptedPlatform& platform,
                           const QString& path, int sheet = -1, bool header = false,
                           const QString& count = QStringLiteral("1"), const QString& delimiter = QString()) {
     platform.answer_open(path);
-    page->open_button->click();
-    if (sheet >= 0) page->table_name_combo->setCurrentIndex(sheet);
-    page->header_check_box->setChecked(header);
-    page->column_count_box->setText(count);
-    page->delimiter_box->setText(delimiter);
-    page->read_button->click();
+    open_button(page)->click();
+    if (sheet >= 0) table_name_combo(page)->setCurrentIndex(sheet);
+    header_check_box(page)->setChecked(header);
+    column_count_box(page)->setText(count);
+    delimiter_box(page)->setText(delimiter);
+    read_button(page)->click();
 }
 
 // Starts the edit of a cell as a click would (the page's before-edit rules run), then leaves
