@@ -3,6 +3,7 @@
 #include "advanced/loading.h"
 #include "advanced/table_names.h"
 #include "advanced/type_names.h"
+#include "exchange/expected_failures.h"
 #include "exchange/export_result.h"
 #include "workdb/work_database.h"
 
@@ -24,13 +25,6 @@ OperationResult stopped(Outcome outcome, Status status = Status::ok()) {
     result.outcome = outcome;
     result.status = std::move(status);
     return result;
-}
-
-// A table of that name from an earlier run goes first, so the new statement can create it.
-Status drop_if_present(engine::Connection& connection, const std::string& table) {
-    std::vector<Field> fields;
-    if (!connection.table_fields(table, fields)) return Status::ok();
-    return connection.execute("drop table " + name_in_statement(table));
 }
 
 // The frame the three operations share: check, add row numbers, run the statement, export.
@@ -55,9 +49,11 @@ OperationResult run(const Operation& op, const std::string& target,
     if (Status opened = open_page_database(connection); !opened)
         return stopped(Outcome::refused, opened);
     report(progress, "建立行号");
-    prepare_row_numbers(connection, op.names);
+    if (Status numbered = prepare_row_numbers(connection, op.names); !numbered)
+        return stopped(Outcome::refused, numbered);
+    // A result table of an earlier run goes first, so the new statement can create it.
     if (op.replaces_result) {
-        if (Status dropped = drop_if_present(connection, op.result_table); !dropped)
+        if (Status dropped = exchange::drop_table_if_exists(connection, op.result_table); !dropped)
             return stopped(Outcome::refused, dropped);
     }
     report(progress, "处理数据");
@@ -92,10 +88,15 @@ std::vector<Status> change_column_types(const std::string& table,
     return outcomes;
 }
 
-void prepare_row_numbers(engine::Connection& connection, const std::vector<std::string>& names) {
-    for (const std::string& name : names) (void)connection.execute(add_row_number_statement(name));
+Status prepare_row_numbers(engine::Connection& connection, const std::vector<std::string>& names) {
+    using Code = Status::Code;
+    for (const std::string& name : names)
+        TABULON_RETURN_IF_ERROR(
+            exchange::execute_expecting(connection, add_row_number_statement(name), Code::already_exists));
     for (size_t i = 0; i < names.size(); ++i)
-        (void)connection.execute(row_number_index_statement(int(i) + 1, names[i]));
+        TABULON_RETURN_IF_ERROR(exchange::execute_expecting(
+            connection, row_number_index_statement(int(i) + 1, names[i]), Code::already_exists));
+    return Status::ok();
 }
 
 OperationResult advanced_query(const QueryRequest& request, const exchange::Progress& progress) {
@@ -116,7 +117,7 @@ OperationResult advanced_update(const UpdateRequest& request, const exchange::Pr
                                     condition_text(request.conditions.rows), request.conditions.skip);
     op.result_table = request.assignments.empty() ? std::string() : request.assignments.front()[0];
     op.set = exchange::StatementSet::D;
-    op.no_result_table = "“需更新的表”一格是空的";
+    op.no_result_table = "the “需更新的表” cell is empty";
     return run(op, request.target, progress);
 }
 
@@ -127,7 +128,7 @@ OperationResult advanced_delete(const DeleteRequest& request, const exchange::Pr
                                     request.conditions.skip);
     op.result_table = request.table;
     op.set = exchange::StatementSet::D;
-    op.no_result_table = "“需删除的表”一格是空的";
+    op.no_result_table = "the “需删除的表” cell is empty";
     return run(op, request.target, progress);
 }
 

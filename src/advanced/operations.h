@@ -31,9 +31,9 @@ std::vector<Status> change_column_types(const std::string& table,
                                         const std::vector<ColumnType>& columns,
                                         const exchange::Progress& progress);
 
-// Adds the row-number column and its index to every listed table; on a later run they exist
-// already and the statements change nothing, so their outcome is not examined.
-void prepare_row_numbers(engine::Connection& connection, const std::vector<std::string>& names);
+// Adds the row-number column and its index to every listed table. On a later run they exist
+// already: that refusal is expected and passed over; any other failure stops and is returned.
+Status prepare_row_numbers(engine::Connection& connection, const std::vector<std::string>& names);
 
 struct OperationResult {
     enum class Outcome { saved, no_tables, not_handled, refused };

@@ -1,19 +1,12 @@
 #include "advanced/statements.h"
 
+#include "exchange/statement_names.h"
+#include "formats/ascii_text.h"
+
 namespace tabulon::advanced {
 namespace {
 
-bool is_word_character(unsigned char c) {
-    return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-           (c >= 'A' && c <= 'Z');
-}
-
-std::string ascii_lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return lower;
-}
+using engine::bracketed;
 
 std::string join(const std::vector<std::string>& parts, std::string_view separator) {
     std::string joined;
@@ -31,14 +24,10 @@ std::string with_conditions(std::string statement, const std::string& conditions
 
 }  // namespace
 
-std::string name_in_statement(std::string_view name) {
-    for (unsigned char c : name)
-        if (!is_word_character(c)) return "[" + std::string(name) + "]";
-    return std::string(name);
-}
+std::string name_in_statement(std::string_view name) { return exchange::column_reference(name); }
 
 std::string column_reference(std::string_view table, std::string_view column) {
-    return "[" + std::string(table) + "]." + name_in_statement(column);
+    return bracketed(table) + "." + name_in_statement(column);
 }
 
 std::string select_list(const std::vector<std::string>& items) {
@@ -58,8 +47,8 @@ std::string positional_join(const std::vector<std::string>& names) {
     std::string from(names.size() - 1, '(');
     from += names.front() + " ";
     for (size_t i = 1; i < names.size(); ++i) {
-        from += " left join " + names[i] + " on [" + names[i - 1] + "]." + kRowNumberColumn + " = [" +
-                names[i] + "]." + kRowNumberColumn + ")";
+        from += " left join " + names[i] + " on " + bracketed(names[i - 1]) + "." + kRowNumberColumn +
+                " = " + bracketed(names[i]) + "." + kRowNumberColumn + ")";
     }
     return from;
 }

@@ -14,9 +14,10 @@ namespace tabulon::advanced {
 inline constexpr const char* kQueryTable = "高级查询";
 inline constexpr const char* kRowNumberColumn = "access_临时id";
 
-// name, or "[" + name + "]" when it holds anything but letters, digits, '_' and non-ASCII text.
+// name as it stands when the engine reads it back bare as a name, else bracketed with every "]"
+// doubled: F1, 单价, [unit price], [a]]b], [12].
 std::string name_in_statement(std::string_view name);
-// "[" + table + "]." + name_in_statement(column): [1_1].F1
+// The table bracketed, then name_in_statement(column): [1_1].F1
 std::string column_reference(std::string_view table, std::string_view column);
 
 // Result-column items "1_1.Qty" split at the last dot, the column lower-cased (ASCII), joined

@@ -1,11 +1,13 @@
 #include "compare/comparison.h"
 
+#include "exchange/expected_failures.h"
 #include "exchange/statement_names.h"
 #include "exchange/work_session.h"
 
 namespace tabulon::compare {
 namespace {
 
+using exchange::bracketed;
 using exchange::column_reference;
 using exchange::inside_brackets;
 
@@ -23,23 +25,22 @@ std::string select_list(const std::vector<std::string>& entries) {
     return out;
 }
 
-// Runs a statement that removes something which may not be there: not_found is no failure.
-Status drop_if_present(engine::Connection& c, const std::string& statement) {
-    Status st = c.execute(statement);
-    return st.code() == Status::Code::not_found ? Status::ok() : st;
+// Removes an index an earlier comparison may have left; its absence is no failure.
+Status drop_index_if_present(engine::Connection& c, const std::string& statement) {
+    return exchange::execute_expecting(c, statement, Status::Code::not_found);
 }
 
 // The current keys indexed: an index of an earlier comparison is replaced.
 Status index_keys(engine::Connection& c, const std::string& k1, const std::string& k2) {
-    TABULON_RETURN_IF_ERROR(drop_if_present(c, "drop index idx1 on 表一"));
+    TABULON_RETURN_IF_ERROR(drop_index_if_present(c, "drop index idx1 on 表一"));
     TABULON_RETURN_IF_ERROR(c.execute(index_statement(1, k1)));
-    TABULON_RETURN_IF_ERROR(drop_if_present(c, "drop index idx2 on 表二"));
+    TABULON_RETURN_IF_ERROR(drop_index_if_present(c, "drop index idx2 on 表二"));
     return c.execute(index_statement(2, k2));
 }
 
 int64_t count_rows(engine::Connection& c, const std::string& table) {
     std::unique_ptr<TableReader> reader;
-    if (!c.open_query("select count(*) from [" + inside_brackets(table) + "]", reader).is_ok()) return -1;
+    if (!c.open_query("select count(*) from " + bracketed(table), reader).is_ok()) return -1;
     Row row;
     bool has_row = false;
     if (!reader->next(row, has_row).is_ok() || !has_row || row.empty()) return -1;
@@ -54,7 +55,7 @@ Status compare_tables(engine::Connection& c, Comparison comparison, const std::s
     TABULON_RETURN_IF_ERROR(index_keys(c, k1, k2));
     exchange::report_progress(c, "对比", progress);
     const std::string table = result_table_name(comparison);
-    TABULON_RETURN_IF_ERROR(drop_if_present(c, "drop table [" + inside_brackets(table) + "]"));
+    TABULON_RETURN_IF_ERROR(exchange::drop_table_if_exists(c, table));
     TABULON_RETURN_IF_ERROR(c.execute(comparison_statement(comparison, cols, k1, k2)));
     rows = count_rows(c, table);
     if (progress) progress("对比", rows);

@@ -1,56 +1,73 @@
 #include "dedupe/dedupe_exports.h"
 
 #include "exchange/path_parts.h"
+#include "exchange/statement_names.h"
+#include "formats/file_extension.h"
 
 namespace tabulon::dedupe {
 namespace {
 
-using exchange::file_directory;
-using exchange::file_folder;
-using exchange::file_name;
+using exchange::inside_brackets;
+
+// The target's folder and name as the save step writes them: "]" doubled inside the clause, the
+// name bracketed when a bare name would not read back as itself.
+std::string folder_with_separator(const std::string& path) {
+    return inside_brackets(exchange::file_directory(path));
+}
+std::string folder(const std::string& path) { return inside_brackets(exchange::file_folder(path)); }
+std::string name(const std::string& path) {
+    return exchange::name_after_clause(exchange::file_name(path));
+}
 
 // The kind a statement is written for: ACE mode knows only the Excel 2007 workbook, Jet mode
 // every kind but that one.
-std::string target_kind(workdb::EngineKind mode, const std::string& kind) {
-    if (mode == workdb::EngineKind::ace) return "xlsx";
-    return kind == "xlsx" ? std::string() : kind;
+FileKind target_kind(workdb::EngineKind mode, const std::string& extension) {
+    if (mode == workdb::EngineKind::ace) return FileKind::xlsx;
+    const FileKind kind = kind_of_extension(extension);
+    return kind == FileKind::xlsx ? FileKind::other : kind;
 }
 
 }  // namespace
 
 std::string full_export_statement(workdb::EngineKind mode, const std::string& kind,
                                   const std::string& path) {
-    const std::string k = target_kind(mode, kind);
-    if (k == "xlsx")
-        return "select distinct * into [Excel 12.0;DATABASE=" + path + "].[去完全重复] from 去完全重复";
-    if (k == "xls")
-        return "select distinct * into [Excel 8.0;DATABASE=" + path + "].[去完全重复] from 去完全重复";
-    if (k == "mdb")
-        return "select distinct * into [;DATABASE=" + path + "].去完全重复 FROM 去完全重复";
-    if (k == "csv" || k == "txt")
-        return "select distinct * into [Text;DATABASE=" + file_directory(path) + "]." +
-               file_name(path) + " FROM  去完全重复";
-    if (k == "dbf")
-        return "select distinct * into [Dbase III;DATABASE=" + file_folder(path) + "]." +
-               file_name(path) + " FROM  去完全重复";
+    switch (target_kind(mode, kind)) {
+    case FileKind::xlsx:
+        return "select distinct * into [Excel 12.0;DATABASE=" + inside_brackets(path) + "].[去完全重复] from 去完全重复";
+    case FileKind::xls:
+        return "select distinct * into [Excel 8.0;DATABASE=" + inside_brackets(path) + "].[去完全重复] from 去完全重复";
+    case FileKind::mdb:
+        return "select distinct * into [;DATABASE=" + inside_brackets(path) + "].去完全重复 FROM 去完全重复";
+    case FileKind::csv:
+    case FileKind::txt:
+        return "select distinct * into [Text;DATABASE=" + folder_with_separator(path) + "]." + name(path) +
+               " FROM  去完全重复";
+    case FileKind::dbf:
+        return "select distinct * into [Dbase III;DATABASE=" + folder(path) + "]." + name(path) +
+               " FROM  去完全重复";
+    case FileKind::other: break;
+    }
     return {};
 }
 
 std::string field_export_statement(workdb::EngineKind mode, const std::string& kind,
                                    const std::string& path) {
-    const std::string k = target_kind(mode, kind);
-    if (k == "xlsx")
-        return "SELECT * INTO   [Excel 12.0;DATABASE=" + path + "].[去所选重复结果] FROM 去所选重复结果";
-    if (k == "xls")
-        return "SELECT * INTO   [Excel 8.0;DATABASE=" + path + "].[去所选重复结果] FROM 去所选重复结果";
-    if (k == "mdb")
-        return "SELECT * INTO   [;DATABASE=" + path + "].去所选重复结果 FROM 去所选重复结果";
-    if (k == "csv" || k == "txt")
-        return "SELECT * INTO [Text;DATABASE=" + file_directory(path) + "]." + file_name(path) +
+    switch (target_kind(mode, kind)) {
+    case FileKind::xlsx:
+        return "SELECT * INTO   [Excel 12.0;DATABASE=" + inside_brackets(path) + "].[去所选重复结果] FROM 去所选重复结果";
+    case FileKind::xls:
+        return "SELECT * INTO   [Excel 8.0;DATABASE=" + inside_brackets(path) + "].[去所选重复结果] FROM 去所选重复结果";
+    case FileKind::mdb:
+        return "SELECT * INTO   [;DATABASE=" + inside_brackets(path) + "].去所选重复结果 FROM 去所选重复结果";
+    case FileKind::csv:
+    case FileKind::txt:
+        return "SELECT * INTO [Text;DATABASE=" + folder_with_separator(path) + "]." + name(path) +
                " FROM  去所选重复结果";
-    if (k == "dbf")
-        return "SELECT * INTO [Dbase III;DATABASE=" + file_folder(path) + "]." + file_name(path) +
+    case FileKind::dbf:
+        return "SELECT * INTO [Dbase III;DATABASE=" + folder(path) + "]." + name(path) +
                " FROM  去所选重复结果";
+    case FileKind::other: break;
+    }
     return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "dedupe/table_helpers.h"
 #include "engine/connection.h"
+#include "exchange/expected_failures.h"
 #include "exchange/import_table.h"
 #include "exchange/path_parts.h"
 #include "workdb/work_files.h"
@@ -18,7 +19,7 @@ Status drop_old_copy(workdb::EngineKind engine, const std::string& table) {
     if (!fs::exists(workdb::database_path(engine, workdb::kDedupeBase), ec)) return Status::ok();
     engine::Connection connection;
     TABULON_RETURN_IF_ERROR(connection.open(workdb::work_connection_string(engine, workdb::kDedupeBase)));
-    const Status dropped = drop_table_if_exists(connection, table);
+    const Status dropped = exchange::drop_table_if_exists(connection, table);
     connection.close();
     return dropped;
 }
@@ -31,7 +32,7 @@ workdb::EngineKind dedupe_engine(const std::string& source_path) {
 
 Status import_dedupe_table(const std::string& target, const DedupeSource& source,
                            const exchange::Progress& progress) {
-    if (source.path.empty()) return Status::invalid_argument("没有选择文件");
+    if (source.path.empty()) return Status::invalid_argument("no source file chosen");
     const std::string kind = exchange::file_extension(source.path);
     TABULON_RETURN_IF_ERROR(drop_old_copy(dedupe_engine(source.path), target));
     return exchange::import_table(target, kind, source.path, source.sheet,
@@ -43,11 +44,13 @@ Status copy_table_one(const std::string& copy_name) {
     const fs::path copy = workdb::database_path(workdb::EngineKind::jet, workdb::kDedupeBase);
     std::error_code ec;
     if (!fs::exists(work, ec))
-        return Status::not_found("工作数据库 " + work.filename().string() + " 不存在，请重新读入表一");
+        return Status::not_found("the work database " + work.filename().string() +
+                                 " does not exist: read table one again");
     fs::copy_file(work, copy, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Status::io_error("不能复制 " + work.string() + " 到 " + copy.string() + "：" + ec.message());
+    if (ec)
+        return Status::io_error("cannot copy " + work.string() + " to " + copy.string() + ": " + ec.message());
     if (workdb::rename_table(copy, "表一", copy_name) != 1)
-        return Status::not_found("工作数据库中没有表一，请先读入表一");
+        return Status::not_found("the work database holds no 表一: read table one first");
     return Status::ok();
 }
 

@@ -2,13 +2,16 @@
 
 #include "dedupe/dedupe_tables.h"
 #include "dedupe/table_helpers.h"
+#include "engine/bracketed_name.h"
+#include "exchange/expected_failures.h"
+#include "formats/ascii_text.h"
 
 namespace tabulon::dedupe {
 namespace {
 
 bool any_field_named(const std::vector<Field>& fields, const std::string& name) {
     for (const Field& f : fields)
-        if (same_name(f.name, name)) return true;
+        if (iequals(f.name, name)) return true;
     return false;
 }
 
@@ -30,7 +33,7 @@ std::vector<std::string> first_record_statements(const std::string& field,
     return {
         "alter table " + copy + " add " + c + " int identity(1,1)",
         "select min(" + upper + ") as " + upper + " into " + kFirstCounters + " from " + copy +
-            " group by [" + field + "]",
+            " group by " + engine::bracketed(field),
         "select * into " + std::string(kFieldResult) + " from " + copy + " where " + upper +
             " in(select " + upper + " from " + kFirstCounters + ")",
         "alter table " + std::string(kFieldResult) + " drop column " + c,
@@ -40,8 +43,8 @@ std::vector<std::string> first_record_statements(const std::string& field,
 Status run_first_record_query(engine::Connection& connection, const std::string& field) {
     std::vector<Field> fields;
     TABULON_RETURN_IF_ERROR(connection.table_fields(kFieldCopy, fields));
-    TABULON_RETURN_IF_ERROR(drop_table_if_exists(connection, kFirstCounters));
-    TABULON_RETURN_IF_ERROR(drop_table_if_exists(connection, kFieldResult));
+    TABULON_RETURN_IF_ERROR(exchange::drop_table_if_exists(connection, kFirstCounters));
+    TABULON_RETURN_IF_ERROR(exchange::drop_table_if_exists(connection, kFieldResult));
     for (const std::string& statement : first_record_statements(field, counter_column(fields)))
         TABULON_RETURN_IF_ERROR(connection.execute(statement));
     return Status::ok();

@@ -9,12 +9,6 @@
 
 namespace tabulon::dedupe {
 
-// Names as the engine compares them: ASCII letters without regard to case.
-bool same_name(const std::string& a, const std::string& b);
-
-// Drops table when the database holds it; ok when it does not.
-Status drop_table_if_exists(engine::Connection& connection, const std::string& table);
-
 // The number of rows a SELECT (without INTO) returns, read through to the end.
 Status count_query_rows(engine::Connection& connection, const std::string& select, int64_t& rows);
 

@@ -3,20 +3,10 @@
 #include <map>
 
 #include "engine/ast.h"
+#include "engine/bracketed_name.h"
 
 namespace tabulon::engine {
 namespace {
-
-std::string doubled_brackets(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == ']') out += ']';
-    }
-    return out;
-}
-
-std::string br(const std::string& name) { return "[" + doubled_brackets(name) + "]"; }
 
 std::string quoted(const std::string& s) {
     std::string out = "'";
@@ -28,10 +18,10 @@ std::string quoted(const std::string& s) {
 }
 
 std::string clause(const ExternalDatabase& db) {
-    std::string out = "[" + doubled_brackets(db.kind);
+    std::string out = "[" + inside_brackets(db.kind);
     for (const auto& [key, value] : db.options)
-        if (key != "DATABASE") out += ";" + key + "=" + doubled_brackets(value);
-    if (db.options.count("DATABASE")) out += ";DATABASE=" + doubled_brackets(db.database());
+        if (key != "DATABASE") out += ";" + key + "=" + inside_brackets(value);
+    if (db.options.count("DATABASE")) out += ";DATABASE=" + inside_brackets(db.database());
     return out + "]";
 }
 
@@ -40,9 +30,9 @@ std::string print_select(const Select& s);
 std::string print_table(const TableRef& t) {
     switch (t.kind) {
     case TableRef::Kind::named:
-        return br(t.name) + (t.alias.empty() ? "" : " AS " + br(t.alias));
+        return bracketed(t.name) + (t.alias.empty() ? "" : " AS " + bracketed(t.alias));
     case TableRef::Kind::external:
-        return clause(t.external) + "." + br(t.name) + (t.alias.empty() ? "" : " AS " + br(t.alias));
+        return clause(t.external) + "." + bracketed(t.name) + (t.alias.empty() ? "" : " AS " + bracketed(t.alias));
     case TableRef::Kind::join: {
         const char* word = t.join_type == "left" ? " LEFT JOIN " : t.join_type == "right"
                                                                      ? " RIGHT JOIN " : " INNER JOIN ";
@@ -65,11 +55,11 @@ std::string print_select(const Select& s) {
     if (s.top >= 0) out += "TOP " + std::to_string(s.top) + " ";
     for (size_t i = 0; i < s.items.size(); ++i) {
         out += (i ? ", " : "") + print_expr(*s.items[i].expr);
-        if (!s.items[i].alias.empty()) out += " AS " + br(s.items[i].alias);
+        if (!s.items[i].alias.empty()) out += " AS " + bracketed(s.items[i].alias);
     }
     if (s.has_into)
         out += " INTO " + (s.into_external ? clause(s.into_database) + "." : std::string()) +
-               br(s.into_table);
+               bracketed(s.into_table);
     out += " FROM ";
     for (size_t i = 0; i < s.from.size(); ++i) out += (i ? ", " : "") + print_table(*s.from[i]);
     if (s.where) out += " WHERE " + print_expr(*s.where);
@@ -85,7 +75,7 @@ std::string print_select(const Select& s) {
 }
 
 std::string column_def(const ColumnDef& c) {
-    std::string out = br(c.name) + " " + c.type_word;
+    std::string out = bracketed(c.name) + " " + c.type_word;
     if (c.length >= 0) out += "(" + std::to_string(c.length) + ")";
     if (c.identity && !(c.type_word == "counter" || c.type_word == "autoincrement")) out += " IDENTITY(1,1)";
     if (c.not_null) out += " NOT NULL";
@@ -101,8 +91,8 @@ std::string print_expr(const Expr& e) {
     case Expr::Kind::string: return quoted(e.text);
     case Expr::Kind::date: return "#" + e.text + "#";
     case Expr::Kind::null: return "NULL";
-    case Expr::Kind::column: return (e.table.empty() ? "" : br(e.table) + ".") + br(e.text);
-    case Expr::Kind::star: return e.table.empty() ? "*" : br(e.table) + ".*";
+    case Expr::Kind::column: return (e.table.empty() ? "" : bracketed(e.table) + ".") + bracketed(e.text);
+    case Expr::Kind::star: return e.table.empty() ? "*" : bracketed(e.table) + ".*";
     case Expr::Kind::unary:
         return "(" + std::string(e.op == "not" ? "NOT " : e.op) + print_expr(*e.args[0]) + ")";
     case Expr::Kind::binary: {
@@ -138,27 +128,27 @@ std::string print_statement(const Statement& s) {
     switch (s.kind) {
     case Statement::Kind::select: return print_select(*s.select);
     case Statement::Kind::create_table: {
-        std::string out = "CREATE TABLE " + br(s.table) + " (";
+        std::string out = "CREATE TABLE " + bracketed(s.table) + " (";
         for (size_t i = 0; i < s.columns.size(); ++i) out += (i ? ", " : "") + column_def(s.columns[i]);
         return out + ")";
     }
-    case Statement::Kind::drop_table: return "DROP TABLE " + br(s.table);
+    case Statement::Kind::drop_table: return "DROP TABLE " + bracketed(s.table);
     case Statement::Kind::create_index: {
-        std::string out = std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " + br(s.name) +
-                          " ON " + br(s.table) + " (";
+        std::string out = std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " + bracketed(s.name) +
+                          " ON " + bracketed(s.table) + " (";
         for (size_t i = 0; i < s.names.size(); ++i)
-            out += (i ? ", " : "") + br(s.names[i]) + (s.descending[i] ? " DESC" : "");
+            out += (i ? ", " : "") + bracketed(s.names[i]) + (s.descending[i] ? " DESC" : "");
         return out + ")";
     }
-    case Statement::Kind::drop_index: return "DROP INDEX " + br(s.name) + " ON " + br(s.table);
+    case Statement::Kind::drop_index: return "DROP INDEX " + bracketed(s.name) + " ON " + bracketed(s.table);
     case Statement::Kind::alter_add:
-        return "ALTER TABLE " + br(s.table) + " ADD COLUMN " + column_def(s.columns[0]);
+        return "ALTER TABLE " + bracketed(s.table) + " ADD COLUMN " + column_def(s.columns[0]);
     case Statement::Kind::alter_column:
-        return "ALTER TABLE " + br(s.table) + " ALTER COLUMN " + column_def(s.columns[0]);
-    case Statement::Kind::alter_drop: return "ALTER TABLE " + br(s.table) + " DROP COLUMN " + br(s.name);
+        return "ALTER TABLE " + bracketed(s.table) + " ALTER COLUMN " + column_def(s.columns[0]);
+    case Statement::Kind::alter_drop: return "ALTER TABLE " + bracketed(s.table) + " DROP COLUMN " + bracketed(s.name);
     case Statement::Kind::update: {
         std::string out = "UPDATE ";
-        for (size_t i = 0; i < s.tables.size(); ++i) out += (i ? ", " : "") + br(s.tables[i]);
+        for (size_t i = 0; i < s.tables.size(); ++i) out += (i ? ", " : "") + bracketed(s.tables[i]);
         out += " SET ";
         for (size_t i = 0; i < s.assignments.size(); ++i)
             out += (i ? ", " : "") + print_expr(*s.assignments[i].first) + " = " +
@@ -167,16 +157,16 @@ std::string print_statement(const Statement& s) {
         return out;
     }
     case Statement::Kind::delete_rows: {
-        std::string out = "DELETE " + br(s.table) + ".* FROM ";
-        for (size_t i = 0; i < s.tables.size(); ++i) out += (i ? ", " : "") + br(s.tables[i]);
+        std::string out = "DELETE " + bracketed(s.table) + ".* FROM ";
+        for (size_t i = 0; i < s.tables.size(); ++i) out += (i ? ", " : "") + bracketed(s.tables[i]);
         if (s.where) out += " WHERE " + print_expr(*s.where);
         return out;
     }
     case Statement::Kind::insert: {
-        std::string out = "INSERT INTO " + br(s.table);
+        std::string out = "INSERT INTO " + bracketed(s.table);
         if (!s.names.empty()) {
             out += " (";
-            for (size_t i = 0; i < s.names.size(); ++i) out += (i ? ", " : "") + br(s.names[i]);
+            for (size_t i = 0; i < s.names.size(); ++i) out += (i ? ", " : "") + bracketed(s.names[i]);
             out += ")";
         }
         if (s.select) return out + " " + print_select(*s.select);

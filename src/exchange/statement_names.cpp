@@ -33,19 +33,7 @@ bool holds_stop_word(std::string_view name) {
     return false;
 }
 
-std::string bracketed(std::string_view name) { return "[" + inside_brackets(name) + "]"; }
-
 }  // namespace
-
-std::string inside_brackets(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        out += c;
-        if (c == ']') out += ']';
-    }
-    return out;
-}
 
 std::string name_after_clause(std::string_view name) {
     if (name.empty() || name.front() == ' ' || name.back() == ' ' || holds_stop_word(name))

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/bracketed_name.h"
+
 namespace tabulon::exchange {
 
-// text with each "]" doubled, for use between "[" and "]".
-std::string inside_brackets(std::string_view text);
+using engine::bracketed;
+using engine::inside_brackets;
 
 // A table or file name after an external-database clause's ".": bare when the engine's reading
 // of a bare name gives it back unchanged (blanks allowed), else "[name]".

@@ -73,5 +73,25 @@ TEST(DedupeExports, StatementsByFamilyEngineAndKind) {
             << (c.family == full ? "full " : "field ") << c.kind;
 }
 
+// Targets named as the save step names them: "]" doubled inside the clause, a file name that a
+// bare name would end or split bracketed.
+TEST(DedupeExports, AwkwardTargetNamesReadBackAsThemselves) {
+    const struct {
+        EngineKind mode;
+        const char* kind;
+        const char* path;
+        const char* statement;
+    } cases[] = {
+        {EngineKind::jet, "csv", "/d/结果(1).csv", "SELECT * INTO [Text;DATABASE=/d/].[结果(1).csv] FROM  去所选重复结果"},
+        {EngineKind::jet, "csv", "/d/it's.csv", "SELECT * INTO [Text;DATABASE=/d/].[it's.csv] FROM  去所选重复结果"},
+        {EngineKind::jet, "txt", "/d]/a;b.txt", "SELECT * INTO [Text;DATABASE=/d]]/].[a;b.txt] FROM  去所选重复结果"},
+        {EngineKind::jet, "dbf", "/d]/x]1.dbf", "SELECT * INTO [Dbase III;DATABASE=/d]]].[x]]1.dbf] FROM  去所选重复结果"},
+        {EngineKind::jet, "xls", "/d/x]1.xls", "SELECT * INTO   [Excel 8.0;DATABASE=/d/x]]1.xls].[去所选重复结果] FROM 去所选重复结果"},
+        {EngineKind::jet, "mdb", "/d/x]1.mdb", "SELECT * INTO   [;DATABASE=/d/x]]1.mdb].去所选重复结果 FROM 去所选重复结果"},
+        {EngineKind::ace, "xlsx", "/d/x]1.xlsx", "SELECT * INTO   [Excel 12.0;DATABASE=/d/x]]1.xlsx].[去所选重复结果] FROM 去所选重复结果"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(field_export_statement(c.mode, c.kind, c.path), c.statement) << c.path;
+}
+
 }  // namespace
 }  // namespace tabulon::dedupe
