@@ -8,13 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "formats/xlsx/utf8_writer.h"
+#include "formats/utf8.h"
 
 namespace tabulon::engine {
 namespace {
 
-// Next code point of s at i (advances i); a stray byte stands for itself.
-uint32_t next_code_point(std::string_view s, size_t& i) {
+// Next character of s at i (advances i). Unlike the writers' decoder, a stray byte stands for
+// itself rather than U+FFFD: text from a mis-decoded source still sorts and matches by its bytes.
+uint32_t next_character(std::string_view s, size_t& i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
         ++i;
@@ -93,11 +94,11 @@ bool match_set(std::string_view p, size_t& j, uint32_t c, bool& ok) {
     bool first = true;
     while (j < p.size() && (p[j] != ']' || first)) {
         first = false;
-        uint32_t lo = fold(next_code_point(p, j));
+        uint32_t lo = fold(next_character(p, j));
         uint32_t hi = lo;
         if (j + 1 < p.size() && p[j] == '-' && p[j + 1] != ']') {
             ++j;
-            hi = fold(next_code_point(p, j));
+            hi = fold(next_character(p, j));
         }
         if (c >= lo && c <= hi) hit = true;
     }
@@ -115,12 +116,12 @@ bool like_at(std::string_view t, size_t i, std::string_view p, size_t j) {
             for (size_t k = i; k <= t.size();) {
                 if (like_at(t, k, p, j)) return true;
                 if (k == t.size()) break;
-                next_code_point(t, k);
+                next_character(t, k);
             }
             return false;
         }
         if (i >= t.size()) return false;
-        const uint32_t c = fold(next_code_point(t, i));
+        const uint32_t c = fold(next_character(t, i));
         if (pc == '?') {
             ++j;
         } else if (pc == '#') {
@@ -131,7 +132,7 @@ bool like_at(std::string_view t, size_t i, std::string_view p, size_t j) {
             bool ok = true;
             if (!match_set(p, j, c, ok) || !ok) return false;
         } else {
-            if (fold(next_code_point(p, j)) != c) return false;
+            if (fold(next_character(p, j)) != c) return false;
         }
     }
     return i == t.size();
@@ -169,7 +170,7 @@ void append_jet_sort_key(std::string_view text, std::string& out) {
             ++i;
             continue;
         }
-        xlsx::writer::append_utf8(out, fold(next_code_point(text, i)));
+        tabulon::append_utf8(out, fold(next_character(text, i)));
     }
 }
 
@@ -206,8 +207,8 @@ int jet_compare(std::string_view a, std::string_view b) {
             ++j;
             continue;
         }
-        const uint32_t cx = fold(next_code_point(a, i));
-        const uint32_t cy = fold(next_code_point(b, j));
+        const uint32_t cx = fold(next_character(a, i));
+        const uint32_t cy = fold(next_character(b, j));
         if (cx != cy) return cx < cy ? -1 : 1;
     }
     if (i < a.size()) return 1;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "formats/mdb/jet_header.h"
+#include "formats/utf8.h"
 
 namespace tabulon::mdb {
 
@@ -23,8 +24,6 @@ uint16_t jet3_code_page(const JetHeader& header);
 const char* jet3_iconv_name(uint16_t code_page);
 std::string decode_jet3_text(const unsigned char* data, size_t size, uint16_t code_page);
 
-// UTF-8 to UTF-16 code units; false when the text is not valid UTF-8.
-bool utf8_to_utf16(std::string_view text, std::u16string& out);
 // Jet 4 bytes for a text value: compressed (FF FE + one byte per character) when every
 // character is in U+0001..U+00FF, the text is longer than two characters and allow_compression
 // is set, otherwise UCS-2LE. A plain value

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "formats/sheet/cell_values.h"
+#include "formats/utf8.h"
 #include "formats/xlsx/styles.h"
 
 namespace tabulon::xls {
@@ -50,19 +51,6 @@ private:
     size_t at_;
 };
 
-void append_utf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // UTF-16LE code units to UTF-8 (surrogate pairs joined).
 std::string utf16_text(const std::vector<uint16_t>& units) {
     std::string out;
@@ -71,11 +59,6 @@ std::string utf16_text(const std::vector<uint16_t>& units) {
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
             units[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-            continue;
         }
         append_utf8(out, c);
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "formats/utf8.h"
+
 namespace tabulon::xlsx {
 namespace {
 
@@ -31,24 +33,6 @@ int escape_at(const std::string& text, size_t pos) {
         unit = unit * 16 + digit;
     }
     return unit;
-}
-
-void append_utf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
 }
 
 class SharedStringsHandler : public XmlHandler {
