@@ -4,7 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
+
+#include "formats/ascii_text.h"
 
 namespace tabulon {
 namespace {
@@ -29,8 +30,8 @@ bool all_ascii(std::string_view s) { return ascii_prefix(s) == s.size(); }
 // Encodings in which every byte below 0x80 is ASCII and never part of a longer sequence.
 bool ascii_compatible(const std::string& name) {
     for (const char* n : {"UTF-8", "GB18030", "GBK", "CP936", "BIG5", "CP950", "CP949"})
-        if (strcasecmp(name.c_str(), n) == 0) return true;
-    return strncasecmp(name.c_str(), "CP", 2) == 0 && name != "CP932";
+        if (iequals(name, n)) return true;
+    return iequals(std::string_view(name).substr(0, 2), "CP") && name != "CP932";
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ Status Transcoder::open(const std::string& from, const std::string& to) {
     if (h == iconv_t(-1))
         return Status::invalid_argument("text encoding " + from + " or " + to + " is not known");
     handle_ = h;
-    identity_ = strcasecmp(from.c_str(), to.c_str()) == 0;
+    identity_ = iequals(from, to);
     ascii_compatible_ = ascii_compatible(from) && ascii_compatible(to);
     return Status::ok();
 }
@@ -145,7 +146,7 @@ Status Transcoder::convert_all(std::string_view in, std::string& out, bool repla
 
 Status decode_to_utf8(std::string_view bytes, const std::string& encoding, std::string& out) {
     out.clear();
-    if (strcasecmp(encoding.c_str(), kUtf8) == 0) {
+    if (iequals(encoding, kUtf8)) {
         if (!is_utf8(bytes)) return Status::corrupt("bytes that are not valid UTF-8");
         out.assign(bytes);
         return Status::ok();

@@ -1,7 +1,8 @@
 #include "formats/text/text_tokenizer.h"
 
 #include <cstring>
-#include <strings.h>
+
+#include "formats/ascii_text.h"
 
 namespace tabulon {
 namespace {
@@ -58,7 +59,7 @@ TextTokenizer::TextTokenizer(ByteSource& source, const std::string& encoding,
 }
 
 Status TextTokenizer::init() {
-    passthrough_ = strcasecmp(encoding_.c_str(), kUtf8) == 0;
+    passthrough_ = iequals(encoding_, kUtf8);
     if (!passthrough_) TABULON_RETURN_IF_ERROR(transcoder_.open(encoding_, kUtf8));
     return Status::ok();
 }

@@ -1,9 +1,11 @@
 #include "formats/xls/compound_file.h"
 
 #include <cstdint>
-#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "formats/ascii_text.h"
 
 namespace tabulon::xls {
 namespace {
@@ -176,12 +178,13 @@ private:
     bool name_is(size_t at, const std::string& name) const {
         const size_t length = u16(directory_, at + 64);
         if (length != (name.size() + 1) * 2) return false;
+        std::string entry(name.size(), '\0');
         for (size_t i = 0; i < name.size(); ++i) {
             const uint16_t c = u16(directory_, at + 2 * i);
-            if (c > 0x7F || std::tolower(int(c)) != std::tolower(int(uint8_t(name[i]))))
-                return false;
+            if (c > 0x7F) return false;
+            entry[i] = char(c);
         }
-        return true;
+        return iequals(entry, name);
     }
 
     const std::string& b_;

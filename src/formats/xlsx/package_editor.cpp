@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/ascii_text.h"
 #include "formats/xlsx/export_sheet_name.h"
 #include "formats/xlsx/package_xml_scan.h"
 #include "formats/xlsx/xml_text_writer.h"
@@ -93,7 +94,7 @@ PackageEditor::~PackageEditor() {
 
 bool PackageEditor::part_exists(const std::string& name) {
     for (const auto& p : parts_)
-        if (strcasecmp(p.first.c_str(), name.c_str()) == 0) return true;
+        if (iequals(p.first, name)) return true;
     return zip_ && zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS) >= 0;
 }
 
