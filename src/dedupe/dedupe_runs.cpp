@@ -31,7 +31,8 @@ Status open_dedupe_database(engine::Connection& connection, EngineKind engine,
     const fs::path path = workdb::database_path(engine, workdb::kDedupeBase);
     std::error_code ec;
     if (!fs::exists(path, ec))
-        return Status::not_found("去重复数据库 " + path.filename().string() + " 不存在，请重新读入");
+        return Status::not_found("the dedupe database " + path.filename().string() +
+                                 " does not exist: read the source again");
     TABULON_RETURN_IF_ERROR(connection.open(workdb::work_connection_string(engine, workdb::kDedupeBase)));
     if (progress) exchange::report_progress(connection, "去除重复", progress);
     return Status::ok();
@@ -49,7 +50,7 @@ void export_to(engine::Connection& connection, EngineKind engine, StatementFor s
         [&](const std::string& path) { return statement_for(engine, kind, path); }, progress);
     if (!exported.handled) {
         outcome.stopped = Stop::not_handled;
-        outcome.status = Status::unsupported("不能保存为 ." + kind + " 文件");
+        outcome.status = Status::unsupported("cannot save a ." + kind + " file");
     } else if (!exported.status.is_ok()) {
         outcome.stopped = Stop::failed;
         outcome.status = exported.status;

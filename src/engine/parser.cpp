@@ -79,13 +79,13 @@ Status Parser::error(const std::string& expected) const {
 }
 
 Status too_deep_refusal(const std::string& sql, size_t offset) {
-    return Status::limit_exceeded("表达式嵌套过深 (character " +
+    return Status::limit_exceeded("expression nested too deeply (character " +
                                   std::to_string(character_position(sql, offset)) + ", more than " +
                                   std::to_string(kMaxExpressionDepth) + " levels)");
 }
 
 Status too_deep_refusal() {
-    return Status::limit_exceeded("表达式嵌套过深 (more than " + std::to_string(kMaxExpressionDepth) +
+    return Status::limit_exceeded("expression nested too deeply (more than " + std::to_string(kMaxExpressionDepth) +
                                   " levels)");
 }
 

@@ -11,7 +11,7 @@ namespace tabulon::engine {
 
 // The highest expression tree a statement may hold (parentheses, Not, signs, operator chains,
 // subqueries and joins each add a level; an And or Or chain of any length adds one). Deeper
-// statements are refused with "表达式嵌套过深" before any pass recurses on them, so neither the
+// statements are refused with "expression nested too deeply" before any pass recurses on them, so neither the
 // parser nor the translator can run out of stack: the deepest take about a quarter of a main
 // thread's 8 MB in the sanitizer build, whose frames are several times larger. No operator nests
 // that deep in what SQLite itself can parse of our translation (its parser stack holds about a

@@ -24,9 +24,9 @@ bool nested_too_deeply(const std::string& message) {
 
 Status sqlite_failure(int code, const std::string& message) {
     if ((code & 0xFF) == SQLITE_ERROR && nested_too_deeply(message))
-        return Status::limit_exceeded("表达式嵌套过深 (" + message + ")");
+        return Status::limit_exceeded("expression nested too deeply (" + message + ")");
     switch (code & 0xFF) {
-    case SQLITE_FULL: return Status::io_error("磁盘已满 (" + message + ")");
+    case SQLITE_FULL: return Status::io_error("disk full (" + message + ")");
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
@@ -43,8 +43,8 @@ Status sqlite_failure(int code, const std::string& message) {
 }
 
 Status sqlite_in_use_failure(const std::string& database) {
-    return Status::io_error(std::string("数据库") + (database.empty() ? "" : " " + database + " ") +
-                            kInUse + "，请稍后再试");
+    return Status::io_error("the database " + (database.empty() ? "" : database + " ") + "is " + kInUse +
+                            "; try again later");
 }
 
 Status sqlite_failure(sqlite3* db) {

@@ -12,10 +12,10 @@ struct sqlite3;
 namespace tabulon::engine {
 
 // The Status for result code `code` (primary or extended) with SQLite's message. A full disk is
-// io_error with "磁盘已满" leading the message; busy and locked are io_error "数据库正被其他程序
-// 使用，请稍后再试";
+// io_error with "disk full" leading the message; busy and locked are io_error "the database is in
+// use by another program; try again later";
 // corrupt and not-a-database are corrupt; a statement nested too deeply for SQLite is
-// limit_exceeded "表达式嵌套过深", as the engine's own refusal; any other refused statement is
+// limit_exceeded "expression nested too deeply", as the engine's own refusal; any other refused statement is
 // invalid_argument.
 Status sqlite_failure(int code, const std::string& message);
 
@@ -26,7 +26,7 @@ Status sqlite_failure(sqlite3* db);
 bool sqlite_in_use(int code);
 
 // The program's words for a database another connection holds (the path may be empty).
-inline constexpr const char* kInUse = "正被其他程序使用";
+inline constexpr const char* kInUse = "in use by another program";
 Status sqlite_in_use_failure(const std::string& database);
 
 }  // namespace tabulon::engine

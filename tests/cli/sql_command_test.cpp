@@ -58,8 +58,9 @@ TEST_F(SqlCommand, ANestingRefusalKeepsTheEarlierLinesAndLeavesNoLockFile) {
     std::istringstream lines(r.out);
     std::vector<std::string> got;
     for (std::string line; std::getline(lines, line);) got.push_back(line.substr(0, line.find(" (")));
-    EXPECT_EQ(got, (std::vector<std::string>{"ok", "ok", "error: 表达式嵌套过深", "error: 表达式嵌套过深",
-                                             "error: 表达式嵌套过深", "ok"}))
+    EXPECT_EQ(got, (std::vector<std::string>{"ok", "ok", "error: expression nested too deeply",
+                                             "error: expression nested too deeply",
+                                             "error: expression nested too deeply", "ok"}))
         << r.out;
     EXPECT_FALSE(fs::exists(dir_ / "kept.ldb"));
     EXPECT_EQ(value_of("select count(*) as n into v from t"), "2");

@@ -1,6 +1,7 @@
-// Nesting: a statement nested deeper than kMaxExpressionDepth is refused with "表达式嵌套过深"
-// (before the parser or the translator can run out of stack, and the connection goes on), one
-// within it parses, prints and parses again; And and Or chains of any length are no nesting.
+// Nesting: a statement nested deeper than kMaxExpressionDepth is refused with "expression nested
+// too deeply" (before the parser or the translator can run out of stack, and the connection goes
+// on), one within it parses, prints and parses again; And and Or chains of any length are no
+// nesting.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -89,7 +90,7 @@ protected:
 
 bool too_deep(const Status& st) {
     return st.code() == Status::Code::limit_exceeded &&
-           st.message().find("表达式嵌套过深") != std::string::npos;
+           st.message().find("expression nested too deeply") != std::string::npos;
 }
 
 TEST_F(Nesting, TenThousandLevelsAreRefusedAndTheConnectionGoesOn) {

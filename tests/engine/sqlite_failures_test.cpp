@@ -34,10 +34,10 @@ TEST(SqliteFailure, TheKindFollowsTheResultCode) {
         Status::Code kind;
         const char* in_message;
     } cases[] = {
-        {SQLITE_FULL, Status::Code::io_error, "磁盘已满"},
+        {SQLITE_FULL, Status::Code::io_error, "disk full"},
         {SQLITE_IOERR_WRITE, Status::Code::io_error, "disk I/O error"},
-        {SQLITE_BUSY, Status::Code::io_error, "数据库正被其他程序使用，请稍后再试"},
-        {SQLITE_LOCKED_SHAREDCACHE, Status::Code::io_error, "数据库正被其他程序使用"},
+        {SQLITE_BUSY, Status::Code::io_error, "the database is in use by another program; try again later"},
+        {SQLITE_LOCKED_SHAREDCACHE, Status::Code::io_error, "in use by another program"},
         {SQLITE_CORRUPT, Status::Code::corrupt, "malformed"},
         {SQLITE_NOTADB, Status::Code::corrupt, "not a database"},
         {SQLITE_CANTOPEN, Status::Code::io_error, "unable to open"},
@@ -64,7 +64,7 @@ TEST_F(SqliteFailures, AFullDiskIsSaidAsSuch) {
     Status st;
     for (int i = 0; i < 100 && st.is_ok(); ++i) st = c.execute("insert into t values ('" + big + "')");
     EXPECT_EQ(st.code(), Status::Code::io_error);
-    EXPECT_NE(st.message().find("磁盘已满"), std::string::npos) << st.message();
+    EXPECT_NE(st.message().find("disk full"), std::string::npos) << st.message();
     EXPECT_EQ(st.message().find("could not be undone"), std::string::npos) << st.message();
     EXPECT_TRUE(c.execute("delete from t").is_ok()) << "the connection goes on working";
 }
@@ -129,7 +129,7 @@ TEST_F(SqliteFailures, ASecondWriterWaitsThenHearsTheDatabaseIsInUse) {
     holder.set_tick(nullptr);
     ASSERT_TRUE(tried) << "the statement ended before its first tick";
     EXPECT_EQ(during.code(), Status::Code::io_error);
-    EXPECT_EQ(during.message(), "数据库正被其他程序使用，请稍后再试");
+    EXPECT_EQ(during.message(), "the database is in use by another program; try again later");
     EXPECT_GE(waited, std::chrono::milliseconds(1500)) << "refused without waiting";
     EXPECT_TRUE(second.execute("insert into t values (0)").is_ok()) << "once the first is done";
 }
