@@ -1,8 +1,8 @@
 #include "advanced/loading.h"
 
 #include "exchange/import_table.h"
-#include "exchange/path_parts.h"
 #include "exchange/table_columns.h"
+#include "formats/file_extension.h"
 
 namespace tabulon::advanced {
 namespace {
@@ -31,14 +31,14 @@ LoadResult from_text_import(const exchange::TextImportResult& text) {
 }  // namespace
 
 LoadResult load_table(const LoadRequest& request, const exchange::Progress& progress) {
-    const std::string kind = exchange::file_extension(request.path);
+    const FileKind kind = file_kind(request.path);
     LoadResult result;
-    if (kind == "xlsx") {
+    if (kind == FileKind::xlsx) {
         result.import = import_into_page_database(request, progress);
-    } else if (kind == "xls" || kind == "mdb" || kind == "dbf") {
-        result.import = exchange::import_table(request.table, kind, request.path, request.sheet,
-                                               request.first_row_is_header, progress);
-    } else if (kind == "csv" || kind == "txt") {
+    } else if (kind == FileKind::xls || kind == FileKind::mdb || kind == FileKind::dbf) {
+        result.import = exchange::import_table(request.table, extension_of(kind), request.path,
+                                               request.sheet, request.first_row_is_header, progress);
+    } else if (is_text(kind)) {
         result = from_text_import(exchange::import_text_table(
             request.table, request.column_count, request.path, request.delimiter, progress));
     } else {

@@ -4,12 +4,11 @@
 
 namespace tabulon::advanced {
 
-std::optional<std::string> temporary_table_name(std::string_view kind, int file_index,
-                                                int sheet_index) {
+std::optional<std::string> temporary_table_name(FileKind kind, int file_index, int sheet_index) {
     const std::string file_number = std::to_string(file_index + 1);
-    if (kind == "xls" || kind == "xlsx" || kind == "mdb")
+    if (is_workbook(kind) || kind == FileKind::mdb)
         return file_number + "_" + std::to_string(sheet_index + 1);
-    if (kind == "csv" || kind == "txt" || kind == "dbf") return file_number + "_1";
+    if (is_text(kind) || kind == FileKind::dbf) return file_number + "_1";
     return std::nullopt;
 }
 

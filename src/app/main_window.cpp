@@ -14,11 +14,11 @@
 #include "compare/ui/excel_mdb_page.h"
 #include "dedupe/ui/dedupe_page.h"
 #include "exchange/ui/caption_text.h"
-#include "exchange/path_parts.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/control_table.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/work_files.h"
+#include "formats/file_extension.h"
 #include "simpletext/simple_text_page.h"
 
 namespace tabulon::app {
@@ -224,17 +224,17 @@ void MainWindow::navigate(PictureButton* button, int page) {
     page_container_->setCurrentIndex(page);
 }
 
-MainWindow::OpenTarget MainWindow::open_target(const std::string& kind) const {
-    if (kind == "xls" || kind == "xlsx" || kind == "mdb")
+MainWindow::OpenTarget MainWindow::open_target(FileKind kind) const {
+    if (is_workbook(kind) || kind == FileKind::mdb)
         return {excel_mdb_page_, [page = excel_mdb_page_](const QString& path) { page->open_table_one(path); }};
-    if (kind == "csv" || kind == "txt")
+    if (is_text(kind))
         return {custom_text_page_, [page = custom_text_page_](const QString& path) { page->open_table_one(path); }};
-    if (kind == "dbf") return {dbf_page_, [page = dbf_page_](const QString& path) { page->open_table_one(path); }};
+    if (kind == FileKind::dbf) return {dbf_page_, [page = dbf_page_](const QString& path) { page->open_table_one(path); }};
     return {};
 }
 
 bool MainWindow::open_from_desktop(const QString& path) {
-    const OpenTarget target = open_target(exchange::file_extension(path.toStdString()));
+    const OpenTarget target = open_target(file_kind(path.toStdString()));
     if (!target.page) return false;
     // The way a user gets there: the quick-operations button, then the page's tab.
     navigate(navigation_[0], 1);

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "formats/file_extension.h"
+
 class QTabWidget;
 
 namespace tabulon::ui {
@@ -53,7 +55,7 @@ private:
         QWidget* page = nullptr;
         std::function<void(const QString&)> open_table_one;
     };
-    OpenTarget open_target(const std::string& kind) const;
+    OpenTarget open_target(FileKind kind) const;
 
     QTabWidget* page_container_ = nullptr;  // 选择夹1
     QTabWidget* quick_tabs_ = nullptr;      // 高级选择夹1, the quick-operation pages

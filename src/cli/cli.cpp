@@ -11,6 +11,7 @@
 #include "exchange/path_parts.h"
 #include "exchange/source_listing.h"
 #include "formats/byte_source.h"
+#include "formats/file_extension.h"
 #include "workdb/blank_images.h"
 #include "workdb/work_files.h"
 
@@ -102,10 +103,9 @@ int dump(const std::vector<std::string>& args, std::ostream& out) {
 
 int tables(const std::vector<std::string>& args, std::ostream& out) {
     const std::string& path = args[1];
-    const std::string kind = exchange::file_extension(path);
     std::vector<std::string> names;
-    Status st = kind == "xls" || kind == "xlsx" ? exchange::list_excel_sheets(path, names)
-                                                : exchange::list_access_tables(path, names);
+    Status st = is_workbook(file_kind(path)) ? exchange::list_excel_sheets(path, names)
+                                             : exchange::list_access_tables(path, names);
     if (!st.is_ok()) {
         out << "error: " << st.to_string() << "\n";
         return 1;

@@ -11,6 +11,7 @@
 #include "exchange/import_table.h"
 #include "exchange/path_parts.h"
 #include "exchange/source_listing.h"
+#include "formats/file_extension.h"
 #include "workdb/work_database.h"
 
 namespace tabulon::cli {
@@ -60,11 +61,9 @@ bool parse(const std::vector<std::string>& args, DedupeArgs& out) {
     return true;
 }
 
-bool is_text_kind(const std::string& kind) { return kind == "csv" || kind == "txt"; }
-
-Status choose_sheet(const std::string& kind, const std::string& path, std::string& sheet) {
-    if (!sheet.empty() || kind == "dbf" || is_text_kind(kind)) return Status::ok();
-    if (kind == "mdb") return Status::invalid_argument("an .mdb source needs --sheet TABLE");
+Status choose_sheet(FileKind kind, const std::string& path, std::string& sheet) {
+    if (!sheet.empty() || kind == FileKind::dbf || is_text(kind)) return Status::ok();
+    if (kind == FileKind::mdb) return Status::invalid_argument("an .mdb source needs --sheet TABLE");
     std::vector<std::string> sheets;
     TABULON_RETURN_IF_ERROR(exchange::list_excel_sheets(path, sheets));
     if (sheets.empty()) return Status::not_found("no sheet in " + path);
@@ -121,17 +120,17 @@ int dedupe_command(const std::vector<std::string>& args, std::ostream& out) {
     if (!parse(args, a)) return -1;
     make_absolute(a.source);
     make_absolute(a.target);
-    const std::string kind = exchange::file_extension(a.source);
-    const bool known = kind == "xls" || kind == "xlsx" || kind == "mdb" || kind == "dbf" || is_text_kind(kind);
+    const FileKind kind = file_kind(a.source);
     std::error_code ec;
-    Status st = !known ? Status::unsupported("cannot read ." + kind + " sources")
+    Status st = kind == FileKind::other
+                    ? Status::unsupported("cannot read ." + exchange::file_extension(a.source) + " sources")
                 : !fs::is_regular_file(a.source, ec) ? Status::not_found("no file " + a.source)
                                                      : choose_sheet(kind, a.source, a.sheet);
     if (!st) return report(failed(st), out);
     OwnRunDirectory run_directory;
     if (!run_directory.ready())
         return report(failed(Status::io_error("cannot make a temporary run directory")), out);
-    return report(is_text_kind(kind) ? run_text(a) : run_table(a), out);
+    return report(is_text(kind) ? run_text(a) : run_table(a), out);
 }
 
 }  // namespace tabulon::cli

@@ -8,6 +8,7 @@
 #include "exchange/schema_ini.h"
 #include "exchange/source_listing.h"
 #include "exchange/table_columns.h"
+#include "formats/file_extension.h"
 #include "formats/text/text_reader.h"
 
 namespace tabulon::compare {
@@ -23,8 +24,6 @@ Status pick_sheet(const SourceFile& source, std::string& sheet) {
     sheet = sheets.front();
     return Status::ok();
 }
-
-bool is_text_kind(const std::string& kind) { return kind == "csv" || kind == "txt"; }
 
 // A text source's column count, learnt on a thread of its own: the second file's pass over its
 // lines runs beside the first file's import.
@@ -48,25 +47,25 @@ private:
     std::future<std::pair<Status, int>> pending_;
 };
 
-std::string text_delimiter(const std::string& extension, const std::string& delimiter) {
-    return extension == "csv" ? "," : delimiter;
+std::string text_delimiter(FileKind kind, const std::string& delimiter) {
+    return kind == FileKind::csv ? "," : delimiter;
 }
 
 // A csv/txt file as the custom-text page reads it, with as many columns as its widest line
 // (counted here unless counted ahead).
 Status import_text(workdb::EngineKind engine, const std::string& table, const std::string& path,
-                   const std::string& extension, const std::string& delimiter,
+                   FileKind kind, const std::string& delimiter,
                    const exchange::Progress& progress, ColumnCount& counted_ahead) {
-    if (extension == "txt" && delimiter.empty())
+    if (kind == FileKind::txt && delimiter.empty())
         return Status::invalid_argument("a delimiter is needed to read " + path);
     int count = 0;
     if (counted_ahead.started())
         TABULON_RETURN_IF_ERROR(counted_ahead.get(count));
     else
-        TABULON_RETURN_IF_ERROR(text_column_count(path, text_delimiter(extension, delimiter), count));
+        TABULON_RETURN_IF_ERROR(text_column_count(path, text_delimiter(kind, delimiter), count));
     const std::string columns = std::to_string(count);
     TABULON_RETURN_IF_ERROR(write_schema_ini(exchange::file_name(path), columns,
-                                             exchange::file_directory(path), extension, delimiter));
+                                             exchange::file_directory(path), extension_of(kind), delimiter));
     return exchange::import_with_statement(engine, workdb::kWorkBase, table,
                                            exchange::text_import_statement(table, path), progress);
 }
@@ -74,14 +73,15 @@ Status import_text(workdb::EngineKind engine, const std::string& table, const st
 Status import_source(workdb::EngineKind engine, const std::string& table, const SourceFile& source,
                      bool header, const std::string& delimiter, const exchange::Progress& progress,
                      ColumnCount&& counted_ahead = {}) {
-    const std::string kind = exchange::file_extension(source.path);
-    if (is_text_kind(kind))
+    const FileKind kind = file_kind(source.path);
+    if (is_text(kind))
         return import_text(engine, table, source.path, kind, delimiter, progress, counted_ahead);
     std::string sheet = source.sheet;
-    if (kind == "xls" || kind == "xlsx") TABULON_RETURN_IF_ERROR(pick_sheet(source, sheet));
-    if (kind == "mdb" && sheet.empty())
+    if (is_workbook(kind)) TABULON_RETURN_IF_ERROR(pick_sheet(source, sheet));
+    if (kind == FileKind::mdb && sheet.empty())
         return Status::invalid_argument("name the table of " + source.path + " to compare");
-    const std::string statement = exchange::import_statement(table, kind, source.path, sheet, header);
+    const std::string statement =
+        exchange::import_statement(table, extension_of(kind), source.path, sheet, header);
     if (statement.empty()) return Status::unsupported(source.path + " is not a table file tabulon reads");
     return exchange::import_with_statement(engine, workdb::kWorkBase, table, statement, progress);
 }
@@ -116,9 +116,9 @@ Status compare_files(const CompareFilesJob& job, const exchange::Progress& progr
         return Status::unsupported("tabulon does not write " + exchange::file_name(job.target) +
                                    " (use .xlsx, .xls, .csv, .txt, .mdb or .dbf)");
     // Errors still come in order: the first file's before the second's.
-    const std::string two_kind = exchange::file_extension(job.two.path);
+    const FileKind two_kind = file_kind(job.two.path);
     ColumnCount two_columns;
-    if (is_text_kind(two_kind) && !(two_kind == "txt" && job.delimiter.empty()))
+    if (is_text(two_kind) && !(two_kind == FileKind::txt && job.delimiter.empty()))
         two_columns = ColumnCount(job.two.path, text_delimiter(two_kind, job.delimiter));
     TABULON_RETURN_IF_ERROR(import_source(engine, "表一", job.one, job.header, job.delimiter, progress));
     TABULON_RETURN_IF_ERROR(import_source(engine, "表二", job.two, job.header, job.delimiter, progress,

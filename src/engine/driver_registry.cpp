@@ -26,11 +26,12 @@ Driver* find_driver(const std::string& kind) {
 }
 
 Driver* find_driver_for_file(const std::string& path) {
-    const std::string ext = lower_file_extension(path);
-    if (ext == "xls") return find_driver("Excel 8.0");
-    if (ext == "xlsx") return find_driver("Excel 12.0");
-    if (ext == "mdb") return find_driver("");
-    return nullptr;
+    switch (file_kind(path)) {
+    case FileKind::xls: return find_driver("Excel 8.0");
+    case FileKind::xlsx: return find_driver("Excel 12.0");
+    case FileKind::mdb: return find_driver("");
+    default: return nullptr;
+    }
 }
 
 }  // namespace tabulon

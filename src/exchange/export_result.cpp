@@ -6,6 +6,7 @@
 #include "exchange/staged_file.h"
 #include "exchange/work_session.h"
 #include "formats/byte_source.h"
+#include "formats/file_extension.h"
 #include "workdb/blank_images.h"
 
 namespace tabulon::exchange {
@@ -15,7 +16,7 @@ namespace {
 // Access database start from their blank image.
 Status write_blank_first(workdb::EngineKind mode, const std::filesystem::path& path) {
     const bool workbook = mode == workdb::EngineKind::ace;
-    if (!workbook && file_extension(path.string()) != "mdb") return Status::ok();
+    if (!workbook && file_kind(path.string()) != FileKind::mdb) return Status::ok();
     const std::string& image =
         workdb::blank_image(workbook ? workdb::BlankImage::workbook : workdb::BlankImage::jet_database);
     if (image.empty()) return Status::unsupported("no blank file is available for " + path.filename().string());

@@ -3,6 +3,7 @@
 #include "exchange/export_result.h"
 #include "exchange/path_parts.h"
 #include "exchange/statement_names.h"
+#include "formats/file_extension.h"
 
 namespace tabulon::exchange {
 namespace {
@@ -40,8 +41,8 @@ const Fragments& fragments(StatementSet set) {
 
 bool export_handles(workdb::EngineKind mode, const std::string& target) {
     if (mode == workdb::EngineKind::ace) return true;
-    const std::string e = file_extension(target);
-    return e == "xls" || e == "csv" || e == "txt" || e == "mdb" || e == "dbf";
+    const FileKind kind = file_kind(target);
+    return kind != FileKind::xlsx && kind != FileKind::other;
 }
 
 std::string export_statement(workdb::EngineKind mode, const std::string& result_table,
@@ -50,16 +51,19 @@ std::string export_statement(workdb::EngineKind mode, const std::string& result_
     const std::string& r = result_table;
     const std::string sheet = "].[" + inside_brackets(r) + "] FROM " + r;
     if (mode == workdb::EngineKind::ace) return f.prefix12 + inside_brackets(target) + sheet;
-    const std::string e = file_extension(target);
-    if (e == "xls") return f.prefix8 + inside_brackets(target) + sheet;
-    if (e == "mdb") return f.prefix_access + inside_brackets(target) + "]." + name_after_clause(r) + f.from_access + r;
-    if (e == "csv" || e == "txt")
+    switch (file_kind(target)) {
+    case FileKind::xls: return f.prefix8 + inside_brackets(target) + sheet;
+    case FileKind::mdb:
+        return f.prefix_access + inside_brackets(target) + "]." + name_after_clause(r) + f.from_access + r;
+    case FileKind::csv:
+    case FileKind::txt:
         return "SELECT * INTO [Text;DATABASE=" + inside_brackets(file_directory(target)) + "]." +
                name_after_clause(file_name(target)) + f.from_text + r;
-    if (e == "dbf")
+    case FileKind::dbf:
         return f.prefix_dbase + inside_brackets(file_folder(target)) + "]." +
                name_after_clause(file_name(target)) + f.from_dbase + r;
-    return "";
+    default: return "";
+    }
 }
 
 }  // namespace tabulon::exchange

@@ -4,6 +4,7 @@
 #include "exchange/schema_ini.h"
 #include "exchange/statement_names.h"
 #include "exchange/work_session.h"
+#include "formats/file_extension.h"
 
 namespace tabulon::exchange {
 namespace {
@@ -18,13 +19,15 @@ std::string sheet_clause(const std::string& driver, const std::string& path, con
 // The source clause appended after "SELECT * INTO T"; empty for a kind not imported this way.
 std::string source_clause(const std::string& kind, const std::string& path, const std::string& sheet,
                           bool first_row_is_header) {
-    if (kind == "xls") return sheet_clause("Excel 8.0", path, sheet, first_row_is_header);
-    if (kind == "xlsx") return sheet_clause("Excel 12.0", path, sheet, first_row_is_header);
-    if (kind == "mdb") return " FROM [;DATABASE=" + inside_brackets(path) + "]." + name_after_clause(sheet);
-    if (kind == "dbf")
+    switch (kind_of_extension(kind)) {
+    case FileKind::xls: return sheet_clause("Excel 8.0", path, sheet, first_row_is_header);
+    case FileKind::xlsx: return sheet_clause("Excel 12.0", path, sheet, first_row_is_header);
+    case FileKind::mdb: return " FROM [;DATABASE=" + inside_brackets(path) + "]." + name_after_clause(sheet);
+    case FileKind::dbf:
         return " FROM [dBASE III;DATABASE=" + inside_brackets(file_folder(path)) + "]." +
                name_after_clause(file_name(path));
-    return "";
+    default: return "";
+    }
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ Status import_with_statement(workdb::EngineKind engine, std::string_view base,
 }
 
 workdb::EngineKind import_engine(const std::string& kind) {
-    return kind == "xlsx" ? workdb::EngineKind::ace : workdb::EngineKind::jet;
+    return kind_of_extension(kind) == FileKind::xlsx ? workdb::EngineKind::ace : workdb::EngineKind::jet;
 }
 
 std::string import_statement(const std::string& target, const std::string& kind,
@@ -78,7 +81,7 @@ TextImportResult import_text_table(const std::string& target, const std::string&
         return result;
     }
     const std::string extension = file_extension(path);
-    if (delimiter.empty() && extension == "txt" && column_count != "1") {
+    if (delimiter.empty() && file_kind(path) == FileKind::txt && column_count != "1") {
         result.stopped = TextImportResult::Stop::no_delimiter;
         return result;
     }

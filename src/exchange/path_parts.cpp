@@ -1,6 +1,6 @@
 #include "exchange/path_parts.h"
 
-#include "engine/jet_types.h"
+#include "formats/file_extension.h"
 
 namespace tabulon::exchange {
 namespace {
@@ -13,10 +13,7 @@ size_t name_start(std::string_view path) {
 
 }  // namespace
 
-std::string file_extension(std::string_view path) {
-    const size_t dot = path.rfind('.');
-    return engine::ascii_lower(std::string(dot == std::string_view::npos ? path : path.substr(dot + 1)));
-}
+std::string file_extension(std::string_view path) { return lower_file_extension(path); }
 
 std::string file_directory(std::string_view path) { return std::string(path.substr(0, name_start(path))); }
 

@@ -10,7 +10,8 @@
 
 namespace tabulon::exchange {
 
-// The text after the last '.', lower-cased (ASCII); the whole path lower-cased when it has no '.'.
+// The text after the last '.' of the file name, lower-cased (ASCII); empty when the name has none
+// (a '.' in a folder's name is not the file's).
 std::string file_extension(std::string_view path);
 // Up to and including the last separator.
 std::string file_directory(std::string_view path);

@@ -2,6 +2,7 @@
 
 #include "formats/byte_source.h"
 #include "formats/encoding.h"
+#include "formats/file_extension.h"
 #include "formats/text/ini_file.h"
 
 #include <filesystem>
@@ -28,16 +29,17 @@ int whole_number(const std::string& text) {
 Status write_schema_ini(const std::string& file_name, const std::string& column_count,
                         const std::string& folder, const std::string& extension,
                         const std::string& delimiter) {
+    const FileKind kind = kind_of_extension(extension);
     IniSection section{file_name, {"ColNameHeader=False", "CharacterSet=ANSI"}};
-    if (extension == "csv" || column_count == "1")
+    if (kind == FileKind::csv || column_count == "1")
         section.lines.push_back("Format=CSVDelimited");
-    else if (extension == "txt")
+    else if (kind == FileKind::txt)
         section.lines.push_back("Format=Delimited(" + delimiter + ")");
     else
         return Status::ok();
     // Such a line could not be read back: an empty delimiter is refused by the text driver, and
     // a line break would split the section.
-    if (extension == "txt" && column_count != "1") {
+    if (kind == FileKind::txt && column_count != "1") {
         if (delimiter.empty())
             return Status::invalid_argument("schema.ini: the delimiter for " + file_name + " is empty");
         if (delimiter.find_first_of("\r\n") != std::string::npos)

@@ -17,7 +17,7 @@ std::filesystem::path& run_directory_storage() {
 }  // namespace
 
 EngineKind engine_for_file(std::string_view deciding_path) {
-    return lower_file_extension(deciding_path) == "xlsx" ? EngineKind::ace : EngineKind::jet;
+    return file_kind(deciding_path) == FileKind::xlsx ? EngineKind::ace : EngineKind::jet;
 }
 
 void set_run_directory(const std::filesystem::path& dir) { run_directory_storage() = dir; }

@@ -13,16 +13,16 @@ namespace {
 
 TEST(TemporaryTableName, FilePositionThenSheetPosition) {
     struct Case {
-        const char* kind;
+        FileKind kind;
         int file, sheet;
         std::optional<std::string> name;
     } cases[] = {
-        {"xls", 0, 1, "1_2"},  {"csv", 1, -1, "2_1"}, {"xls", 2, 0, "3_1"},  {"xlsx", 3, 4, "4_5"},
-        {"mdb", 9, 0, "10_1"}, {"txt", 0, 3, "1_1"},  {"dbf", 4, -1, "5_1"}, {"doc", 0, 0, std::nullopt},
-        {"", 0, 0, std::nullopt},
+        {FileKind::xls, 0, 1, "1_2"},   {FileKind::csv, 1, -1, "2_1"}, {FileKind::xls, 2, 0, "3_1"},
+        {FileKind::xlsx, 3, 4, "4_5"},  {FileKind::mdb, 9, 0, "10_1"}, {FileKind::txt, 0, 3, "1_1"},
+        {FileKind::dbf, 4, -1, "5_1"},  {FileKind::other, 0, 0, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(temporary_table_name(c.kind, c.file, c.sheet), c.name) << c.kind << c.file;
+        EXPECT_EQ(temporary_table_name(c.kind, c.file, c.sheet), c.name) << extension_of(c.kind) << c.file;
 }
 
 TEST(UniqueTableNames, EachNameOnceInOrderOfFirstAppearance) {

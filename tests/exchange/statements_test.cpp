@@ -18,8 +18,8 @@ TEST(PathParts, FourPiecesOfAPath) {
     const Case cases[] = {
         {"/data/数据/客户.xls", "xls", "/data/数据/", "/data/数据", "客户.xls"},
         {"D:\\数据\\客户.XLSX", "xlsx", "D:\\数据\\", "D:\\数据", "客户.XLSX"},
-        {"/a.b/c", "b/c", "/a.b/", "/a.b", "c"},
-        {"/NoDot", "/nodot", "/", "", "NoDot"},
+        {"/a.b/c", "", "/a.b/", "/a.b", "c"},
+        {"/NoDot", "", "/", "", "NoDot"},
         {"/d/x.tar.Gz", "gz", "/d/", "/d", "x.tar.Gz"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "formats/file_extension.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -47,7 +49,7 @@ private:
     // Step one: opening and reading files, the views of what is loaded (page_loading.cpp).
     void open_file();
     void read_file();
-    void show_file_kind_controls(const QString& kind);
+    void show_file_kind_controls(FileKind kind);
     void show_loaded_table(QListWidget* clicked);
     void list_structure(const QString& table);
     void change_column_types();

@@ -12,6 +12,7 @@
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/work_files.h"
+#include "formats/file_extension.h"
 
 namespace tabulon::advanced {
 namespace {
@@ -72,7 +73,7 @@ void AdvancedPage::export_last_result() {
         ui::platform_services().message(QString::fromUtf8(kNoTables));
         return;
     }
-    const bool ace = exchange::file_extension(file_dialog_->file_name().toStdString()) == "xlsx";
+    const bool ace = file_kind(file_dialog_->file_name().toStdString()) == FileKind::xlsx;
     export_dialog_->set_filter(QString::fromUtf8(ace ? kSaveFilterAce : kSaveFilterJet));
     if (!export_dialog_->show_save()) return;
     const std::string target = export_dialog_->file_name().toStdString();

@@ -22,6 +22,7 @@
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
+#include "formats/file_extension.h"
 
 namespace tabulon::advanced {
 namespace {
@@ -53,14 +54,14 @@ void AdvancedPage::open_file() {
     if (!file_dialog_->show_open()) return;
     read_button_->setEnabled(true);
     const std::string path = utf8(file_dialog_->file_name());
-    const std::string kind = exchange::file_extension(path);
+    const FileKind kind = file_kind(path);
     const QString name = qt(exchange::file_name(path));
-    const bool workbook = kind == "xls" || kind == "xlsx";
-    if (!workbook && kind != "mdb" && kind != "csv" && kind != "txt" && kind != "dbf") return;
-    show_file_kind_controls(workbook ? QStringLiteral("xls") : qt(kind));
+    const bool workbook = is_workbook(kind);
+    if (kind == FileKind::other) return;
+    show_file_kind_controls(workbook ? FileKind::xls : kind);
     add_and_select(opened_files_, name);
     add_and_select(status_opened_files_, name);
-    if (!workbook && kind != "mdb") return;
+    if (!workbook && kind != FileKind::mdb) return;
     table_name_combo_->clear();
     std::vector<std::string> tables;
     Status listed;
@@ -76,13 +77,13 @@ void AdvancedPage::open_file() {
     if (!listed) ui::show_open_failure(listed);
 }
 
-void AdvancedPage::show_file_kind_controls(const QString& kind) {
-    const bool sheet = kind == QLatin1String("xls") || kind == QLatin1String("mdb");
-    const bool count = kind == QLatin1String("csv") || kind == QLatin1String("txt");
-    const bool delimiter = kind == QLatin1String("txt");
+void AdvancedPage::show_file_kind_controls(FileKind kind) {
+    const bool sheet = kind == FileKind::xls || kind == FileKind::mdb;
+    const bool count = is_text(kind);
+    const bool delimiter = kind == FileKind::txt;
     table_name_label_->setVisible(sheet);
     table_name_combo_->setVisible(sheet);
-    header_check_box_->setVisible(kind == QLatin1String("xls"));
+    header_check_box_->setVisible(kind == FileKind::xls);
     column_count_label_->setVisible(count);
     column_count_box_->setVisible(count);
     delimiter_label_->setVisible(delimiter);
@@ -92,8 +93,8 @@ void AdvancedPage::show_file_kind_controls(const QString& kind) {
 void AdvancedPage::read_file() {
     read_button_->setEnabled(false);
     const std::string path = utf8(file_dialog_->file_name());
-    const std::string kind = exchange::file_extension(path);
-    const bool has_tables = kind == "xls" || kind == "xlsx" || kind == "mdb";
+    const FileKind kind = file_kind(path);
+    const bool has_tables = is_workbook(kind) || kind == FileKind::mdb;
     if (has_tables && table_name_combo_->currentIndex() < 0) {
         ui::platform_services().message(QString::fromUtf8(ui::caption::kNoTableChosen));
         return;

@@ -10,7 +10,6 @@
 #include "compare/ui/page_reset.h"
 #include "compare/ui/selection_panel.h"
 #include "exchange/import_table.h"
-#include "exchange/path_parts.h"
 #include "exchange/source_listing.h"
 #include "exchange/table_columns.h"
 #include "exchange/ui/busy_scope.h"
@@ -21,6 +20,7 @@
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/status_label.h"
 #include "exchange/ui/table_loading.h"
+#include "formats/file_extension.h"
 
 namespace tabulon::compare {
 namespace {
@@ -31,8 +31,6 @@ const char* const kResetReports[] = {
     "无清除数据！友情提醒，将对比后到结果表及时保存到其它目录，否则下次结果将无法保存",
     "清除成功！友情提醒，将对比后到结果表及时保存到其它目录，否则下次结果将无法保存",
 };
-
-bool is_workbook(const std::string& kind) { return kind == "xls" || kind == "xlsx"; }
 
 void fill_sheets(ui::DropDownCombo* combo, const std::vector<std::string>& names) {
     combo->clear();
@@ -79,7 +77,7 @@ void ExcelMdbActions::connect_controls() {
             [this] { open_source(side_one(), QString::fromUtf8(ui::caption::kSourceFilter)); });
     connect(page_.open_two_button_, &QPushButton::clicked, this, [this] {
         // Both tables land in the work database of one engine: table one's file decides.
-        const bool ace = exchange::file_extension(page_.open_dialog_->file_name().toStdString()) == "xlsx";
+        const bool ace = file_kind(page_.open_dialog_->file_name().toStdString()) == FileKind::xlsx;
         open_source(side_two(), ace ? QStringLiteral("Excel2007(*.xlsx)|*.xlsx")
                                     : QStringLiteral("Excel2003及以下(*.xls)|*.xls|access文件(*.mdb)|*.mdb"));
     });
@@ -94,14 +92,14 @@ void ExcelMdbActions::open_source(const TableSide& side, const QString& filter) 
     page_.open_dialog_->set_filter(filter);
     if (!page_.open_dialog_->show_open()) return show_status(QString::fromUtf8(ui::caption::kCancelled));
     const std::string path = page_.open_dialog_->file_name().toStdString();
-    const std::string kind = exchange::file_extension(path);
-    if (!is_workbook(kind) && kind != "mdb") return;  // a name typed by hand: nothing to list
+    const FileKind kind = file_kind(path);
+    if (!is_workbook(kind) && kind != FileKind::mdb) return;  // a name typed by hand: nothing to list
     list_sheets(side, path, kind);
     side.import->setEnabled(true);
     if (side.open == page_.open_one_button_ && is_workbook(kind)) page_.header_check_box_->setVisible(true);
 }
 
-void ExcelMdbActions::list_sheets(const TableSide& side, const std::string& path, const std::string& kind) {
+void ExcelMdbActions::list_sheets(const TableSide& side, const std::string& path, FileKind kind) {
     std::vector<std::string> names;
     Status listed;
     if (is_workbook(kind)) {
@@ -130,14 +128,14 @@ void ExcelMdbActions::import_source(const TableSide& side) {
     if (side.open == page_.open_one_button_) page_.open_two_button_->setEnabled(true);
 
     const std::string path = page_.open_dialog_->file_name().toStdString();
-    const std::string kind = exchange::file_extension(path);
-    if (!is_workbook(kind) && kind != "mdb") return;
+    const FileKind kind = file_kind(path);
+    if (!is_workbook(kind) && kind != FileKind::mdb) return;
     Status imported;
     Status listed;
     std::vector<std::string> columns;
     {
         ui::BusyScope busy;
-        imported = exchange::import_table(side.table, kind, path, side.sheets->currentText().toStdString(),
+        imported = exchange::import_table(side.table, extension_of(kind), path, side.sheets->currentText().toStdString(),
                                           ui::first_row_is_header(), busy.progress());
         listed = exchange::list_columns(workdb::engine_for_file(path), side.table, columns);
     }

@@ -16,6 +16,8 @@
 #include <QObject>
 #include <string>
 
+#include "formats/file_extension.h"
+
 namespace tabulon::ui {
 class DropDownCombo;
 }
@@ -44,7 +46,7 @@ private:
 
     void connect_controls();
     void open_source(const TableSide& side, const QString& filter);
-    void list_sheets(const TableSide& side, const std::string& path, const std::string& kind);
+    void list_sheets(const TableSide& side, const std::string& path, FileKind kind);
     void import_source(const TableSide& side);
     void reset();
 

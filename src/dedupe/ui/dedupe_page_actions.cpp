@@ -12,7 +12,6 @@
 #include "dedupe/ui/dedupe_texts.h"
 #include "dedupe/ui/list_entry.h"
 #include "dedupe/ui/outcome_report.h"
-#include "exchange/path_parts.h"
 #include "exchange/source_listing.h"
 #include "exchange/table_columns.h"
 #include "exchange/ui/busy_scope.h"
@@ -22,6 +21,7 @@
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
 #include "exchange/ui/work_files.h"
+#include "formats/file_extension.h"
 
 namespace tabulon::dedupe {
 namespace {
@@ -74,9 +74,9 @@ void DedupePageActions::open_source() {
         return;
     }
     const std::string path = source_path();
-    const std::string kind = exchange::file_extension(path);
-    const bool workbook = kind == "xls" || kind == "xlsx";
-    if (!workbook && kind != "mdb") return;
+    const FileKind kind = file_kind(path);
+    const bool workbook = is_workbook(kind);
+    if (!workbook && kind != FileKind::mdb) return;
     std::vector<std::string> names;
     const Status listed = list_source(path, workbook, names);
     page_.table_combo_->addItems(to_qt(names));
@@ -133,7 +133,7 @@ bool DedupePageActions::copy_source(const DedupeSource& source) {
 
 bool DedupePageActions::choose_target(std::string& target) {
     set_status(ui::caption::kWaitingForTarget);
-    const bool workbook = exchange::file_extension(source_path()) == "xlsx";
+    const bool workbook = file_kind(source_path()) == FileKind::xlsx;
     page_.save_dialog_->set_filter(
         QString::fromUtf8(workbook ? ui::caption::kWorkbookTargetFilter : ui::caption::kTargetFilter));
     if (!page_.save_dialog_->show_save()) {
