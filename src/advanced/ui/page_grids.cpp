@@ -5,8 +5,10 @@
 #include <QPlainTextEdit>
 
 #include "advanced/conditions.h"
+#include "advanced/statements.h"
 #include "advanced/type_names.h"
 #include "advanced/ui/advanced_page.h"
+#include "engine/bracketed_name.h"
 #include "exchange/ui/flex_grid.h"
 
 namespace tabulon::advanced {
@@ -37,7 +39,8 @@ void AdvancedPage::structure_before_edit(int row, int col, bool& cancel) {
     if (result_columns_) result_columns_->addItem(table + '.' + column);
     if (update_grid_ && update_grid_->col() >= 0) {
         update_grid_->set_text_matrix(update_grid_->row(), update_grid_->col(),
-                                     QStringLiteral("[%1].%2").arg(table, column));
+                                      QString::fromStdString(advanced::column_reference(
+                                          table.toStdString(), column.toStdString())));
     }
 }
 
@@ -87,8 +90,9 @@ void AdvancedPage::insert_column_reference(QListWidgetItem* item) {
     ui::FlexGrid* grid = condition_grid_;
     if (grid->col() < 0) return;
     const QListWidgetItem* table = temporary_names_->currentItem();
-    const QString reference =
-        QStringLiteral("[%1]![%2]").arg(table ? table->text() : QString(), item->text());
+    const std::string table_name = table ? table->text().toStdString() : std::string();
+    const QString reference = QString::fromStdString(engine::bracketed(table_name) + "!" +
+                                                     engine::bracketed(item->text().toStdString()));
     grid->set_text_matrix(grid->row(), grid->col(), reference);
 }
 
