@@ -46,7 +46,8 @@ TEST(AwkwardNames, BothOperationsWriteUnderTheNamesAsTheyAre) {
         const char* target;
     } cases[] = {
         {"a]b", "结果(1).csv"}, {"]", "it's.csv"}, {"v;w", "a;b.csv"}, {"单]价 (元)", "x]1.xls"},
-        {"x]]y", "x]1.mdb"},
+        // Access allows no "]" in a column name: the mdb target keeps it in its file name only.
+        {"v;w (1)", "x]1.mdb"},
     };
     ScratchRun run;
     for (const auto& c : cases) {
