@@ -45,6 +45,8 @@ struct BackgroundTask::Shared {
     }
 };
 
+BackgroundTask::BackgroundTask() = default;
+
 BackgroundTask::BackgroundTask(std::function<void()> work, Otherwise otherwise, Then then) {
     const bool fails = injected(TaskFault::work_throws);
     if (start(work, then, fails)) {

@@ -24,7 +24,7 @@ public:
     // lets a side that waits for the work's output learn that none will come. Must not throw.
     using Then = std::function<void(std::exception_ptr)>;
 
-    BackgroundTask() = default;   // no work
+    BackgroundTask();   // no work
     explicit BackgroundTask(std::function<void()> work, Otherwise otherwise = Otherwise::run_here,
                             Then then = {});
     ~BackgroundTask();   // waits; what the work threw is dropped unless wait() took it

@@ -70,7 +70,9 @@ TEST(BackgroundTask, WhereTheWorkRunsAndWhatComesBack) {
         EXPECT_EQ(thrown_text(thrown), c.outcome);
         EXPECT_EQ(task.wait(), nullptr) << "handed back once";
         EXPECT_EQ(seen.runs, c.runs);
-        if (c.runs > 0) EXPECT_EQ(seen.where != std::this_thread::get_id(), c.elsewhere);
+        if (c.runs > 0) {
+            EXPECT_EQ(seen.where != std::this_thread::get_id(), c.elsewhere);
+        }
         EXPECT_EQ(seen.thens, c.ran ? 1 : 0) << "told once, where it ran";
         EXPECT_EQ(thrown_text(seen.then_got), c.ran ? c.outcome : "ok");
     }
