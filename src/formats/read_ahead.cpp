@@ -169,11 +169,26 @@ public:
 
     const std::vector<Field>& fields() const override { return batches_.fields(); }
     Status next(Row& row, bool& has_row) override {
-        if (!task_.ran()) return source_->next(row, has_row);
+        if (!task_.ran()) return next_of_source(row, has_row);
         return batches_.next(row, has_row);
     }
 
 private:
+    // The source's rows as they are read; its end stays, as the batches' does.
+    Status next_of_source(Row& row, bool& has_row) {
+        has_row = false;
+        if (source_ended_) return source_end_;
+        Status st = source_->next(row, has_row);
+        if (!st || !has_row) {
+            has_row = false;
+            source_ended_ = true;
+            source_end_ = st;
+        }
+        return st;
+    }
+
+    bool source_ended_ = false;
+    Status source_end_;
     std::unique_ptr<TableReader> source_;
     RowBatches batches_;
     BackgroundTask task_;   // last: starts once the members above are made
