@@ -1,6 +1,6 @@
 #include "compare/compare_files.h"
 
-#include <future>
+#include <memory>
 #include <utility>
 
 #include "exchange/import_table.h"
@@ -8,6 +8,7 @@
 #include "exchange/schema_ini.h"
 #include "exchange/source_listing.h"
 #include "exchange/table_columns.h"
+#include "formats/background_task.h"
 #include "formats/file_extension.h"
 #include "formats/text/text_reader.h"
 
@@ -25,26 +26,31 @@ Status pick_sheet(const SourceFile& source, std::string& sheet) {
     return Status::ok();
 }
 
-// A text source's column count, learnt on a thread of its own: the second file's pass over its
-// lines runs beside the first file's import.
+// A text source's column count, learnt on a thread of its own (or at once, when the system
+// gives no thread): the second file's pass over its lines runs beside the first file's import.
 class ColumnCount {
 public:
     ColumnCount() = default;
     ColumnCount(const std::string& path, const std::string& delimiter)
-        : pending_(std::async(std::launch::async, [path, delimiter] {
-              int count = 0;
-              Status st = text_column_count(path, delimiter, count);
-              return std::make_pair(st, count);
-          })) {}
-    bool started() const { return pending_.valid(); }
+        : path_(path), result_(std::make_unique<Result>()),
+          task_([path, delimiter, r = result_.get()] {
+              r->status = text_column_count(path, delimiter, r->count);
+          }) {}
+    bool started() const { return task_.ran(); }
     Status get(int& count) {
-        auto [st, n] = pending_.get();
-        count = n;
-        return st;
+        TABULON_RETURN_IF_ERROR(thrown_status(task_.wait(), "counting the columns of " + path_));
+        count = result_->count;
+        return result_->status;
     }
 
 private:
-    std::future<std::pair<Status, int>> pending_;
+    struct Result {   // written by the task's thread until it is joined
+        Status status;
+        int count = 0;
+    };
+    std::string path_;
+    std::unique_ptr<Result> result_;
+    BackgroundTask task_;
 };
 
 std::string text_delimiter(FileKind kind, const std::string& delimiter) {

@@ -5,8 +5,9 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
+
+#include "formats/background_task.h"
 
 namespace tabulon {
 namespace {
@@ -73,6 +74,16 @@ public:
         }
     }
 
+    // The reading side ended by an exception it could not hand over in a batch (no memory to
+    // queue one): the using side gets it after the rows handed over before.
+    void abandon(std::exception_ptr thrown) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            abandoned_ = std::move(thrown);
+        }
+        filled_.notify_one();
+    }
+
     // The using side wants no more rows.
     void stop() {
         {
@@ -94,7 +105,9 @@ private:
             empty_.push_back(current_);
             emptied_.notify_one();
         }
-        filled_.wait(lock, [this] { return !ready_.empty(); });
+        current_ = nullptr;
+        filled_.wait(lock, [this] { return !ready_.empty() || abandoned_; });
+        if (ready_.empty()) std::rethrow_exception(abandoned_);
         current_ = ready_.front();
         ready_.pop_front();
         position_ = 0;
@@ -130,31 +143,55 @@ private:
     std::condition_variable emptied_, filled_;
     std::deque<Batch*> empty_, ready_;   // under mutex_
     bool stopping_ = false;              // under mutex_
+    std::exception_ptr abandoned_;       // under mutex_
     Batch* current_ = nullptr;           // the using side's, handed out row by row
     size_t position_ = 0;
 };
 
+// Reads its source a few batches ahead on a thread of its own, or, when the system gives no
+// thread, passes the source's rows on as they are read.
 class ReadAheadReader : public TableReader {
 public:
     explicit ReadAheadReader(std::unique_ptr<TableReader> source)
         : source_(std::move(source)), batches_(source_->fields()),
-          thread_([this] { batches_.produce(*source_); }) {}
+          task_([this] { batches_.produce(*source_); }, BackgroundTask::Otherwise::skip,
+                [this](std::exception_ptr thrown) {
+                    if (thrown) batches_.abandon(std::move(thrown));
+                }) {}
 
     ~ReadAheadReader() override {
         batches_.stop();
-        thread_.join();
+        (void)task_.wait();   // handed to the using side already
     }
 
     ReadAheadReader(const ReadAheadReader&) = delete;
     ReadAheadReader& operator=(const ReadAheadReader&) = delete;
 
     const std::vector<Field>& fields() const override { return batches_.fields(); }
-    Status next(Row& row, bool& has_row) override { return batches_.next(row, has_row); }
+    Status next(Row& row, bool& has_row) override {
+        if (!task_.ran()) return next_of_source(row, has_row);
+        return batches_.next(row, has_row);
+    }
 
 private:
+    // The source's rows as they are read; its end stays, as the batches' does.
+    Status next_of_source(Row& row, bool& has_row) {
+        has_row = false;
+        if (source_ended_) return source_end_;
+        Status st = source_->next(row, has_row);
+        if (!st || !has_row) {
+            has_row = false;
+            source_ended_ = true;
+            source_end_ = st;
+        }
+        return st;
+    }
+
+    bool source_ended_ = false;
+    Status source_end_;
     std::unique_ptr<TableReader> source_;
     RowBatches batches_;
-    std::thread thread_;   // last: starts once the members above are made
+    BackgroundTask task_;   // last: starts once the members above are made
 };
 
 }  // namespace
@@ -163,20 +200,19 @@ std::unique_ptr<TableReader> read_ahead(std::unique_ptr<TableReader> source) {
     return std::make_unique<ReadAheadReader>(std::move(source));
 }
 
+// Without a second thread the writer reads the source itself.
 Status write_behind(TableReader& source, const std::function<Status(TableReader&)>& write) {
     RowBatches batches(source.fields());
     Status written;
-    std::exception_ptr thrown;
-    std::thread writer([&] {
-        try {
-            written = write(batches);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        batches.stop();   // a writer that gave up needs no more rows
-    });
-    batches.produce(source);   // never throws: the source's exceptions travel in the batches
-    writer.join();
+    BackgroundTask writer([&] { written = write(batches); }, BackgroundTask::Otherwise::skip,
+                          [&batches](std::exception_ptr) {
+                              batches.stop();   // a writer that gave up needs no more rows
+                          });
+    if (!writer.ran()) return write(source);
+    std::exception_ptr thrown = run_catching([&] { batches.produce(source); });
+    // The source's own exceptions travel in the batches; this is one that could not.
+    if (thrown) batches.abandon(thrown);
+    if (std::exception_ptr writer_thrown = writer.wait()) std::rethrow_exception(writer_thrown);
     if (thrown) std::rethrow_exception(thrown);
     return written;
 }

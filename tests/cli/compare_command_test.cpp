@@ -12,6 +12,7 @@
 #include "engine/connection.h"
 #include "exchange/source_listing.h"
 #include "exchange/statement_names.h"
+#include "formats/background_task.h"
 #include "workdb/work_database.h"
 
 namespace tabulon::cli {
@@ -107,6 +108,33 @@ TEST_F(CompareCommand, TextFilesReadToTheirWidestLineComparedInAnyLetterCase) {
               0)
         << out_;
     EXPECT_EQ(get(file("二.txt")), "\"F2\"\r\n\"q\"\r\n");
+}
+
+// The second text file's columns are counted on a thread of their own: with no thread to be had
+// the result is the same, and a count that runs out of memory fails the comparison, naming the
+// file, with no target left.
+TEST_F(CompareCommand, ColumnsCountedWithoutASecondThreadOrOutOfMemory) {
+    put(file("one.csv"), "1,a\r\n2,b\r\n");
+    put(file("two.csv"), "2,x,y\r\n3,z\r\n");
+    auto compare = [this] {
+        const int code = cli({"--common", "--key1", "F1", "--key2", "F1", file("one.csv"),
+                              file("two.csv"), file("o.csv")});
+        const std::string saved = get(file("o.csv"));
+        fs::remove(file("o.csv"));
+        return std::make_pair(code, saved);
+    };
+    const auto threaded = compare();
+    ASSERT_EQ(threaded.first, 0) << out_;
+    ASSERT_NE(threaded.second.find("\"x\",\"y\""), std::string::npos) << threaded.second;
+    {
+        ScopedTaskFault injected(TaskFault::no_thread);
+        EXPECT_EQ(compare(), threaded) << out_;
+    }
+    ScopedTaskFault injected(TaskFault::work_throws, 1);
+    EXPECT_EQ(compare(), std::make_pair(1, std::string()));
+    EXPECT_NE(out_.find("out of memory while counting the columns of " + file("two.csv")),
+              std::string::npos)
+        << out_;
 }
 
 TEST_F(CompareCommand, RefusalsLeaveNoTarget) {

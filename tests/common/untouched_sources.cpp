@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "formats/ascii_text.h"
 #include "formats/file_system.h"
@@ -43,6 +44,12 @@ Record record_of(const std::string& path) {
     return r;
 }
 
+// Sources are opened on reading threads too (a column count beside an import).
+std::mutex& watch_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 std::map<std::string, Record>& watched() {
     static std::map<std::string, Record> files;
     return files;
@@ -51,7 +58,10 @@ std::map<std::string, Record>& watched() {
 void watch(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     if (iequals(name, "schema.ini")) return;
-    watched().emplace(std::filesystem::absolute(path).lexically_normal().string(), record_of(path));
+    const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+    Record record = record_of(path);
+    std::lock_guard<std::mutex> lock(watch_mutex());
+    watched().emplace(absolute, record);
 }
 
 std::vector<std::string>& failures() {
@@ -75,6 +85,7 @@ struct CheckAtExit {
 
 // The watch is made before the check at exit, so it is destroyed after it.
 const bool installed = [] {
+    watch_mutex();
     watched();
     failures();
     set_source_observer(&watch);
@@ -85,6 +96,7 @@ const bool installed = [] {
 }  // namespace
 
 void check_sources_now() {
+    std::lock_guard<std::mutex> lock(watch_mutex());
     for (const auto& [path, before] : watched()) {
         const Record now = record_of(path);
         if (now == before) continue;
@@ -105,6 +117,9 @@ std::vector<std::string> take_failures() {
     return found;
 }
 
-void forget_sources() { watched().clear(); }
+void forget_sources() {
+    std::lock_guard<std::mutex> lock(watch_mutex());
+    watched().clear();
+}
 
 }  // namespace tabulon::testing_support

@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
+#include <optional>
 #include <stdexcept>
 
+#include "common/task_faults.h"
+#include "formats/background_task.h"
 #include "formats/read_ahead.h"
 
 namespace tabulon {
@@ -61,12 +65,20 @@ Drained drain(TableReader& reader) {
     }
 }
 
+// The same rows and end whether the rows are read ahead or, with no thread to be had, read
+// as they are asked for.
+const std::optional<TaskFault> kNoFaultOrNoThread[] = {std::nullopt, TaskFault::no_thread};
+
 // Row counts on and around the batch size: every row arrives, in order, then the end or the
 // source's own error, exactly where the source gave it.
 TEST(ReadAhead, GivesTheSourcesRowsThenItsEndOrError) {
+    for (const std::optional<TaskFault> fault : kNoFaultOrNoThread)
     for (int64_t rows : {0, 1, 1023, 1024, 1025, 5000}) {
         for (auto end : {CountingSource::End::rows_end, CountingSource::End::fails}) {
-            SCOPED_TRACE(std::to_string(rows) + (end == CountingSource::End::fails ? " then an error" : ""));
+            SCOPED_TRACE(testing_support::task_fault_name(fault) + ", " + std::to_string(rows) +
+                         (end == CountingSource::End::fails ? " then an error" : ""));
+            std::optional<ScopedTaskFault> injected;
+            if (fault) injected.emplace(*fault);
             auto source = std::make_unique<CountingSource>(rows, end);
             auto reader = read_ahead(std::move(source));
             EXPECT_EQ(reader->fields().size(), 2u);
@@ -115,9 +127,13 @@ TEST(ReadAhead, StoppingEarlyStopsTheReadingThread) {
 // The writer sees the rows in order and then the source's end or error; write_behind returns
 // what the writer returned.
 TEST(WriteBehind, TheWriterGetsTheSourcesRowsThenItsEndOrError) {
+    for (const std::optional<TaskFault> fault : kNoFaultOrNoThread)
     for (int64_t rows : {0, 1024, 3000}) {
         for (auto end : {CountingSource::End::rows_end, CountingSource::End::fails}) {
-            SCOPED_TRACE(std::to_string(rows) + (end == CountingSource::End::fails ? " then an error" : ""));
+            SCOPED_TRACE(testing_support::task_fault_name(fault) + ", " + std::to_string(rows) +
+                         (end == CountingSource::End::fails ? " then an error" : ""));
+            std::optional<ScopedTaskFault> injected;
+            if (fault) injected.emplace(*fault);
             CountingSource source(rows, end);
             Drained seen;
             const Status st = write_behind(source, [&](TableReader& queued) {
@@ -157,6 +173,21 @@ TEST(WriteBehind, AWriterThatStopsStopsTheReading) {
     CountingSource throwing(2000, CountingSource::End::throws);
     EXPECT_THROW((void)write_behind(throwing, [](TableReader& queued) { return drain(queued).status; }),
                  std::runtime_error);
+}
+
+// A reading or writing thread that runs out of memory outside the source and the writer ends
+// the rows with that exception on the caller's side: no wait for rows that never come.
+TEST(ReadAheadAndWriteBehind, WorkThatRunsOutOfMemoryReachesTheCaller) {
+    ScopedTaskFault injected(TaskFault::work_throws);
+    auto reader = read_ahead(std::make_unique<CountingSource>(3000, CountingSource::End::rows_end));
+    Row row;
+    bool has = false;
+    EXPECT_THROW((void)reader->next(row, has), std::bad_alloc);
+    EXPECT_THROW((void)reader->next(row, has), std::bad_alloc) << "the end stays";
+
+    CountingSource source(3000, CountingSource::End::rows_end);
+    EXPECT_THROW((void)write_behind(source, [](TableReader& queued) { return drain(queued).status; }),
+                 std::bad_alloc);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/background_task.h"
 #include "formats/support/external_readers.h"
 #include "formats/xlsx/parallel_deflate.h"
 
@@ -88,6 +89,31 @@ TEST(XlsxParallelDeflate, InflatesToTheBytesAroundEveryBlockBoundary) {
         EXPECT_EQ(part.compressed_size, deflated.size());
         EXPECT_EQ(part.crc, uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size())));
     }
+}
+
+// With no thread to be had the blocks are deflated one after another into the same bytes; a
+// block that runs out of memory fails the part with a message, not the program.
+TEST(XlsxParallelDeflate, NoThreadGivesTheSameBytesAndNoMemoryAFailure) {
+    const std::string bytes = sample(3 * (size_t(1) << 20) + 777);
+    auto deflated = [&bytes](Status& st) {
+        UniqueFile in = file_with(bytes);
+        UniqueFile out(std::tmpfile());
+        DeflatedPart part;
+        st = deflate_in_parallel(in.get(), bytes.size(), out.get(), 5, "t.xlsx", part);
+        return contents(out.get());
+    };
+    Status st;
+    const std::string threaded = deflated(st);
+    ASSERT_TRUE(st.is_ok()) << st.to_string();
+    {
+        ScopedTaskFault injected(TaskFault::no_thread);
+        EXPECT_EQ(deflated(st), threaded);
+        EXPECT_TRUE(st.is_ok()) << st.to_string();
+    }
+    ScopedTaskFault injected(TaskFault::work_throws);
+    (void)deflated(st);
+    EXPECT_EQ(st.code(), Status::Code::io_error);
+    EXPECT_EQ(st.message(), "out of memory while compressing the worksheet of t.xlsx");
 }
 
 // Each block starts with the 32 KB before it as its dictionary: text repeated across a block

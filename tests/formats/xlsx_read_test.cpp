@@ -2,6 +2,10 @@
 // sheets found through the relationships, and refusals of damaged packages.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "common/task_faults.h"
+#include "formats/background_task.h"
 #include "formats/sheet/cell_values.h"
 #include "formats/sheet/sheet_table.h"
 #include "formats/support/excel_read_support.h"
@@ -21,6 +25,8 @@ using testing::make_zip;
 using testing::package_parts;
 using testing::row_text;
 using testing::TableDump;
+using testing_support::kTaskFaults;
+using testing_support::task_fault_name;
 
 const char* kStyles =
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -255,7 +261,8 @@ TEST(XlsxRead, DamagedPackagesAreRefusedWithTheirFault) {
 
 // The first reading of a sheet parses it a second time on another thread, keeping rows for the
 // reading after the rewind up to a bound. Whatever it kept (nothing, the rows of a first piece,
-// a varying share, all), the rows read are the sheet's, in order, and so on every later reading.
+// a varying share, all), the rows read are the sheet's, in order, and so on every later reading;
+// also when no thread can be had, or the second parse runs out of memory.
 TEST(XlsxRead, RowsParsedAheadOnASecondThreadAreTheSheetsRows) {
     std::string data;
     for (int i = 1; i <= 3000; ++i) {
@@ -273,36 +280,41 @@ TEST(XlsxRead, RowsParsedAheadOnASecondThreadAreTheSheetsRows) {
     context.shared_strings = {"plain", "rich text", "line\rbreak"};
     const std::vector<std::string> expected_at = {"rich text|1|row 1", "-|-|-",
                                                   "plain|3000|row 3000"};
-    for (const size_t bound : {size_t(0), size_t(100) << 10, size_t(300) << 10, kEarlyRowsBytes}) {
-        std::unique_ptr<sheet::CellSource> cells = make_sheet_cells(
-            nullptr, *package, context, "xl/worksheets/sheet1.xml", "S", bound);
-        sheet::CellSource* source = cells.get();
-        std::unique_ptr<TableReader> table;
-        ASSERT_TRUE(sheet::open_sheet_table(std::move(cells), sheet::SheetOptions{false, false},
-                                            table));
-        TableDump dump;
-        ASSERT_TRUE(testing::read_all(*table, dump)) << bound;
-        ASSERT_EQ(dump.rows.size(), 3000u) << bound;
-        std::vector<std::string> seen;
-        for (const size_t at : {size_t(0), size_t(1005), size_t(2999)})
-            seen.push_back(row_text(dump.rows[at]));
-        EXPECT_EQ(seen, expected_at) << bound;
-        for (size_t i = 0; i < dump.rows.size(); ++i) {
-            if (i >= 1000 && i < 1010) continue;
-            ASSERT_EQ(dump.rows[i][1], Value::real(double(i + 1))) << bound << " row " << i;
+    for (const std::optional<TaskFault> fault : kTaskFaults) {
+        SCOPED_TRACE(task_fault_name(fault));
+        std::optional<ScopedTaskFault> injected;
+        if (fault) injected.emplace(*fault);
+        for (const size_t bound : {size_t(0), size_t(100) << 10, size_t(300) << 10, kEarlyRowsBytes}) {
+            std::unique_ptr<sheet::CellSource> cells = make_sheet_cells(
+                nullptr, *package, context, "xl/worksheets/sheet1.xml", "S", bound);
+            sheet::CellSource* source = cells.get();
+            std::unique_ptr<TableReader> table;
+            ASSERT_TRUE(sheet::open_sheet_table(std::move(cells), sheet::SheetOptions{false, false},
+                                                table));
+            TableDump dump;
+            ASSERT_TRUE(testing::read_all(*table, dump)) << bound;
+            ASSERT_EQ(dump.rows.size(), 3000u) << bound;
+            std::vector<std::string> seen;
+            for (const size_t at : {size_t(0), size_t(1005), size_t(2999)})
+                seen.push_back(row_text(dump.rows[at]));
+            EXPECT_EQ(seen, expected_at) << bound;
+            for (size_t i = 0; i < dump.rows.size(); ++i) {
+                if (i >= 1000 && i < 1010) continue;
+                ASSERT_EQ(dump.rows[i][1], Value::real(double(i + 1))) << bound << " row " << i;
+            }
+            // A third reading parses the part whole again.
+            ASSERT_TRUE(source->rewind());
+            sheet::SheetRow row;
+            bool has_row = true;
+            size_t rows = 0;
+            while (has_row) {
+                ASSERT_TRUE(source->next_row(row, has_row));
+                if (!has_row) break;
+                EXPECT_EQ(row.index, rows < 1000 ? rows : rows + 10) << bound;
+                ++rows;
+            }
+            EXPECT_EQ(rows, 2990u) << bound;
         }
-        // A third reading parses the part whole again.
-        ASSERT_TRUE(source->rewind());
-        sheet::SheetRow row;
-        bool has_row = true;
-        size_t rows = 0;
-        while (has_row) {
-            ASSERT_TRUE(source->next_row(row, has_row));
-            if (!has_row) break;
-            EXPECT_EQ(row.index, rows < 1000 ? rows : rows + 10) << bound;
-            ++rows;
-        }
-        EXPECT_EQ(rows, 2990u) << bound;
     }
 }
 

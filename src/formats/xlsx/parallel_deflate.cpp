@@ -3,11 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "formats/background_task.h"
 
 namespace tabulon::xlsx::writer {
 namespace {
@@ -82,19 +84,18 @@ bool deflate_block(Block& b, int level) {
     return ok;
 }
 
-// Deflates blocks[0, count): all but the first on threads of their own.
-void deflate_blocks(std::vector<Block>& blocks, size_t count, int level) {
-    std::vector<std::thread> threads;
-    size_t started = 1;
-    try {
-        for (; started < count; ++started)
-            threads.emplace_back([&blocks, started, level] { deflate_block(blocks[started], level); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the rest are deflated here.
+// Deflates blocks[0, count): all but the first on threads of their own, or here when the system
+// gives no thread. Running out of memory on any of them fails the part, not the program.
+Status deflate_blocks(std::vector<Block>& blocks, size_t count, int level, const std::string& what) {
+    std::array<BackgroundTask, kMostThreads> tasks;
+    for (size_t i = 1; i < count; ++i)
+        tasks[i] = BackgroundTask([&blocks, i, level] { deflate_block(blocks[i], level); });
+    std::exception_ptr thrown = run_catching([&blocks, level] { deflate_block(blocks[0], level); });
+    for (size_t i = 1; i < count; ++i) {
+        std::exception_ptr block_thrown = tasks[i].wait();
+        if (!thrown) thrown = block_thrown;
     }
-    deflate_block(blocks[0], level);
-    for (size_t i = started; i < count; ++i) deflate_block(blocks[i], level);
-    for (std::thread& t : threads) t.join();
+    return thrown_status(thrown, "compressing the worksheet of " + what);
 }
 
 struct SourceState {
@@ -176,7 +177,7 @@ Status deflate_in_parallel(std::FILE* in, uint64_t size, std::FILE* out, int lev
             read += b.input.size();
             b.last = read == size;
         }
-        deflate_blocks(blocks, count, level);
+        TABULON_RETURN_IF_ERROR(deflate_blocks(blocks, count, level, what));
         for (size_t i = 0; i < count; ++i) {
             const Block& b = blocks[i];
             if (!b.ok) return Status::io_error("cannot compress the worksheet of " + what);

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <thread>
 
+#include "formats/background_task.h"
 #include "formats/sheet/cell_values.h"
 #include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/xml_stream.h"
@@ -292,7 +292,10 @@ class EarlyRows {
 public:
     EarlyRows(const CellContext& context, std::string what, size_t max_bytes)
         : max_bytes_(max_bytes), handler_(context, parsed_), xml_(handler_, std::move(what)),
-          thread_([this] { run(); }) {}
+          task_([this] { parse(); }, BackgroundTask::Otherwise::skip,
+                [this](std::exception_ptr thrown) {
+                    if (thrown) give_up();
+                }) {}
 
     ~EarlyRows() { finish(); }
 
@@ -322,8 +325,11 @@ public:
             closing_ = true;
         }
         wake_.notify_one();
-        if (thread_.joinable()) thread_.join();
+        (void)task_.wait();   // what it threw ended the parse early: the rest is read later
     }
+
+    // False when no thread could be had: nothing is parsed ahead.
+    bool running() const { return task_.ran(); }
 
     // After finish(): the rows kept, the first rows of the sheet in order, and whether they
     // are all of its rows.
@@ -336,15 +342,11 @@ private:
         bool final = false;
     };
 
-    void run() {
-        try {
-            parse();
-        } catch (...) {
-            // Out of memory, most likely: the rows kept so far stay good, the rest is read later.
-            std::lock_guard<std::mutex> lock(mutex_);
-            complete_ = false;
-            stopped_ = true;
-        }
+    // Out of memory, most likely: the rows kept so far stay good, the rest is read later.
+    void give_up() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        complete_ = false;
+        stopped_ = true;
     }
 
     void parse() {
@@ -390,7 +392,7 @@ private:
     size_t held_bytes_ = 0;         // under mutex_: pieces waiting plus rows kept
     bool stopped_ = false;          // under mutex_: takes no more pieces
     bool closing_ = false;          // under mutex_
-    std::thread thread_;            // last: starts once the members above are made
+    BackgroundTask task_;           // last: starts once the members above are made
 };
 
 class SheetCells : public sheet::CellSource {
@@ -453,8 +455,10 @@ private:
         handler_ = std::make_unique<SheetHandler>(context_, rows_);
         xml_ = std::make_unique<XmlStream>(*handler_, what);
         // Only the first reading is parsed twice: it is the one a rewind follows.
-        if (++readings_ == 1 && early_bytes_ > 0)
+        if (++readings_ == 1 && early_bytes_ > 0) {
             early_ = std::make_unique<EarlyRows>(context_, what, early_bytes_);
+            if (!early_->running()) early_.reset();
+        }
         return Status::ok();
     }
 
