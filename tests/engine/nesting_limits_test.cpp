@@ -210,11 +210,14 @@ constexpr size_t kSmallStack = 2 << 20;
 constexpr size_t kSmallStack = 1 << 20;
 #endif
 
+// A connection belongs to the thread that opened it: the small thread opens its own.
 void* run_deepest(void* arg) {
-    auto* c = static_cast<Connection*>(arg);
+    Connection c;
+    const Status opened = c.open_path(*static_cast<const fs::path*>(arg));
+    if (!opened.is_ok()) ADD_FAILURE() << opened.message();
     for (const Shape& shape : shapes()) {
         for (int n : {kMaxExpressionDepth - 1, kMaxExpressionDepth, 2 * kMaxExpressionDepth + 2}) {
-            const Status st = c->execute(shape.statement(n));
+            const Status st = c.execute(shape.statement(n));
             if (!st.is_ok() && !too_deep(st)) ADD_FAILURE() << shape.name << " " << n << ": " << st.message();
         }
     }
@@ -222,11 +225,12 @@ void* run_deepest(void* arg) {
 }
 
 TEST_F(Nesting, TheDeepestStatementsRunOnASmallStack) {
+    c_.close();
     pthread_attr_t attr;
     ASSERT_EQ(pthread_attr_init(&attr), 0);
     ASSERT_EQ(pthread_attr_setstacksize(&attr, kSmallStack), 0);
     pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attr, &run_deepest, &c_), 0);
+    ASSERT_EQ(pthread_create(&thread, &attr, &run_deepest, &db_), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
 }
