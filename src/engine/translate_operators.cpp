@@ -75,7 +75,15 @@ std::string concat_sql(std::vector<std::string> parts) {
 // (|| binds tighter than any arithmetic in SQLite), taken as a number where numbers follow.
 class ArithmeticRun {
 public:
-    explicit ArithmeticRun(BoundExpr first) : value_(std::move(first)) {}
+    // A chain that divides is computed in REAL from its first operand on (Jet divides as
+    // Doubles): casting the first operand keeps the chain flat, where a cast before each
+    // division would nest.
+    ArithmeticRun(BoundExpr first, bool divides) : value_(std::move(first)) {
+        if (!divides) return;
+        value_.sql = "CAST(" + as_number_sql(value_) + " AS REAL)";
+        value_.type = of_type(FieldType::Double);
+        value_.null_literal = value_.literal = value_.is_column = false;
+    }
 
     void add(const std::string& op, const BoundExpr& b) {
         if (op == "+" && is_text(value_) && is_text(b)) {
@@ -115,8 +123,7 @@ private:
             form_ = Form::operand;
             return;
         }
-        // x * 1.0 is x as a REAL, as CAST would make it, but leaves the chain flat.
-        body_ = x + (op == "/" ? " * 1.0 / " : " " + op + " ") + y;
+        body_ = x + " " + op + " " + y;
         form_ = is_multiplicative(op) ? Form::products : Form::sums;
     }
 
@@ -198,7 +205,9 @@ Status Translator::comparison(const Expr& e, const Scope& scope, BoundExpr& out)
 Status Translator::arithmetic(const Expr& e, const Scope& scope, BoundExpr& out) {
     std::vector<BoundExpr> xs;
     TABULON_RETURN_IF_ERROR(operands(e, scope, xs));
-    ArithmeticRun run(std::move(xs[0]));
+    bool divides = false;
+    for (size_t i = 1; i < xs.size(); ++i) divides = divides || link_op(e, i) == "/";
+    ArithmeticRun run(std::move(xs[0]), divides);
     for (size_t i = 1; i < xs.size(); ++i) run.add(link_op(e, i), xs[i]);
     out = run.result();
     return Status::ok();

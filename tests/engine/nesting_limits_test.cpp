@@ -41,10 +41,12 @@ const std::vector<Shape>& shapes() {
         {"parentheses", [](int n) { return "select " + repeat("(", n) + "a" + repeat(")", n) + " as v from t"; }},
         {"Not", [](int n) { return "select a from t where " + repeat("not ", n) + "a = 5"; }},
         {"signs", [](int n) { return "select " + repeat("- ", n) + "a as v from t"; }},
-        {"sums", [](int n) { return "select a" + repeat(" + 1", n) + " as v from t"; }},
-        {"products", [](int n) { return "select a" + repeat(" * 1", n) + " as v from t"; }},
+        {"sums", [](int n) { return "select " + repeat("(", n) + "a" + repeat(" + 1)", n) + " as v from t"; }},
+        {"products", [](int n) { return "select " + repeat("(", n) + "a" + repeat(" * 1)", n) + " as v from t"; }},
         {"powers", [](int n) { return "select a" + repeat(" ^ 1", n) + " as v from t"; }},
-        {"concatenations", [](int n) { return "select a" + repeat(" & 'x'", n) + " as v from t"; }},
+        {"concatenations", [](int n) {
+             return "select " + repeat("(", n) + "a" + repeat(" & 'x')", n) + " as v from t";
+         }},
         {"comparisons", [](int n) { return "select a" + repeat(" = 1", n) + " as v from t"; }},
         {"Xor", [](int n) { return "select a from t where a = 1" + repeat(" xor a = 1", n); }},
         {"functions", [](int n) { return "select " + repeat("Abs(", n) + "a" + repeat(")", n) + " as v from t"; }},
@@ -102,8 +104,8 @@ TEST_F(Nesting, TenThousandLevelsAreRefusedAndTheConnectionGoesOn) {
     EXPECT_EQ(rows_of("select a from t"), "1,2,5");
 }
 
-// A chain the parser reads in a loop still builds a tree as high as the chain is long: 200,000
-// links are refused as soon as the tree passes the limit (its destruction recurses too).
+// A chain the parser reads in a loop is refused once it is longer than SQLite could run, or,
+// for operators that nest, as soon as the tree passes the limit: 200,000 links are never held.
 TEST(NestingParse, AVeryLongChainIsRefused) {
     for (const char* link : {" + 1", " & 'x'", " xor 1"}) {
         Statement s;
@@ -185,6 +187,26 @@ TEST_F(Nesting, TheTranslatorRefusesATreeTooHighOfItsOwn) {
     const Expr* shallow = e.get();
     for (int i = 0; i < 1000 - 5; ++i) shallow = shallow->args[0].get();
     EXPECT_TRUE(translator.expr(*shallow, scope, out).is_ok()) << "and it goes on translating";
+}
+
+// A sum, product or & of many columns is one level: it runs as long as SQLite can hold it, and
+// only a longer one is refused.
+TEST_F(Nesting, LongArithmeticChainsAreNoNesting) {
+    const int n = kMaxChainOperands;
+    EXPECT_EQ(rows_of("select a" + repeat(" + a", 100) + " as v from t"), "101,202,505");
+    EXPECT_EQ(rows_of("select a from t where a" + repeat(" + a", 100) + " > 300"), "5");
+    EXPECT_EQ(rows_of("select a" + repeat(" + 1", n - 1) + " as v from t"), "900,901,904");
+    EXPECT_EQ(rows_of("select a" + repeat(" - 1 + 2", (n - 1) / 2) + " as v from t"), "450,451,454");
+    EXPECT_EQ(rows_of("select a" + repeat(" * 2 / 2", (n - 1) / 2) + " as v from t"), "1,2,5");
+    EXPECT_EQ(rows_of("select 'x'" + repeat(" & a", n - 1) + " as v from t where a = 2"),
+              "x" + repeat("2", n - 1));
+    for (const char* link : {" + 1", " & 'x'", " * 1"}) {
+        Statement s;
+        EXPECT_TRUE(parse_statement("select a" + repeat(link, n - 1) + " from t", s).is_ok()) << link;
+        const Status st = c_.execute("select a" + repeat(link, n) + " as v into r from t");
+        EXPECT_TRUE(too_deep(st)) << link << ": " << st.message().substr(0, 200);
+        EXPECT_NE(st.message().find(std::to_string(n) + " operands"), std::string::npos) << st.message();
+    }
 }
 
 TEST_F(Nesting, LongAndOrChainsAreNoNesting) {
