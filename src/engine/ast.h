@@ -27,8 +27,10 @@ struct Expr {
         star,        // table (may be empty) . *
         unary,       // op: "not", "-", "+"; args[0]
         binary,      // op: "and" "or" "xor" "=" "<>" "<" "<=" ">" ">=" "&" "+" "-" "*" "/" "\\" "mod" "^";
-                     // "and" and "or" hold the whole chain (two or more args), so a long
-                     // condition stays one level high
+                     // a chain of "and", "or", "&", of "+" and "-" or of "*" and "/" is one
+                     // node holding all its operands (two or more args), so a long condition or
+                     // sum stays one level high; ops holds the operator before each of args[1..]
+                     // (link_op), op the first of them
         call,        // text: function name; args; star_arg for Count(*)
         in_list,     // args[0] in (args[1..]); negated
         in_select,   // args[0] in (select); negated
@@ -40,6 +42,7 @@ struct Expr {
     };
     Kind kind = Kind::null;
     std::string op;
+    std::vector<std::string> ops;   // binary: the operator before each of args[1..]
     std::string text;
     std::string table;
     double number = 0;
@@ -52,6 +55,12 @@ struct Expr {
     int height = 1;
 };
 using ExprPtr = std::unique_ptr<Expr>;
+
+// The operator joining args[i] (i >= 1) of a binary node to the operands before it; op where the
+// node holds no list of its own.
+inline const std::string& link_op(const Expr& e, size_t i) {
+    return i - 1 < e.ops.size() ? e.ops[i - 1] : e.op;
+}
 
 // A table in a FROM list: a named table, an external one, or a join of two.
 struct TableRef {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <fstream>
 #include <system_error>
 
@@ -167,6 +168,7 @@ Status Connection::open_path(const std::filesystem::path& database, Durability d
     register_jet_functions(db);
     register_in_list_function(db);
     db_ = db;
+    owner_ = std::this_thread::get_id();
     install_tick();
     path_ = database;
     lock_path_ = lock_file_path(database);
@@ -174,8 +176,16 @@ Status Connection::open_path(const std::filesystem::path& database, Durability d
     return Status::ok();
 }
 
+bool Connection::on_opening_thread() const { return !db_ || owner_ == std::this_thread::get_id(); }
+
+void Connection::assert_owner() const {
+    assert(on_opening_thread() &&
+           "a connection opened without SQLite's mutex is used by a thread that did not open it");
+}
+
 void Connection::close() {
     if (!db_) return;
+    assert_owner();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     std::error_code ec;
@@ -184,6 +194,7 @@ void Connection::close() {
 }
 
 void Connection::set_tick(std::function<void()> tick) {
+    assert_owner();
     tick_ = std::move(tick);
     install_tick();
 }
@@ -219,6 +230,7 @@ void Connection::pulse() {
 // holds it would be refused at once (SQLite does not wait where waiting could deadlock), where
 // asking first lets it wait its busy timeout for the other statement to end.
 Status Connection::execute(const std::string& jet_sql) {
+    assert_owner();
     if (!db_) return Status::invalid_argument("the connection is not open");
     StatementPulseScope pulse_scope(this);
     // A database the file system lets us only read takes no write lock: its statements read.
@@ -263,6 +275,7 @@ Status Connection::run(const std::string& jet_sql) {
 }
 
 Status Connection::table_fields(const std::string& table, std::vector<Field>& out) {
+    assert_owner();
     out.clear();
     if (!db_) return Status::invalid_argument("the connection is not open");
     TableInfo info;
@@ -272,6 +285,7 @@ Status Connection::table_fields(const std::string& table, std::vector<Field>& ou
 }
 
 Status Connection::open_table(const std::string& table, std::unique_ptr<TableReader>& out) {
+    assert_owner();
     if (!db_) return Status::invalid_argument("the connection is not open");
     TableInfo info;
     TABULON_RETURN_IF_ERROR(Catalog(db_).find(table, info));
@@ -282,6 +296,7 @@ Status Connection::open_table(const std::string& table, std::unique_ptr<TableRea
 }
 
 Status Connection::open_query(const std::string& jet_select, std::unique_ptr<TableReader>& out) {
+    assert_owner();
     if (!db_) return Status::invalid_argument("the connection is not open");
     Statement s;
     TABULON_RETURN_IF_ERROR(parse_statement(jet_select, s));
@@ -299,6 +314,7 @@ Status Connection::open_query(const std::string& jet_select, std::unique_ptr<Tab
 }
 
 Status Connection::query_plan(const std::string& jet_sql, std::vector<std::string>& out) {
+    assert_owner();
     out.clear();
     if (!db_) return Status::invalid_argument("the connection is not open");
     Statement s;
@@ -328,6 +344,7 @@ Status Connection::query_plan(const std::string& jet_sql, std::vector<std::strin
 }
 
 Status Connection::list_tables(std::vector<std::string>& out) {
+    assert_owner();
     if (!db_) return Status::invalid_argument("the connection is not open");
     return Catalog(db_).list_tables(out);
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/jet_collation.h"
@@ -62,6 +63,9 @@ public:
                      Durability durability = Durability::scratch);
     void close();
     bool is_open() const { return db_ != nullptr; }
+    // Whether the calling thread is the one that opened it (true when it is closed). SQLite
+    // does not lock this connection: only that thread may use it.
+    bool on_opening_thread() const;
     const std::filesystem::path& path() const { return path_; }
 
     // One Jet SQL statement.
@@ -90,12 +94,19 @@ public:
     // Calls the tick when it is due (see statement_pulse.h).
     void pulse();
 
-    sqlite3* handle() { return db_; }
+    sqlite3* handle() {
+        assert_owner();
+        return db_;
+    }
 
 private:
     Status run(const std::string& jet_sql);
+    // SQLite does not lock this connection (it is opened without its mutex): a debug build
+    // stops where a thread other than the one that opened it uses it.
+    void assert_owner() const;
 
     sqlite3* db_ = nullptr;
+    std::thread::id owner_;
     std::filesystem::path path_;
     std::filesystem::path lock_path_;
     void install_tick();

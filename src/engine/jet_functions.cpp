@@ -465,12 +465,17 @@ void f_datenum(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_double(ctx, d);
 }
 
-// a & b: Null counts as "".
+// a & b & ...: Null counts as ""; the result is Null only when every operand is.
 void f_concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (any_null(argc, argv) && sqlite3_value_type(argv[0]) == SQLITE_NULL &&
-        sqlite3_value_type(argv[1]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
-    result_text(ctx, text_of(argv[0]) + text_of(argv[1]));
+    std::string out;
+    bool all_null = true;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+        all_null = false;
+        out += text_of(argv[i]);
+    }
+    if (all_null) return sqlite3_result_null(ctx);
+    result_text(ctx, out);
 }
 
 void f_like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -555,7 +560,7 @@ const Registration kScalars[] = {
     {"jet_format", -1, f_format, true},     {"jet_int", 1, f_int, true},
     {"jet_fix", 1, f_fix, true},            {"jet_round", -1, f_round, true},
     {"jet_sgn", 1, f_sgn, true},            {"jet_sqr", 1, f_sqr, true},
-    {"jet_num", 1, f_num, true},            {"jet_datenum", 1, f_datenum, true},            {"jet_concat", 2, f_concat, true},
+    {"jet_num", 1, f_num, true},            {"jet_datenum", 1, f_datenum, true},            {"jet_concat", -1, f_concat, true},
     {"jet_like", 2, f_like, true},          {"jet_pow", 2, f_pow, true},          {"jet_convert", 3, f_convert, true},
 };
 

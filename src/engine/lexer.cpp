@@ -67,6 +67,9 @@ Status tokenize(const std::string& sql, std::vector<Token>& out) {
                 i = close + 1;
                 break;
             }
+            // No table or column has an empty name: say so here rather than as a syntax error
+            // at whatever token follows, or an unknown column named by nothing.
+            if (t.text.empty()) return error_at(sql, t.offset, "an empty name []");
             t.kind = Token::Kind::bracketed;
         } else if (c == '\'' || c == '"') {
             t.kind = Token::Kind::string;

@@ -19,10 +19,23 @@ ExprPtr make(Expr::Kind kind, size_t offset) {
 
 ExprPtr binary(std::string op, ExprPtr l, ExprPtr r) {
     auto e = make(Expr::Kind::binary, l->offset);
-    e->op = std::move(op);
+    e->op = op;
+    e->ops.push_back(std::move(op));
     e->args.push_back(std::move(l));
     e->args.push_back(std::move(r));
     return e;
+}
+
+// Operators that chain: a run of operators of one group is one node, written by the
+// translation without nesting (a flat sum, a balanced And, Or or &). 0 for the others, whose
+// runs nest a level per operator.
+int chain_group(const std::string& op) {
+    if (op == "and") return 1;
+    if (op == "or") return 2;
+    if (op == "&") return 3;
+    if (op == "+" || op == "-") return 4;
+    if (op == "*" || op == "/") return 5;
+    return 0;
 }
 
 // A long token, cut for a message.
@@ -39,14 +52,20 @@ Status Parser::expr(ExprPtr& out) {
     return or_expr(out);
 }
 
-// "out op r". And and Or gather their chain in one node (a long condition from a grid is one
-// level, whatever its length); a chain the user parenthesized stays one operand, as written.
-// A refusal names the operand where the tree grew too high.
+// "out op r". A chain of one group gathers in one node (a long condition from a grid, a sum of
+// a hundred columns: one level, whatever its length); a chain the user parenthesized stays one
+// operand, as written. A refusal names the operand where the tree grew too high or the chain
+// too long.
 Status Parser::operation(const std::string& op, ExprPtr& out, ExprPtr r) {
     const size_t at = r->offset;
-    if ((op == "and" || op == "or") && out->kind == Expr::Kind::binary && out->op == op &&
+    const int group = chain_group(op);
+    if (group && out->kind == Expr::Kind::binary && chain_group(out->op) == group &&
         !out->parenthesized) {
+        const bool any_length = op == "and" || op == "or";
+        if (!any_length && out->args.size() >= size_t(kMaxChainOperands))
+            return chain_too_long_refusal(sql_, at);
         out->height = std::max(out->height, r->height + 1);
+        out->ops.push_back(op);
         out->args.push_back(std::move(r));
     } else {
         out = binary(op, std::move(out), std::move(r));

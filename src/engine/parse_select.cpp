@@ -26,6 +26,8 @@ Status Parser::select(std::unique_ptr<Select>& out) {
         if (peek().kind != Token::Kind::number) return error("expected a number after TOP");
         out->top = std::strtoll(take().text.c_str(), nullptr, 10);
     }
+    // "select  into t from u": a column list left empty where it was written out.
+    if (is_keyword("into") || is_keyword("from")) return error("the select list is empty");
     do {
         SelectItem item;
         TABULON_RETURN_IF_ERROR(select_item(item));

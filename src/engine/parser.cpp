@@ -84,6 +84,13 @@ Status too_deep_refusal(const std::string& sql, size_t offset) {
                                   std::to_string(kMaxExpressionDepth) + " levels)");
 }
 
+Status chain_too_long_refusal(const std::string& sql, size_t offset) {
+    return Status::limit_exceeded("expression nested too deeply (character " +
+                                  std::to_string(character_position(sql, offset)) +
+                                  ", a chain of more than " + std::to_string(kMaxChainOperands) +
+                                  " operands)");
+}
+
 Status too_deep_refusal() {
     return Status::limit_exceeded("expression nested too deeply (more than " + std::to_string(kMaxExpressionDepth) +
                                   " levels)");

@@ -27,6 +27,14 @@ std::string clause(const ExternalDatabase& db) {
 
 std::string print_select(const Select& s);
 
+std::string operator_word(const std::string& op) {
+    if (op == "and") return "AND";
+    if (op == "or") return "OR";
+    if (op == "xor") return "XOR";
+    if (op == "mod") return "MOD";
+    return op;
+}
+
 std::string print_table(const TableRef& t) {
     switch (t.kind) {
     case TableRef::Kind::named:
@@ -96,12 +104,9 @@ std::string print_expr(const Expr& e) {
     case Expr::Kind::unary:
         return "(" + std::string(e.op == "not" ? "NOT " : e.op) + print_expr(*e.args[0]) + ")";
     case Expr::Kind::binary: {
-        std::string op = e.op == "and" || e.op == "or" || e.op == "xor" || e.op == "mod"
-                             ? std::string(e.op == "and" ? "AND" : e.op == "or" ? "OR"
-                                                         : e.op == "xor" ? "XOR" : "MOD")
-                             : e.op;
         std::string out = "(" + print_expr(*e.args[0]);
-        for (size_t i = 1; i < e.args.size(); ++i) out += " " + op + " " + print_expr(*e.args[i]);
+        for (size_t i = 1; i < e.args.size(); ++i)
+            out += " " + operator_word(link_op(e, i)) + " " + print_expr(*e.args[i]);
         return out + ")";
     }
     case Expr::Kind::call:

@@ -47,6 +47,10 @@ struct SelectSql {
     std::string where_sql;              // empty when there is no WHERE
     std::vector<std::pair<std::string, std::string>> equalities;  // top-level "a = b" of WHERE
     bool plain = false;                 // no DISTINCT, TOP, GROUP BY, HAVING, ORDER BY
+    // The level of the outermost scope one of its columns (its subqueries' included) was found
+    // in: a subquery whose columns are all found at its own level or deeper is not correlated.
+    int outermost_reference = INT_MAX;
+    bool holds_in_list_set = false;     // it, or a subquery of it, reads a list into a set
     // The SQL of the one GROUP BY term when it is a text column grouped by its jet_key (its
     // groups then come in the byte order of their keys); empty otherwise.
     std::string jet_key_group;
@@ -89,10 +93,10 @@ private:
     class InsideAggregate {
     public:
         InsideAggregate(Translator& t, bool aggregate) : t_(t), aggregate_(aggregate) {
-            if (aggregate_) ++t_.aggregate_depth_;
+            if (aggregate_) ++t_.state_.aggregate_depth;
         }
         ~InsideAggregate() {
-            if (aggregate_) --t_.aggregate_depth_;
+            if (aggregate_) --t_.state_.aggregate_depth;
         }
         InsideAggregate(const InsideAggregate&) = delete;
         InsideAggregate& operator=(const InsideAggregate&) = delete;
@@ -101,32 +105,51 @@ private:
         Translator& t_;
         bool aggregate_;
     };
+    // What the translation learns of the SELECT it is in as it goes. Each SELECT starts its own;
+    // a subquery's tells the SELECT around it only what concerns that one (merge_subquery).
+    struct SelectState {
+        int aggregate_depth = 0;   // aggregate calls whose arguments are being translated
+        // Set when an aggregate is translated whose value depends on the order of its group's
+        // rows.
+        bool group_row_order_matters = false;
+        // Set when a column is translated outside any aggregate's arguments; of a group, SQLite
+        // gives such a column's value from one of its rows.
+        bool bare_column_seen = false;
+        int outermost_reference = INT_MAX;   // as SelectSql's
+        int in_list_sets = 0;                // jet_in_list calls written so far
+    };
+    void merge_subquery(const SelectState& sub);
+
     Status bind_expr(const Expr& e, const Scope& scope, BoundExpr& out);
     Status bind_select(const Select& s, const Scope* outer, SelectSql& out);
     Status table_ref(const TableRef& t, Scope& scope, std::string& sql);
+    // One per kind of expression (translate_expr.cpp, translate_operators.cpp).
+    Status column(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status unary(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status binary(const Expr& e, const Scope& scope, BoundExpr& out);
     Status chain(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status exclusive_or(const Expr& e, const Scope& scope, BoundExpr& out);
     Status comparison(const Expr& e, const Scope& scope, BoundExpr& out);
-    Status call(const Expr& e, const Scope& scope, BoundExpr& out);
-    Status in_select(const Expr& e, const Scope& scope, BoundExpr& out);
     Status arithmetic(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status concatenation(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status call(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status in_list(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status in_select(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status exists(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status between(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status is_null(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status like(const Expr& e, const Scope& scope, BoundExpr& out);
+    Status subquery(const Expr& e, const Scope& scope, BoundExpr& out);
+    // The operands of a binary node, each translated.
+    Status operands(const Expr& e, const Scope& scope, std::vector<BoundExpr>& out);
     Status select_items(const Select& s, const Scope& scope, SelectSql& out);
     Status group_term_sql(const BoundExpr& term, std::string& out) const;
 
     const Catalog& catalog_;
     SourceLoader loader_;
-    int expr_counter_ = 0;
     int depth_ = 0;
-    // Set when an aggregate is translated whose value depends on the order of its group's rows.
-    bool group_row_order_matters_ = false;
-    // Set when a column is translated outside any aggregate's arguments; of a group, SQLite
-    // gives such a column's value from one of its rows.
-    bool bare_column_seen_ = false;
-    int aggregate_depth_ = 0;
     bool reads_only_ = false;
-    int in_list_sets_ = 0;   // jet_in_list calls written so far
-    // The level of the outermost scope a column was found in since it was last reset: a
-    // subquery whose columns are all found at its own level or deeper is not correlated.
-    int outermost_reference_ = INT_MAX;
+    SelectState state_;
 };
 
 // "a" compared with "b" with Jet's rules for mixed text and numbers.

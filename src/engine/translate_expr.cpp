@@ -1,6 +1,8 @@
-// Expressions to SQLite SQL. Text comparisons fold case through the JET collation (declared on
-// every text column; added here where neither side is a column); text against a number
-// compares as a number when the text reads as one and never matches otherwise (jet_num).
+// Expressions to SQLite SQL: literals, columns, calls, the predicates (In, Between, Is Null,
+// Like, Exists) and subqueries; operators are in translate_operators.cpp. Text comparisons fold
+// case through the JET collation (declared on every text column; added here where neither side
+// is a column); text against a number compares as a number when the text reads as one and
+// never matches otherwise (jet_num).
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -9,17 +11,54 @@
 #include "engine/jet_types.h"
 #include "engine/jet_values.h"
 #include "engine/parser.h"
-#include "engine/translate.h"
+#include "engine/translate_internal.h"
 
 namespace tabulon::engine {
 namespace {
 
-bool is_text(const BoundExpr& e) { return !e.null_literal && holds_text(e.type.type); }
-bool is_number(const BoundExpr& e) {
-    return !e.null_literal && (holds_integer(e.type.type) || holds_real(e.type.type));
+// An aggregate whose value does not depend on the order of its group's rows: a count, or the
+// least or greatest number or date (of texts equal without regard to case, the one met first
+// would be kept).
+bool order_free_aggregate(const JetFunction& f, const std::vector<BoundExpr>& args) {
+    if (iequals(f.name, "Count")) return true;
+    if (!iequals(f.name, "Min") && !iequals(f.name, "Max")) return false;
+    return !args.empty() && !holds_text(args[0].type.type);
 }
 
-Field of_type(FieldType t, int size = 255) {
+BoundExpr literal(FieldType type, std::string sql) {
+    BoundExpr out;
+    out.literal = true;
+    out.type = of_type(type);
+    out.sql = std::move(sql);
+    return out;
+}
+
+BoundExpr number_literal(const Expr& e) {
+    const bool integral = e.text.find_first_of(".eE") == std::string::npos;
+    const bool fits = e.number >= -2147483648.0 && e.number <= 2147483647.0;
+    return literal(integral && fits ? FieldType::Long : FieldType::Double,
+                   integral ? (e.op.empty() ? e.text : number_text(e.number)) : real_literal(e.number));
+}
+
+BoundExpr null_literal() {
+    BoundExpr out = literal(FieldType::Text, "NULL");
+    out.null_literal = true;
+    return out;
+}
+
+// The message for a call with the wrong number of arguments, empty when the count is right.
+std::string argument_count_refusal(const JetFunction& f, int n) {
+    if (n >= f.min_args && n <= f.max_args) return "";
+    const std::string count = f.min_args == f.max_args
+                                  ? std::to_string(f.min_args)
+                                  : std::to_string(f.min_args) + " to " + std::to_string(f.max_args);
+    return "function " + std::string(f.name) + " (" + std::string(f.description) + ") takes " +
+           count + " argument" + (f.max_args == 1 ? "" : "s");
+}
+
+}  // namespace
+
+Field of_type(FieldType t, int size) {
     Field f;
     f.type = t;
     f.size = size;
@@ -34,20 +73,10 @@ std::string real_literal(double v) {
     return s;
 }
 
-// A number compared or computed with: text becomes its number, or Null when it is none.
 std::string as_number_sql(const BoundExpr& e) {
     return is_text(e) ? "jet_num(" + e.sql + ")" : e.sql;
 }
 
-FieldType numeric_result(const BoundExpr& a, const BoundExpr& b) {
-    const FieldType x = a.type.type, y = b.type.type;
-    if ((holds_integer(x) || a.null_literal) && (holds_integer(y) || b.null_literal))
-        return FieldType::Long;
-    if (x == FieldType::Currency || y == FieldType::Currency) return FieldType::Currency;
-    return FieldType::Double;
-}
-
-// A text literal compared with a date column: the literal read as a date.
 void date_literal_for(const BoundExpr& other, BoundExpr& e) {
     if (other.type.type != FieldType::DateTime || !e.literal || !is_text(e)) return;
     std::string text = e.sql.substr(1, e.sql.size() - 2);
@@ -56,26 +85,6 @@ void date_literal_for(const BoundExpr& other, BoundExpr& e) {
         e.type = of_type(FieldType::DateTime);
     }
 }
-
-// operands[from, to) joined by word, halves parenthesized.
-std::string balanced(const std::vector<std::string>& operands, size_t from, size_t to,
-                     const char* word) {
-    if (to - from == 1) return operands[from];
-    const size_t middle = from + (to - from) / 2;
-    return "(" + balanced(operands, from, middle, word) + word +
-           balanced(operands, middle, to, word) + ")";
-}
-
-// An aggregate whose value does not depend on the order of its group's rows: a count, or the
-// least or greatest number or date (of texts equal without regard to case, the one met first
-// would be kept).
-bool order_free_aggregate(const JetFunction& f, const std::vector<BoundExpr>& args) {
-    if (iequals(f.name, "Count")) return true;
-    if (!iequals(f.name, "Min") && !iequals(f.name, "Max")) return false;
-    return !args.empty() && !holds_text(args[0].type.type);
-}
-
-}  // namespace
 
 std::string string_literal(const std::string& text) {
     std::string out = "'";
@@ -109,7 +118,7 @@ Status Translator::resolve_column(const Expr& e, const Scope& scope, const Scope
                     if (iequals(f.name, e.text)) {
                         table = &t;
                         field = &f;
-                        outermost_reference_ = std::min(outermost_reference_, s->level);
+                        state_.outermost_reference = std::min(state_.outermost_reference, s->level);
                         return Status::ok();
                     }
                 return Status::not_found("unknown column " + e.table + "." + e.text);
@@ -130,7 +139,7 @@ Status Translator::resolve_column(const Expr& e, const Scope& scope, const Scope
         if (found_table) {
             table = found_table;
             field = found_field;
-            outermost_reference_ = std::min(outermost_reference_, s->level);
+            state_.outermost_reference = std::min(state_.outermost_reference, s->level);
             return Status::ok();
         }
     }
@@ -149,237 +158,129 @@ Status Translator::expr(const Expr& e, const Scope& scope, BoundExpr& out) {
 Status Translator::bind_expr(const Expr& e, const Scope& scope, BoundExpr& out) {
     out = BoundExpr();
     switch (e.kind) {
-    case Expr::Kind::number: {
-        out.literal = true;
-        const bool integral = e.text.find_first_of(".eE") == std::string::npos;
-        const bool fits = e.number >= -2147483648.0 && e.number <= 2147483647.0;
-        out.type = of_type(integral && fits ? FieldType::Long : FieldType::Double);
-        out.sql = integral ? (e.op.empty() ? e.text : number_text(e.number)) : real_literal(e.number);
-        return Status::ok();
-    }
-    case Expr::Kind::string:
-        out.literal = true;
-        out.type = of_type(FieldType::Text);
-        out.sql = string_literal(e.text);
-        return Status::ok();
-    case Expr::Kind::date:
-        out.literal = true;
-        out.type = of_type(FieldType::DateTime);
-        out.sql = real_literal(e.number);
-        return Status::ok();
-    case Expr::Kind::null:
-        out.literal = true;
-        out.null_literal = true;
-        out.type = of_type(FieldType::Text);
-        out.sql = "NULL";
-        return Status::ok();
-    case Expr::Kind::column: {
-        const ScopeTable* t = nullptr;
-        const Field* f = nullptr;
-        TABULON_RETURN_IF_ERROR(resolve_column(e, scope, t, f));
-        out.sql = t->sql_name + "." + quote_name(f->name);
-        if (aggregate_depth_ == 0) bare_column_seen_ = true;
-        out.type = *f;
-        out.type.counter = false;
-        out.is_column = true;
-        out.column = f->name;
-        out.table = t->name;
-        return Status::ok();
-    }
+    case Expr::Kind::number: out = number_literal(e); return Status::ok();
+    case Expr::Kind::string: out = literal(FieldType::Text, string_literal(e.text)); return Status::ok();
+    case Expr::Kind::date: out = literal(FieldType::DateTime, real_literal(e.number)); return Status::ok();
+    case Expr::Kind::null: out = null_literal(); return Status::ok();
+    case Expr::Kind::column: return column(e, scope, out);
     case Expr::Kind::star:
         return Status::invalid_argument("* is allowed only in a select list or Count(*)");
-    case Expr::Kind::unary: {
-        BoundExpr a;
-        TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, a));
-        out.aggregate = a.aggregate;
-        if (e.op == "not") {
-            out.sql = "(NOT " + a.sql + ")";
-            out.type = of_type(FieldType::YesNo);
-        } else {
-            out.sql = "(" + e.op + as_number_sql(a) + ")";
-            out.type = is_number(a) ? a.type : of_type(FieldType::Double);
-        }
-        return Status::ok();
-    }
-    case Expr::Kind::binary:
-        if (e.op == "and" || e.op == "or") return chain(e, scope, out);
-        if (e.op == "xor") {
-            BoundExpr a, b;
-            TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, a));
-            TABULON_RETURN_IF_ERROR(expr(*e.args[1], scope, b));
-            out.aggregate = a.aggregate || b.aggregate;
-            out.type = of_type(FieldType::YesNo);
-            out.sql = "((" + a.sql + ") IS TRUE <> (" + b.sql + ") IS TRUE)";
-            return Status::ok();
-        }
-        if (e.op == "=" || e.op == "<>" || e.op == "<" || e.op == "<=" || e.op == ">" ||
-            e.op == ">=")
-            return comparison(e, scope, out);
-        return arithmetic(e, scope, out);
-    case Expr::Kind::call:
-        return call(e, scope, out);
-    case Expr::Kind::in_list: {
-        BoundExpr x;
-        TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
-        std::vector<BoundExpr> items(e.args.size() - 1);
-        bool all_numbers = true, all_texts = true;
-        for (size_t i = 1; i < e.args.size(); ++i) {
-            TABULON_RETURN_IF_ERROR(expr(*e.args[i], scope, items[i - 1]));
-            date_literal_for(x, items[i - 1]);
-            all_numbers = all_numbers && !is_text(items[i - 1]);
-            all_texts = all_texts && !is_number(items[i - 1]);
-        }
-        std::string left = x.sql;
-        bool any_date = false;
-        for (const BoundExpr& item : items) any_date = any_date || item.type.type == FieldType::DateTime;
-        if (is_text(x) && all_numbers)
-            left = std::string("coalesce(") + (any_date ? "jet_datenum(" : "jet_num(") + x.sql + "), " +
-                   x.sql + ")";
-        else if (is_text(x) && all_texts && !x.is_column) left = x.sql + " COLLATE JET";
-        std::string list;
-        for (const BoundExpr& item : items) {
-            if (!list.empty()) list += ", ";
-            list += is_number(x) && is_text(item) ? "jet_num(" + item.sql + ")" : item.sql;
-        }
-        out.sql = "(" + left + (e.negated ? " NOT IN (" : " IN (") + list + "))";
-        out.type = of_type(FieldType::YesNo);
-        out.aggregate = x.aggregate;
-        return Status::ok();
-    }
-    case Expr::Kind::in_select:
-        return in_select(e, scope, out);
-    case Expr::Kind::exists: {
-        SelectSql sub;
-        TABULON_RETURN_IF_ERROR(select(*e.select, &scope, sub));
-        out.sql = std::string("(") + (e.negated ? "NOT " : "") + "EXISTS (" + sub.sql + "))";
-        out.type = of_type(FieldType::YesNo);
-        return Status::ok();
-    }
-    case Expr::Kind::between: {
-        BoundExpr x, lo, hi;
-        TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
-        TABULON_RETURN_IF_ERROR(expr(*e.args[1], scope, lo));
-        TABULON_RETURN_IF_ERROR(expr(*e.args[2], scope, hi));
-        date_literal_for(x, lo);
-        date_literal_for(x, hi);
-        const std::string lo_sql = compare_sql(x, ">=", lo), hi_sql = compare_sql(x, "<=", hi);
-        out.sql = std::string("(") + (e.negated ? "NOT " : "") + "(" + lo_sql + " AND " + hi_sql + "))";
-        out.type = of_type(FieldType::YesNo);
-        out.aggregate = x.aggregate;
-        return Status::ok();
-    }
-    case Expr::Kind::is_null: {
-        BoundExpr x;
-        TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
-        out.sql = "(" + x.sql + (e.negated ? " IS NOT NULL)" : " IS NULL)");
-        out.type = of_type(FieldType::YesNo);
-        out.aggregate = x.aggregate;
-        return Status::ok();
-    }
-    case Expr::Kind::like: {
-        BoundExpr x, p;
-        TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
-        TABULON_RETURN_IF_ERROR(expr(*e.args[1], scope, p));
-        out.sql = std::string("(") + (e.negated ? "NOT " : "") + "jet_like(" + x.sql + ", " +
-                  p.sql + "))";
-        out.type = of_type(FieldType::YesNo);
-        out.aggregate = x.aggregate;
-        return Status::ok();
-    }
-    case Expr::Kind::subquery: {
-        SelectSql sub;
-        TABULON_RETURN_IF_ERROR(select(*e.select, &scope, sub));
-        if (sub.fields.size() != 1)
-            return Status::invalid_argument("a subquery used as a value must return one column");
-        out.sql = "(" + sub.sql + ")";
-        out.type = sub.fields[0];
-        return Status::ok();
-    }
+    case Expr::Kind::unary: return unary(e, scope, out);
+    case Expr::Kind::binary: return binary(e, scope, out);
+    case Expr::Kind::call: return call(e, scope, out);
+    case Expr::Kind::in_list: return in_list(e, scope, out);
+    case Expr::Kind::in_select: return in_select(e, scope, out);
+    case Expr::Kind::exists: return exists(e, scope, out);
+    case Expr::Kind::between: return between(e, scope, out);
+    case Expr::Kind::is_null: return is_null(e, scope, out);
+    case Expr::Kind::like: return like(e, scope, out);
+    case Expr::Kind::subquery: return subquery(e, scope, out);
     }
     return Status::invalid_argument("unsupported expression");
 }
 
-// An And or Or chain. SQLite nests what it parses in parentheses on a parser stack of about a
-// hundred entries and refuses a tree deeper than 1000, so a chain of any length is written as a
-// balanced tree of parentheses, as deep as the logarithm of its length: both operators are
-// associative, in three-valued logic too.
-Status Translator::chain(const Expr& e, const Scope& scope, BoundExpr& out) {
-    std::vector<std::string> operands(e.args.size());
-    for (size_t i = 0; i < e.args.size(); ++i) {
-        BoundExpr a;
-        TABULON_RETURN_IF_ERROR(expr(*e.args[i], scope, a));
-        out.aggregate = out.aggregate || a.aggregate;
-        operands[i] = std::move(a.sql);
-    }
-    out.type = of_type(FieldType::YesNo);
-    out.sql = balanced(operands, 0, operands.size(), e.op == "and" ? " AND " : " OR ");
+Status Translator::column(const Expr& e, const Scope& scope, BoundExpr& out) {
+    const ScopeTable* t = nullptr;
+    const Field* f = nullptr;
+    TABULON_RETURN_IF_ERROR(resolve_column(e, scope, t, f));
+    out.sql = t->sql_name + "." + quote_name(f->name);
+    if (state_.aggregate_depth == 0) state_.bare_column_seen = true;
+    out.type = *f;
+    out.type.counter = false;
+    out.is_column = true;
+    out.column = f->name;
+    out.table = t->name;
     return Status::ok();
 }
 
-Status Translator::comparison(const Expr& e, const Scope& scope, BoundExpr& out) {
-    BoundExpr a, b;
-    TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, a));
-    TABULON_RETURN_IF_ERROR(expr(*e.args[1], scope, b));
-    date_literal_for(a, b);
-    date_literal_for(b, a);
-    out.sql = compare_sql(a, e.op, b);
+Status Translator::in_list(const Expr& e, const Scope& scope, BoundExpr& out) {
+    BoundExpr x;
+    TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
+    std::vector<BoundExpr> items(e.args.size() - 1);
+    bool all_numbers = true, all_texts = true, any_date = false;
+    for (size_t i = 1; i < e.args.size(); ++i) {
+        BoundExpr& item = items[i - 1];
+        TABULON_RETURN_IF_ERROR(expr(*e.args[i], scope, item));
+        date_literal_for(x, item);
+        all_numbers = all_numbers && !is_text(item);
+        all_texts = all_texts && !is_number(item);
+        any_date = any_date || item.type.type == FieldType::DateTime;
+    }
+    std::string left = x.sql;
+    if (is_text(x) && all_numbers)
+        left = std::string("coalesce(") + (any_date ? "jet_datenum(" : "jet_num(") + x.sql + "), " +
+               x.sql + ")";
+    else if (is_text(x) && all_texts && !x.is_column)
+        left = x.sql + " COLLATE JET";
+    std::string list;
+    for (const BoundExpr& item : items) {
+        if (!list.empty()) list += ", ";
+        list += is_number(x) && is_text(item) ? "jet_num(" + item.sql + ")" : item.sql;
+    }
+    out.sql = "(" + left + (e.negated ? " NOT IN (" : " IN (") + list + "))";
     out.type = of_type(FieldType::YesNo);
-    out.aggregate = a.aggregate || b.aggregate;
+    out.aggregate = x.aggregate;
     return Status::ok();
 }
 
-Status Translator::arithmetic(const Expr& e, const Scope& scope, BoundExpr& out) {
-    BoundExpr a, b;
-    TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, a));
-    TABULON_RETURN_IF_ERROR(expr(*e.args[1], scope, b));
-    out.aggregate = a.aggregate || b.aggregate;
-    const std::string& op = e.op;
-    if (op == "&" || (op == "+" && is_text(a) && is_text(b))) {
-        out.sql = op == "&" ? "jet_concat(" + a.sql + ", " + b.sql + ")"
-                            : "(" + a.sql + " || " + b.sql + ")";
-        const bool memo = a.type.type == FieldType::Memo || b.type.type == FieldType::Memo;
-        out.type = of_type(memo ? FieldType::Memo : FieldType::Text);
-        return Status::ok();
-    }
-    const std::string x = as_number_sql(a), y = as_number_sql(b);
-    if (op == "/") {
-        out.sql = "(CAST(" + x + " AS REAL) / " + y + ")";
-        out.type = of_type(FieldType::Double);
-    } else if (op == "\\") {
-        out.sql = "(jet_clng(" + x + ") / jet_clng(" + y + "))";
-        out.type = of_type(FieldType::Long);
-    } else if (op == "mod") {
-        out.sql = "(jet_clng(" + x + ") % jet_clng(" + y + "))";
-        out.type = of_type(FieldType::Long);
-    } else if (op == "^") {
-        out.sql = "jet_pow(" + x + ", " + y + ")";
-        out.type = of_type(FieldType::Double);
-    } else {
-        out.sql = "(" + x + " " + op + " " + y + ")";
-        const bool ad = a.type.type == FieldType::DateTime, bd = b.type.type == FieldType::DateTime;
-        if ((op == "+" && (ad || bd)) || (op == "-" && ad && !bd))
-            out.type = of_type(FieldType::DateTime);
-        else
-            out.type = of_type(numeric_result(a, b));
-    }
+Status Translator::exists(const Expr& e, const Scope& scope, BoundExpr& out) {
+    SelectSql sub;
+    TABULON_RETURN_IF_ERROR(select(*e.select, &scope, sub));
+    out.sql = std::string("(") + (e.negated ? "NOT " : "") + "EXISTS (" + sub.sql + "))";
+    out.type = of_type(FieldType::YesNo);
+    return Status::ok();
+}
+
+Status Translator::between(const Expr& e, const Scope& scope, BoundExpr& out) {
+    BoundExpr x, lo, hi;
+    TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
+    TABULON_RETURN_IF_ERROR(expr(*e.args[1], scope, lo));
+    TABULON_RETURN_IF_ERROR(expr(*e.args[2], scope, hi));
+    date_literal_for(x, lo);
+    date_literal_for(x, hi);
+    const std::string lo_sql = compare_sql(x, ">=", lo), hi_sql = compare_sql(x, "<=", hi);
+    out.sql = std::string("(") + (e.negated ? "NOT " : "") + "(" + lo_sql + " AND " + hi_sql + "))";
+    out.type = of_type(FieldType::YesNo);
+    out.aggregate = x.aggregate;
+    return Status::ok();
+}
+
+Status Translator::is_null(const Expr& e, const Scope& scope, BoundExpr& out) {
+    BoundExpr x;
+    TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
+    out.sql = "(" + x.sql + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+    out.type = of_type(FieldType::YesNo);
+    out.aggregate = x.aggregate;
+    return Status::ok();
+}
+
+Status Translator::like(const Expr& e, const Scope& scope, BoundExpr& out) {
+    BoundExpr x, p;
+    TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
+    TABULON_RETURN_IF_ERROR(expr(*e.args[1], scope, p));
+    out.sql = std::string("(") + (e.negated ? "NOT " : "") + "jet_like(" + x.sql + ", " + p.sql + "))";
+    out.type = of_type(FieldType::YesNo);
+    out.aggregate = x.aggregate;
+    return Status::ok();
+}
+
+Status Translator::subquery(const Expr& e, const Scope& scope, BoundExpr& out) {
+    SelectSql sub;
+    TABULON_RETURN_IF_ERROR(select(*e.select, &scope, sub));
+    if (sub.fields.size() != 1)
+        return Status::invalid_argument("a subquery used as a value must return one column");
+    out.sql = "(" + sub.sql + ")";
+    out.type = sub.fields[0];
     return Status::ok();
 }
 
 Status Translator::call(const Expr& e, const Scope& scope, BoundExpr& out) {
     const JetFunction* f = find_jet_function(e.text);
     if (!f) return Status::not_found("unknown function " + e.text);
-    const int n = e.star_arg ? 1 : int(e.args.size());
-    if (n < f->min_args || n > f->max_args) {
-        const std::string count = f->min_args == f->max_args
-                                      ? std::to_string(f->min_args)
-                                      : std::to_string(f->min_args) + " to " + std::to_string(f->max_args);
-        return Status::invalid_argument("function " + std::string(f->name) + " (" +
-                                        std::string(f->description) + ") takes " + count +
-                                        " argument" + (f->max_args == 1 ? "" : "s"));
-    }
+    const std::string refusal = argument_count_refusal(*f, e.star_arg ? 1 : int(e.args.size()));
+    if (!refusal.empty()) return Status::invalid_argument(refusal);
     if (e.star_arg) {
-        if (!iequals(f->name, "Count"))
-            return Status::invalid_argument("only Count takes *");
+        if (!iequals(f->name, "Count")) return Status::invalid_argument("only Count takes *");
         out.sql = "count(*)";
         out.type = of_type(FieldType::Long);
         out.aggregate = true;
@@ -394,7 +295,7 @@ Status Translator::call(const Expr& e, const Scope& scope, BoundExpr& out) {
                                             " cannot contain another aggregate");
         out.aggregate = out.aggregate || args[i].aggregate;
     }
-    if (f->aggregate && !order_free_aggregate(*f, args)) group_row_order_matters_ = true;
+    if (f->aggregate && !order_free_aggregate(*f, args)) state_.group_row_order_matters = true;
     if (iequals(f->name, "IIf")) {
         out.sql = "(CASE WHEN " + args[0].sql + " THEN " + args[1].sql + " ELSE " + args[2].sql + " END)";
         out.type = args[1].null_literal ? args[2].type : args[1].type;
@@ -419,14 +320,11 @@ Status Translator::in_select(const Expr& e, const Scope& scope, BoundExpr& out) 
     BoundExpr x;
     TABULON_RETURN_IF_ERROR(expr(*e.args[0], scope, x));
     SelectSql sub;
-    const int outer_reference = std::exchange(outermost_reference_, INT_MAX);
-    const int sets_before = in_list_sets_;
     TABULON_RETURN_IF_ERROR(select(*e.select, &scope, sub));
     // A subquery holding a set of its own stays a plain list: its text would otherwise be
     // quoted inside the outer one's, twice as long at every level.
-    const bool holds_set = in_list_sets_ != sets_before;
-    const bool correlated = outermost_reference_ <= scope.level;
-    outermost_reference_ = std::min(outer_reference, outermost_reference_);
+    const bool holds_set = sub.holds_in_list_set;
+    const bool correlated = sub.outermost_reference <= scope.level;
     if (sub.fields.size() != 1)
         return Status::invalid_argument("the subquery of In must return one column");
     out.type = of_type(FieldType::YesNo);
@@ -447,7 +345,7 @@ Status Translator::in_select(const Expr& e, const Scope& scope, BoundExpr& out) 
     // into a set once, instead of SQLite's b-tree built one value at a time.
     if (reads_only_ && !correlated && !holds_set && x.is_column && is_number(x) &&
         holds_integer(y.type.type)) {
-        ++in_list_sets_;
+        ++state_.in_list_sets;
         out.sql = std::string("(") + (e.negated ? "NOT " : "") + "jet_in_list(" + x.sql + ", " +
                   string_literal(sub.sql) + "))";
         return Status::ok();

@@ -1,5 +1,6 @@
 // SELECT to SQLite: FROM lists and join chains, the select list with Jet's output names, WHERE,
 // GROUP BY, HAVING, ORDER BY, TOP.
+#include <algorithm>
 #include <utility>
 
 #include "engine/jet_functions.h"
@@ -99,7 +100,7 @@ Status Translator::select_items(const Select& s, const Scope& scope, SelectSql& 
     for (const SelectItem& item : s.items) {
         const Expr& e = *item.expr;
         if (e.kind == Expr::Kind::star) {
-            bare_column_seen_ = true;
+            state_.bare_column_seen = true;
             bool any = false;
             for (const ScopeTable& t : scope.tables) {
                 if (!e.table.empty() && !iequals(t.name, e.table)) continue;
@@ -161,15 +162,23 @@ Status Translator::select_items(const Select& s, const Scope& scope, SelectSql& 
 Status Translator::select(const Select& s, const Scope* outer, SelectSql& out) {
     Level level(*this);
     if (level.too_deep()) return too_deep_refusal();
-    // A SELECT's own columns and aggregates decide how it groups. To the SELECT around it, a
-    // subquery counts as showing row values, and its aggregates as its own.
-    const int outer_aggregate_depth = std::exchange(aggregate_depth_, 0);
-    const bool outer_order_matters = std::exchange(group_row_order_matters_, false);
+    const SelectState around = std::exchange(state_, SelectState());
     const Status st = bind_select(s, outer, out);
-    aggregate_depth_ = outer_aggregate_depth;
-    group_row_order_matters_ = group_row_order_matters_ || outer_order_matters;
-    bare_column_seen_ = true;
+    out.outermost_reference = state_.outermost_reference;
+    out.holds_in_list_set = state_.in_list_sets > 0;
+    const SelectState sub = std::exchange(state_, around);
+    merge_subquery(sub);
     return st;
+}
+
+// A SELECT's own columns and aggregates decide how it groups. To the SELECT around it, a
+// subquery counts as showing row values; an aggregate of the subquery whose value depends on
+// the order of rows, a column of an outer scope it names and a set it reads count for both.
+void Translator::merge_subquery(const SelectState& sub) {
+    state_.bare_column_seen = true;
+    state_.group_row_order_matters = state_.group_row_order_matters || sub.group_row_order_matters;
+    state_.outermost_reference = std::min(state_.outermost_reference, sub.outermost_reference);
+    state_.in_list_sets += sub.in_list_sets;
 }
 
 Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& out) {
@@ -178,9 +187,9 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
     scope.outer = outer;
     scope.level = outer ? outer->level + 1 : 0;
     TABULON_RETURN_IF_ERROR(from_list(s.from, scope, out.from_sql));
-    bare_column_seen_ = false;
+    state_.bare_column_seen = false;
     TABULON_RETURN_IF_ERROR(select_items(s, scope, out));
-    bool shows_row_values = bare_column_seen_;
+    bool shows_row_values = state_.bare_column_seen;
     std::string sql = s.distinct ? "SELECT DISTINCT " : "SELECT ";
     for (size_t i = 0; i < out.item_sql.size(); ++i)
         sql += (i ? ", " : "") + out.item_sql[i] + " AS " + quote_name(out.fields[i].name);
@@ -197,7 +206,7 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
     for (size_t i = 0; i < s.group_by.size(); ++i)
         TABULON_RETURN_IF_ERROR(expr(*s.group_by[i], scope, groups[i]));
     std::string having;
-    bare_column_seen_ = false;
+    state_.bare_column_seen = false;
     if (s.having) {
         BoundExpr h;
         TABULON_RETURN_IF_ERROR(expr(*s.having, scope, h));
@@ -213,7 +222,7 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
             order += (i ? ", " : "") + o.sql + (s.order_by[i].descending ? " DESC" : "");
         }
     }
-    shows_row_values = shows_row_values || bare_column_seen_;
+    shows_row_values = shows_row_values || state_.bare_column_seen;
     if (!groups.empty()) {
         sql += " GROUP BY ";
         for (size_t i = 0; i < groups.size(); ++i) {
@@ -238,7 +247,7 @@ Status Translator::bind_select(const Select& s, const Scope* outer, SelectSql& o
 // column an index begins with, which SQLite reads in order without sorting.
 Status Translator::group_term_sql(const BoundExpr& term, std::string& out) const {
     out = term.sql;
-    if (!term.is_column || !holds_text(term.type.type) || group_row_order_matters_)
+    if (!term.is_column || !holds_text(term.type.type) || state_.group_row_order_matters)
         return Status::ok();
     // A table this statement names otherwise (an alias, a loaded source): left as it is.
     bool exists = false;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -185,6 +186,40 @@ TEST(Connection, TicksWhileOneLongStatementRuns) {
     ticks = 0;
     ASSERT_TRUE(c.execute("create index i on t(k)").is_ok());
     EXPECT_EQ(ticks, 0);
+}
+
+}  // namespace
+}  // namespace tabulon::engine
+
+namespace tabulon::engine {
+namespace {
+
+// SQLite takes no lock on a connection: it knows the thread that opened it, and a debug build
+// stops where another uses it.
+TEST(ConnectionThread, TheOpeningThreadOwnsIt) {
+    TempDir dir;
+    const fs::path db = dir.path / "w.mdb";
+    ASSERT_TRUE(create_work_database(db).is_ok());
+    Connection c;
+    EXPECT_TRUE(c.on_opening_thread()) << "a closed connection belongs to no thread";
+    ASSERT_TRUE(c.open_path(db).is_ok());
+    EXPECT_TRUE(c.on_opening_thread());
+    bool elsewhere = true;
+    std::thread([&] { elsewhere = c.on_opening_thread(); }).join();
+    EXPECT_FALSE(elsewhere);
+    c.close();
+    // Opened again by another thread, it is that thread's.
+    std::thread([&] {
+        ASSERT_TRUE(c.open_path(db).is_ok());
+        elsewhere = c.on_opening_thread();
+    }).join();
+    EXPECT_TRUE(elsewhere);
+    EXPECT_FALSE(c.on_opening_thread());
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(c.execute("create table t (a long)"), "did not open it");
+#endif
+    std::thread([&] { c.close(); }).join();
 }
 
 }  // namespace

@@ -41,10 +41,12 @@ const std::vector<Shape>& shapes() {
         {"parentheses", [](int n) { return "select " + repeat("(", n) + "a" + repeat(")", n) + " as v from t"; }},
         {"Not", [](int n) { return "select a from t where " + repeat("not ", n) + "a = 5"; }},
         {"signs", [](int n) { return "select " + repeat("- ", n) + "a as v from t"; }},
-        {"sums", [](int n) { return "select a" + repeat(" + 1", n) + " as v from t"; }},
-        {"products", [](int n) { return "select a" + repeat(" * 1", n) + " as v from t"; }},
+        {"sums", [](int n) { return "select " + repeat("(", n) + "a" + repeat(" + 1)", n) + " as v from t"; }},
+        {"products", [](int n) { return "select " + repeat("(", n) + "a" + repeat(" * 1)", n) + " as v from t"; }},
         {"powers", [](int n) { return "select a" + repeat(" ^ 1", n) + " as v from t"; }},
-        {"concatenations", [](int n) { return "select a" + repeat(" & 'x'", n) + " as v from t"; }},
+        {"concatenations", [](int n) {
+             return "select " + repeat("(", n) + "a" + repeat(" & 'x')", n) + " as v from t";
+         }},
         {"comparisons", [](int n) { return "select a" + repeat(" = 1", n) + " as v from t"; }},
         {"Xor", [](int n) { return "select a from t where a = 1" + repeat(" xor a = 1", n); }},
         {"functions", [](int n) { return "select " + repeat("Abs(", n) + "a" + repeat(")", n) + " as v from t"; }},
@@ -102,8 +104,8 @@ TEST_F(Nesting, TenThousandLevelsAreRefusedAndTheConnectionGoesOn) {
     EXPECT_EQ(rows_of("select a from t"), "1,2,5");
 }
 
-// A chain the parser reads in a loop still builds a tree as high as the chain is long: 200,000
-// links are refused as soon as the tree passes the limit (its destruction recurses too).
+// A chain the parser reads in a loop is refused once it is longer than SQLite could run, or,
+// for operators that nest, as soon as the tree passes the limit: 200,000 links are never held.
 TEST(NestingParse, AVeryLongChainIsRefused) {
     for (const char* link : {" + 1", " & 'x'", " xor 1"}) {
         Statement s;
@@ -187,6 +189,26 @@ TEST_F(Nesting, TheTranslatorRefusesATreeTooHighOfItsOwn) {
     EXPECT_TRUE(translator.expr(*shallow, scope, out).is_ok()) << "and it goes on translating";
 }
 
+// A sum, product or & of many columns is one level: it runs as long as SQLite can hold it, and
+// only a longer one is refused.
+TEST_F(Nesting, LongArithmeticChainsAreNoNesting) {
+    const int n = kMaxChainOperands;
+    EXPECT_EQ(rows_of("select a" + repeat(" + a", 100) + " as v from t"), "101,202,505");
+    EXPECT_EQ(rows_of("select a from t where a" + repeat(" + a", 100) + " > 300"), "5");
+    EXPECT_EQ(rows_of("select a" + repeat(" + 1", n - 1) + " as v from t"), "900,901,904");
+    EXPECT_EQ(rows_of("select a" + repeat(" - 1 + 2", (n - 1) / 2) + " as v from t"), "450,451,454");
+    EXPECT_EQ(rows_of("select a" + repeat(" * 2 / 2", (n - 1) / 2) + " as v from t"), "1,2,5");
+    EXPECT_EQ(rows_of("select 'x'" + repeat(" & a", n - 1) + " as v from t where a = 2"),
+              "x" + repeat("2", n - 1));
+    for (const char* link : {" + 1", " & 'x'", " * 1"}) {
+        Statement s;
+        EXPECT_TRUE(parse_statement("select a" + repeat(link, n - 1) + " from t", s).is_ok()) << link;
+        const Status st = c_.execute("select a" + repeat(link, n) + " as v into r from t");
+        EXPECT_TRUE(too_deep(st)) << link << ": " << st.message().substr(0, 200);
+        EXPECT_NE(st.message().find(std::to_string(n) + " operands"), std::string::npos) << st.message();
+    }
+}
+
 TEST_F(Nesting, LongAndOrChainsAreNoNesting) {
     const int n = 14000;
     EXPECT_EQ(rows_of("select a from t where a > 1" + repeat(" and a > 1", n)), "2,5");
@@ -210,11 +232,14 @@ constexpr size_t kSmallStack = 2 << 20;
 constexpr size_t kSmallStack = 1 << 20;
 #endif
 
+// A connection belongs to the thread that opened it: the small thread opens its own.
 void* run_deepest(void* arg) {
-    auto* c = static_cast<Connection*>(arg);
+    Connection c;
+    const Status opened = c.open_path(*static_cast<const fs::path*>(arg));
+    if (!opened.is_ok()) ADD_FAILURE() << opened.message();
     for (const Shape& shape : shapes()) {
         for (int n : {kMaxExpressionDepth - 1, kMaxExpressionDepth, 2 * kMaxExpressionDepth + 2}) {
-            const Status st = c->execute(shape.statement(n));
+            const Status st = c.execute(shape.statement(n));
             if (!st.is_ok() && !too_deep(st)) ADD_FAILURE() << shape.name << " " << n << ": " << st.message();
         }
     }
@@ -222,11 +247,12 @@ void* run_deepest(void* arg) {
 }
 
 TEST_F(Nesting, TheDeepestStatementsRunOnASmallStack) {
+    c_.close();
     pthread_attr_t attr;
     ASSERT_EQ(pthread_attr_init(&attr), 0);
     ASSERT_EQ(pthread_attr_setstacksize(&attr, kSmallStack), 0);
     pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attr, &run_deepest, &c_), 0);
+    ASSERT_EQ(pthread_create(&thread, &attr, &run_deepest, &db_), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
 }
