@@ -2,6 +2,7 @@
 // sheets found through the relationships, and refusals of damaged packages.
 #include <gtest/gtest.h>
 
+#include "common/scratch_folder.h"
 #include "formats/sheet/cell_values.h"
 #include "formats/sheet/sheet_table.h"
 #include "formats/support/excel_read_support.h"
@@ -367,7 +368,8 @@ TEST(XlsxRead, AnEntryWithAFalseZip64SizeIsDamagedNotMissing) {
     const size_t central = bytes.find("PK\x01\x02");
     ASSERT_NE(central, std::string::npos);
     bytes.replace(central + 24, 4, "\xFF\xFF\xFF\xFF");
-    const std::string path = testing::scratch_directory("xlsx_zip64_size") + "/lying.xlsx";
+    const testing_support::ScratchFolder folder("tabulon-xlsx-zip64");
+    const std::string path = (folder / "lying.xlsx").string();
     testing::write_file(path, bytes);
     std::unique_ptr<XlsxWorkbook> book;
     for (const Status& status : {XlsxWorkbook::open_file(path, book),
