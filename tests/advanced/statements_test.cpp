@@ -133,7 +133,7 @@ TEST(RowNumbers, NumberStoredRowsIndexThemAndPairTablesByPosition) {
         query_statement(select_list({"1_1.F1", "2_1.F2"}), positional_join(names), "", true);
     ASSERT_TRUE(folder.run({query}, error)) << error;
     EXPECT_EQ(folder.table_rows("高级查询"),
-              (advanced_test::TextRows{{"f1", "f2"}, {"a", "x"}, {"b", "z"}, {"c", "w"}}));
+              (advanced_test::TextRows{{"F1", "F2"}, {"a", "x"}, {"b", "z"}, {"c", "w"}}));
 }
 
 TEST(ColumnTypes, CaptionsBothWays) {
