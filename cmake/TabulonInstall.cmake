@@ -5,7 +5,6 @@
 include(GNUInstallDirs)
 
 set(TABULON_APP_ID org.example.tabulon.Tabulon)
-set(TABULON_VERSION 2.1.0)
 set(dist ${CMAKE_SOURCE_DIR}/dist)
 set(staged ${CMAKE_BINARY_DIR}/dist)
 
@@ -20,13 +19,14 @@ add_custom_command(OUTPUT ${staged}/icons/hicolor/256x256/apps/${TABULON_APP_ID}
   DEPENDS tabulon-icons
   COMMENT "Drawing the program icon at the icon theme's sizes")
 
-# Debian wants manual pages and change logs compressed, without time stamps (reproducible).
+# Debian wants manual pages and change logs compressed, without time stamps (reproducible). The
+# pages' headers carry the version of project().
 set(compressed)
 foreach(page tabulon.1 tabulon-cli.1)
+  configure_file(${dist}/${page}.in ${staged}/${page} @ONLY)
   add_custom_command(OUTPUT ${staged}/${page}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}
-    COMMAND gzip -9nc ${dist}/${page} > ${staged}/${page}.gz
-    DEPENDS ${dist}/${page})
+    COMMAND gzip -9nc ${staged}/${page} > ${staged}/${page}.gz
+    DEPENDS ${staged}/${page})
   list(APPEND compressed ${staged}/${page}.gz)
 endforeach()
 add_custom_command(OUTPUT ${staged}/changelog.gz
@@ -49,7 +49,7 @@ install(FILES ${dist}/copyright ${staged}/changelog.gz DESTINATION ${CMAKE_INSTA
 # The Debian package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tabulon)
-set(CPACK_PACKAGE_VERSION ${TABULON_VERSION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tabulon")
 set(CPACK_PACKAGE_CONTACT "Tabulon maintainers <maintainers@tabulon.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compare, de-duplicate and query office tables")

@@ -7,10 +7,12 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "tabulon_version.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tabulon"));
+    QApplication::setApplicationVersion(QStringLiteral(TABULON_VERSION));
     tabulon::app::apply_look(app);
     if (!tabulon::app::take_run_directory(QApplication::applicationDirPath())) return 1;
 

@@ -20,6 +20,7 @@
 #include "exchange/ui/work_files.h"
 #include "formats/file_extension.h"
 #include "simpletext/simple_text_page.h"
+#include "tabulon_version.h"
 
 namespace tabulon::app {
 namespace {
@@ -74,7 +75,7 @@ void set_text_colour(QWidget* widget, QColor colour) {
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName("主窗口");
-    setWindowTitle(QStringLiteral("Tabulon·V2.1"));
+    setWindowTitle(QStringLiteral("Tabulon·V" TABULON_SHORT_VERSION));
     setWindowIcon(QIcon(program_icon_picture(32)));
     setFixedSize(784, 597);
     move(50, 50);
@@ -100,7 +101,7 @@ void MainWindow::build_frame() {
     QLabel* strip = add_picture(this, "标签4", caption_strip_picture({784, 24}), {0, 0, 784, 24});
     QLabel* icon = add_picture(this, "图片框1", program_icon_picture(20), {4, 2, 24, 24});
     icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QLabel* title = add_label(this, "透明标签1", QStringLiteral("Tabulon·V2.1"), {37, 7, 107, 16});
+    QLabel* title = add_label(this, "透明标签1", QStringLiteral("Tabulon·V" TABULON_SHORT_VERSION), {37, 7, 107, 16});
     title->setAttribute(Qt::WA_TranslucentBackground);
     set_text_colour(title, Qt::white);
     QFont bold = title->font();
@@ -115,7 +116,7 @@ void MainWindow::build_frame() {
     connect(close, &PictureButton::clicked, this, &MainWindow::close);
 
     add_picture(this, "标签5", caption_line_picture({624, 8}), {80, 16, 624, 8});
-    add_label(this, "标签8", QStringLiteral("Tabulon·V2.1（原Vessra）"), {16, 571, 200, 24});
+    add_label(this, "标签8", QStringLiteral("Tabulon·V" TABULON_SHORT_VERSION "（原Vessra）"), {16, 571, 200, 24});
     add_label(this, "标签6", QStringLiteral("数据操作利器，办公好帮手"), {624, 571, 144, 24});
 
     // The window has no frame of the window system: it is moved by its caption strip.

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "tabulon_version.h"
+
 namespace tabulon::app {
 
 QString introduction_text() {
@@ -31,7 +33,7 @@ QString introduction_text() {
 
 QString about_text() {
     return QStringLiteral(
-        "Tabulon  V2.1\n\n"
+        "Tabulon  V" TABULON_SHORT_VERSION "\n\n"
         "    本软件用于办公数据的对比、去重复与多表查询、更新、删除。所有操作均在程序自带的临时数据库中进行，"
         "不会改动原文件；结果保存为您另选的新文件。\n\n"
         "    使用前请先阅读首页的软件介绍。\n\n"

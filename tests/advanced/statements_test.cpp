@@ -1,10 +1,12 @@
 // The statements of the advanced pages as text: the positional join, the select list, the
-// condition text with its link words, the assignments, and the statements they go into.
+// condition text with its link words, the assignments, and the statements they go into; and the
+// row numbers they rely on, run on a work database.
 
 #include <gtest/gtest.h>
 
 #include "advanced/conditions.h"
 #include "advanced/statements.h"
+#include "advanced/support/work_folder.h"
 #include "advanced/table_names.h"
 #include "advanced/type_names.h"
 
@@ -99,9 +101,39 @@ TEST(AssignmentText, RowOneWithoutItsTableThenCommaRows) {
     EXPECT_EQ(assignment_text({{"", "[1_1].F1", "", "0"}}), "[1_1].F10");
 }
 
-TEST(RowNumbers, IdentityColumnAndNumberedIndex) {
-    EXPECT_EQ(add_row_number_statement("2_1"), "alter table 2_1 add access_临时id int identity(1,1)");
-    EXPECT_EQ(row_number_index_statement(3, "3_1"), "create index idx3 on 3_1(access_临时id)");
+// What every advanced operation does to the loaded tables before its statement, run on a work
+// database: the rows are numbered 1, 2, ... in stored order (gaps left by deletions closed), each
+// table's numbering gets an index of its own, and the positional join pairs the tables' rows by
+// that number. The column's name is shared with the condition texts users type, so it is checked
+// as it is.
+TEST(RowNumbers, NumberStoredRowsIndexThemAndPairTablesByPosition) {
+    advanced_test::WorkFolder folder;
+    std::string error;
+    ASSERT_TRUE(folder.make_table("1_1", "F1 varchar(5)", {"'a'", "'b'", "'c'"}, error)) << error;
+    ASSERT_TRUE(folder.make_table("2_1", "F2 varchar(5)", {"'x'", "'y'", "'z'", "'w'"}, error)) << error;
+    ASSERT_TRUE(folder.run({"delete 2_1.* from 2_1 where F2 = 'y'"}, error)) << error;
+
+    const std::vector<std::string> names = {"1_1", "2_1"};
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(folder.run({add_row_number_statement(names[i]),
+                                row_number_index_statement(int(i) + 1, names[i])},
+                               error))
+            << error;
+    EXPECT_EQ(folder.table_rows("1_1"),
+              (advanced_test::TextRows{{"F1", "access_临时id"}, {"a", "1"}, {"b", "2"}, {"c", "3"}}));
+    EXPECT_EQ(folder.table_rows("2_1"),
+              (advanced_test::TextRows{{"F2", "access_临时id"}, {"x", "1"}, {"z", "2"}, {"w", "3"}}));
+    // Each table's index is there under its own number.
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_FALSE(folder.run({row_number_index_statement(int(i) + 1, names[i])}, error));
+        EXPECT_NE(error.find("already exists"), std::string::npos) << error;
+    }
+
+    const std::string query =
+        query_statement(select_list({"1_1.F1", "2_1.F2"}), positional_join(names), "", true);
+    ASSERT_TRUE(folder.run({query}, error)) << error;
+    EXPECT_EQ(folder.table_rows("高级查询"),
+              (advanced_test::TextRows{{"F1", "F2"}, {"a", "x"}, {"b", "z"}, {"c", "w"}}));
 }
 
 TEST(ColumnTypes, CaptionsBothWays) {

@@ -48,7 +48,7 @@ wait_for() {
   return 1
 }
 # The main window (its caption and designed size), and a message box of the program.
-window_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"Tabulon·V2.1": ("tabulon" "Tabulon")  784x597'; }
+window_shown() { xwininfo -root -tree 2>/dev/null | grep -Eq '"Tabulon·V[0-9]+\.[0-9]+": \("tabulon" "Tabulon"\)  784x597'; }
 message_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"Tabulon": ("tabulon" "Tabulon")'; }
 
 # 1. Started plainly: its window (the first page) appears.

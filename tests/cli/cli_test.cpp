@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "common/scratch_folder.h"
 #include "cli/cli.h"
 #include "cli/support/run_cli.h"
 #include "engine/driver.h"
@@ -16,17 +17,9 @@ namespace fs = std::filesystem;
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tabulon-cli-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        db_ = (dir_ / "结果表.mdb").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
-    std::string db_;
+    testing_support::ScratchFolder scratch_{"tabulon-cli"};
+    const fs::path dir_ = scratch_.path();
+    const std::string db_ = (dir_ / "结果表.mdb").string();
 };
 
 TEST_F(Cli, SqlPrintsOneLinePerStatementAndGoesOn) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "common/scratch_folder.h"
 #include "cli/cli.h"
 #include "engine/connection.h"
 #include "exchange/source_listing.h"
@@ -39,15 +40,10 @@ private:
 class CompareCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tabulon-cli-compare-XXXXXX";
-        dir_ = fs::path(mkdtemp(pattern)) / "a ]['; 😀";
         fs::create_directories(dir_ / "window");
         workdb::set_run_directory(dir_ / "window");
     }
-    void TearDown() override {
-        workdb::set_run_directory(fs::current_path());
-        fs::remove_all(dir_.parent_path());
-    }
+    void TearDown() override { workdb::set_run_directory(fs::current_path()); }
     int cli(std::vector<std::string> args) {
         std::ostringstream out, err;
         args.insert(args.begin(), "compare");
@@ -67,7 +63,8 @@ protected:
         return s.str();
     }
 
-    fs::path dir_;
+    testing_support::ScratchFolder scratch_{"tabulon-cli-compare"};
+    const fs::path dir_ = scratch_ / "a ]['; 😀";
     std::string out_, err_;
 };
 

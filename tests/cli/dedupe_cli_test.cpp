@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/scratch_folder.h"
 #include "cli/cli.h"
 #include "cli/support/run_cli.h"
 
@@ -24,8 +25,6 @@ std::string read(const fs::path& p) {
 class DedupeCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tabulon-dedupe-cli-XXXXXX";
-        dir_ = mkdtemp(pattern);
         std::ofstream(dir_ / "来源.csv", std::ios::binary) << "a,1\r\nb,2\r\nA,1\r\nc,3\r\nb,2\r\n";
         // A workbook and an Access table with the same records, written by the shell itself.
         const std::string db = (dir_ / "造表.mdb").string();
@@ -37,12 +36,9 @@ protected:
         ASSERT_EQ(run_cli({"blank", "mdb", (dir_ / "来源.mdb").string()}).code, 0);
         ASSERT_EQ(run_cli({"sql", db, "select * into [;DATABASE=" + (dir_ / "来源.mdb").string() + "].数据 from t"}).code, 0);
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     std::string at(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    testing_support::ScratchFolder scratch_{"tabulon-dedupe-cli"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(DedupeCli, FullAndFieldRemovalPrintTheCounts) {

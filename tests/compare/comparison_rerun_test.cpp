@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/scratch_folder.h"
 #include "compare/comparison.h"
 #include "compare/support/source_files.h"
 #include "engine/connection.h"
@@ -22,18 +23,13 @@ using workdb::EngineKind;
 class ComparisonRerun : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tabulon-rerun-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
         workdb::set_run_directory(root_);
         put("one.csv", "1,a\r\n2,b\r\n3,c\r\n");
         put("two.csv", "1,x\r\nb,b\r\n");
         ASSERT_TRUE(exchange::import_text_table("表一", "2", path("one.csv"), "", nullptr).import.is_ok());
         ASSERT_TRUE(exchange::import_text_table("表二", "2", path("two.csv"), "", nullptr).import.is_ok());
     }
-    void TearDown() override {
-        workdb::set_run_directory(fs::current_path());
-        fs::remove_all(root_);
-    }
+    void TearDown() override { workdb::set_run_directory(fs::current_path()); }
     std::string path(const std::string& name) const { return (root_ / name).string(); }
     void put(const std::string& name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;
@@ -57,7 +53,8 @@ protected:
         return sql;
     }
 
-    fs::path root_;
+    testing_support::ScratchFolder scratch_{"tabulon-rerun"};
+    const fs::path root_ = scratch_.path();
 };
 
 TEST_F(ComparisonRerun, ASecondRunExportsItsOwnResultOnItsOwnKeys) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/scratch_folder.h"
 #include "compare/comparison.h"
 #include "compare/support/saved_table.h"
 #include "compare/support/source_files.h"
@@ -44,8 +45,6 @@ Rows sorted(Rows rows) {
 class ComparisonRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tabulon-road-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
         fs::create_directories(root_ / "run");
         workdb::set_run_directory(root_ / "run");
         sources_ = root_ / "src [1]; it's 😀]";
@@ -53,10 +52,7 @@ protected:
         fs::create_directories(sources_);
         fs::create_directories(targets_);
     }
-    void TearDown() override {
-        workdb::set_run_directory(fs::current_path());
-        fs::remove_all(root_);
-    }
+    void TearDown() override { workdb::set_run_directory(fs::current_path()); }
 
     std::string source_path(const std::string& stem, const std::string& kind) {
         return (sources_ / (stem + "." + kind)).string();
@@ -96,7 +92,9 @@ protected:
                 << entry.path();
     }
 
-    fs::path root_, sources_, targets_;
+    testing_support::ScratchFolder scratch_{"tabulon-road"};
+    const fs::path root_ = scratch_.path();
+    fs::path sources_, targets_;
     std::vector<std::pair<std::string, std::string>> originals_;
 };
 

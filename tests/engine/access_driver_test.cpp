@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/scratch_folder.h"
 #include "engine/driver.h"
 #include "formats/mdb/blank_database.h"
 
@@ -14,14 +15,6 @@ namespace {
 std::string fixture(const std::string& name) {
     const char* dir = std::getenv("TABULON_FIXTURE_DIR");
     return std::string(dir ? dir : "tests/fixtures") + "/mdb/" + name;
-}
-
-std::string scratch(const std::string& name) {
-    const char* build = std::getenv("TABULON_BUILD_DIR");
-    const auto dir = std::filesystem::path(build ? build : "/tmp") / "access_driver_scratch";
-    std::filesystem::create_directories(dir);
-    std::filesystem::remove(dir / name);
-    return (dir / name).string();
 }
 
 ExternalDatabase clause(const std::string& path) {
@@ -65,7 +58,8 @@ TEST(AccessDriver, ImportsAUserTable) {
 }
 
 TEST(AccessDriver, ExportsToANewFileAndReadsItBack) {
-    const std::string path = scratch("新.mdb");
+    const testing_support::ScratchFolder folder("tabulon-access-driver");
+    const std::string path = (folder / "新.mdb").string();
     MemoryTable rows = sample();
     ASSERT_TRUE(find_driver("")->create_target(clause(path), "表一表二共有数", rows).is_ok());
     std::vector<std::string> tables;
@@ -80,7 +74,8 @@ TEST(AccessDriver, ExportsToANewFileAndReadsItBack) {
 }
 
 TEST(AccessDriver, ExportsIntoTheBlankImageTheSaveStepWrote) {
-    const std::string path = scratch("blank.mdb");
+    const testing_support::ScratchFolder folder("tabulon-access-driver");
+    const std::string path = (folder / "blank.mdb").string();
     std::ofstream(path, std::ios::binary) << mdb::blank_jet_database_image();
     MemoryTable rows = sample();
     ASSERT_TRUE(find_driver("")->create_target(clause(path), "高级查询", rows).is_ok());
@@ -88,7 +83,8 @@ TEST(AccessDriver, ExportsIntoTheBlankImageTheSaveStepWrote) {
 }
 
 TEST(AccessDriver, ARefusedExportToANewFileLeavesNoFile) {
-    const std::string path = scratch("refused.mdb");
+    const testing_support::ScratchFolder folder("tabulon-access-driver");
+    const std::string path = (folder / "refused.mdb").string();
     MemoryTable rows({{"x", FieldType::Byte}}, {{Value::integer(1000)}});
     const Status s = find_driver("")->create_target(clause(path), "t", rows);
     EXPECT_EQ(s.code(), Status::Code::invalid_argument) << s.to_string();
@@ -98,13 +94,14 @@ TEST(AccessDriver, ARefusedExportToANewFileLeavesNoFile) {
 // Never damage a file the program did not make: another database, a database that already has
 // tables (ours or not), a file that is no database.
 TEST(AccessDriver, RefusesToWriteIntoFilesItDidNotMake) {
+    const testing_support::ScratchFolder folder("tabulon-access-driver");
     struct Case { const char* what; std::string source; Status::Code code; };
-    const std::string ours = scratch("ours.mdb");
+    const std::string ours = (folder / "ours.mdb").string();
     {
         MemoryTable rows = sample();
         ASSERT_TRUE(find_driver("")->create_target(clause(ours), "表一", rows).is_ok());
     }
-    const std::string text = scratch("note.mdb");
+    const std::string text = (folder / "note.mdb").string();
     std::ofstream(text) << "not a database";
     const Case cases[] = {
         {"Jet-made blank", fixture("jackcess-adox_jet4.mdb"), Status::Code::unsupported},
@@ -114,7 +111,7 @@ TEST(AccessDriver, RefusesToWriteIntoFilesItDidNotMake) {
         {"text file", text, Status::Code::unsupported},
     };
     for (const Case& c : cases) {
-        const std::string target = scratch(std::string("target-") + c.what + ".mdb");
+        const std::string target = (folder / (std::string("target-") + c.what + ".mdb")).string();
         std::filesystem::copy_file(c.source, target);
         std::ifstream before_in(target, std::ios::binary);
         const std::string before(std::istreambuf_iterator<char>(before_in), {});

@@ -10,6 +10,7 @@
 
 #include <chrono>
 
+#include "common/scratch_folder.h"
 #include "engine/connection.h"
 #include "engine/support/memory_driver.h"
 
@@ -17,19 +18,6 @@ namespace tabulon::engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/tabulon-conn-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 TEST(ConnectionString, AcceptsTheProgramsStrings) {
     struct Case {
@@ -57,9 +45,9 @@ TEST(ConnectionString, AcceptsTheProgramsStrings) {
 }
 
 TEST(Connection, LockFileExistsExactlyWhileOpen) {
-    TempDir dir;
+    testing_support::ScratchFolder dir{"tabulon-conn"};
     for (const char* name : {"结果表.mdb", "去重复.accdb"}) {
-        const fs::path db = dir.path / name;
+        const fs::path db = dir / name;
         ASSERT_TRUE(create_work_database(db).is_ok());
         const fs::path lock = lock_file_path(db);
         EXPECT_EQ(lock.filename().string(),
@@ -79,27 +67,27 @@ TEST(Connection, LockFileExistsExactlyWhileOpen) {
 }
 
 TEST(Connection, MissingOrForeignDataSourceIsAnError) {
-    TempDir dir;
+    testing_support::ScratchFolder dir{"tabulon-conn"};
     Connection c;
-    Status st = c.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir.path / "无.mdb").string());
+    Status st = c.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir / "无.mdb").string());
     EXPECT_FALSE(st.is_ok());
     EXPECT_NE(st.message().find("does not exist"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir.path / "无.mdb")) << "nothing is created";
-    EXPECT_FALSE(fs::exists(dir.path / "无.ldb"));
+    EXPECT_FALSE(fs::exists(dir / "无.mdb")) << "nothing is created";
+    EXPECT_FALSE(fs::exists(dir / "无.ldb"));
 
-    const fs::path junk = dir.path / "junk.mdb";
+    const fs::path junk = dir / "junk.mdb";
     std::ofstream(junk) << "Standard Jet DB, but not really";
     st = c.open_path(junk);
     EXPECT_FALSE(st.is_ok());
     EXPECT_FALSE(c.is_open());
-    EXPECT_FALSE(fs::exists(dir.path / "junk.ldb"));
+    EXPECT_FALSE(fs::exists(dir / "junk.ldb"));
 
     EXPECT_FALSE(create_work_database(junk).is_ok()) << "an existing file is never overwritten";
 }
 
 TEST(Connection, FieldsAndRowsOfATable) {
-    TempDir dir;
-    const fs::path db = dir.path / "w.mdb";
+    testing_support::ScratchFolder dir{"tabulon-conn"};
+    const fs::path db = dir / "w.mdb";
     ASSERT_TRUE(create_work_database(db).is_ok());
     Connection c;
     ASSERT_TRUE(c.open_path(db).is_ok());
@@ -120,8 +108,8 @@ TEST(Connection, FieldsAndRowsOfATable) {
 }
 
 TEST(Connection, ProgressIsReportedWhileRowsAreCopied) {
-    TempDir dir;
-    const fs::path db = dir.path / "w.mdb";
+    testing_support::ScratchFolder dir{"tabulon-conn"};
+    const fs::path db = dir / "w.mdb";
     ASSERT_TRUE(create_work_database(db).is_ok());
     testing::ScopedMemoryDriver memory;
     testing::MemoryDriver::Table t;
@@ -142,8 +130,8 @@ TEST(Connection, ProgressIsReportedWhileRowsAreCopied) {
 }
 
 TEST(Connection, AFailedExportLeavesTheDatabaseAsItWas) {
-    TempDir dir;
-    const fs::path db = dir.path / "w.mdb";
+    testing_support::ScratchFolder dir{"tabulon-conn"};
+    const fs::path db = dir / "w.mdb";
     ASSERT_TRUE(create_work_database(db).is_ok());
     testing::ScopedMemoryDriver memory;
     memory.driver.fail_after_rows = 1;
@@ -162,8 +150,8 @@ TEST(Connection, AFailedExportLeavesTheDatabaseAsItWas) {
 // A single long statement (an index build, a comparison) sends no row counts; the tick keeps
 // coming so a window can repaint.
 TEST(Connection, TicksWhileOneLongStatementRuns) {
-    TempDir dir;
-    const fs::path db = dir.path / "w.mdb";
+    testing_support::ScratchFolder dir{"tabulon-conn"};
+    const fs::path db = dir / "w.mdb";
     ASSERT_TRUE(create_work_database(db).is_ok());
     Connection c;
     ASSERT_TRUE(c.open_path(db).is_ok());

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/scratch_folder.h"
 #include "engine/driver.h"
 #include "engine/drivers/dbase_driver.h"
 #include "formats/encoding.h"
@@ -15,12 +16,6 @@ namespace fs = std::filesystem;
 
 class DbaseDriverTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tabulon-dbfdrv-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     ExternalDatabase db(const std::string& kind, const std::string& folder) {
         return ExternalDatabase{kind, {{"DATABASE", folder}}};
     }
@@ -31,7 +26,8 @@ protected:
         return out;
     }
 
-    std::string dir_;
+    testing_support::ScratchFolder scratch_{"tabulon-dbfdrv"};
+    const std::string dir_ = scratch_.path().string();
 };
 
 const std::vector<Field> kFields = {

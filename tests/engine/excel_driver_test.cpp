@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/scratch_folder.h"
 #include "engine/driver.h"
 #include "engine/drivers/excel_driver.h"
 
@@ -14,16 +15,6 @@ namespace {
 std::string fixture(const std::string& name) {
     const char* source = std::getenv("TABULON_SOURCE_DIR");
     return std::string(source ? source : ".") + "/tests/fixtures/excel/" + name;
-}
-
-std::string scratch(const std::string& name) {
-    const char* build = std::getenv("TABULON_BUILD_DIR");
-    auto dir = (build ? std::filesystem::path(build)
-                      : std::filesystem::temp_directory_path() / "tabulon-excel-tests") /
-               "scratch" / "excel_driver" / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
 }
 
 ExternalDatabase clause(const std::string& kind, const std::string& path,
@@ -118,7 +109,8 @@ TEST(ExcelDriver, RefusalsNameTheSheetAndTheWorkbook) {
     EXPECT_NE(missing.status.message().find("\"Sheet1\""), std::string::npos);
     EXPECT_NE(missing.status.message().find(path), std::string::npos);
 
-    const std::string dir = scratch("refusals");
+    const testing_support::ScratchFolder folder("tabulon-excel-driver");
+    const std::string dir = folder.path().string();
     const std::string html = dir + "/export.xls";
     std::FILE* f = std::fopen(html.c_str(), "wb");
     std::fputs("<html><table><tr><td>1</td></tr></table></html>", f);
@@ -131,7 +123,8 @@ TEST(ExcelDriver, RefusalsNameTheSheetAndTheWorkbook) {
 }
 
 TEST(ExcelDriver, TargetsGoToTheWritersAndReadBack) {
-    const std::string dir = scratch("targets");
+    const testing_support::ScratchFolder folder("tabulon-excel-driver");
+    const std::string dir = folder.path().string();
     MemoryTable rows({Field{"名称", FieldType::Text, 255, false},
                       Field{"数量", FieldType::Double, 255, false}},
                      {{Value::text("甲"), Value::real(1.5)}, {Value::text("乙"), Value::null()}});

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/scratch_folder.h"
 #include "engine/connection.h"
 
 namespace tabulon::engine {
@@ -22,8 +23,6 @@ std::string join(const std::vector<std::string>& lines) {
 class QueryPlan : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tabulon-plan-XXXXXX";
-        dir_ = mkdtemp(pattern);
         ASSERT_TRUE(create_work_database(dir_ / "w.mdb").is_ok());
         ASSERT_TRUE(c_.open_path(dir_ / "w.mdb").is_ok());
         for (const char* sql : {"create table 表一 (F1 varchar, F2 varchar)",
@@ -31,18 +30,14 @@ protected:
                                 "create index idx1 on 表一(F1)", "create index idx2 on 表二(F3)"})
             ASSERT_TRUE(c_.execute(sql).is_ok()) << sql;
     }
-    void TearDown() override {
-        c_.close();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { c_.close(); }
     std::string plan(const std::string& sql) {
         std::vector<std::string> lines;
         Status st = c_.query_plan(sql, lines);
         EXPECT_TRUE(st.is_ok()) << st.to_string();
         return join(lines);
     }
-    fs::path dir_;
+    testing_support::ScratchFolder dir_{"tabulon-plan"};
     Connection c_;
 };
 

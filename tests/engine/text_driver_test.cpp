@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/scratch_folder.h"
 #include "engine/driver.h"
 #include "engine/drivers/text_driver.h"
 #include "formats/encoding.h"
@@ -17,12 +18,6 @@ namespace fs = std::filesystem;
 
 class TextDriverTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tabulon-textdrv-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
     }
@@ -54,7 +49,8 @@ protected:
         return out;
     }
 
-    std::string dir_;
+    testing_support::ScratchFolder scratch_{"tabulon-textdrv"};
+    const std::string dir_ = scratch_.path().string();
 };
 
 TEST_F(TextDriverTest, ServesTheTextKindInAnyCase) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/scratch_folder.h"
 #include "engine/drivers/text_driver.h"
 #include "exchange/schema_ini.h"
 #include "formats/encoding.h"
@@ -20,14 +21,8 @@ std::string as_written(const std::string& text) { return encode_for_writing(text
 
 class SchemaIniTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tabulon-schema-XXXXXX").string();
-        dir_ = std::string(mkdtemp(pattern.data())) + "/";
-    }
-    void TearDown() override {
-        chmod(dir_.c_str(), 0755);
-        fs::remove_all(dir_);
-    }
+    // A test makes the folder read-only; the scratch folder must be emptied all the same.
+    void TearDown() override { chmod(dir_.c_str(), 0755); }
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ + name, std::ios::binary) << bytes;
     }
@@ -55,7 +50,8 @@ protected:
         return out;
     }
 
-    std::string dir_;
+    testing_support::ScratchFolder scratch_{"tabulon-schema"};
+    const std::string dir_ = scratch_.path().string() + "/";
 };
 
 TEST_F(SchemaIniTest, WritesTheSectionForEachKindOfImport) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "common/failing_file_system.h"
+#include "common/scratch_folder.h"
 #include "formats/byte_source.h"
 #include "formats/leftovers.h"
 
@@ -43,17 +44,15 @@ TEST(Leftovers, TheOwnerIsReadFromOurNamesOnly) {
 class LeftoverFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tabulon-leftovers-XXXXXX";
-        dir_ = mkdtemp(pattern);
         const pid_t child = fork();
         if (child == 0) _exit(0);
         waitpid(child, nullptr, 0);
         dead_ = std::to_string(child);
     }
-    void TearDown() override { fs::remove_all(dir_); }
     void put(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
 
-    fs::path dir_;
+    testing_support::ScratchFolder scratch_{"tabulon-leftovers"};
+    const fs::path dir_ = scratch_.path();
     std::string dead_;  // the id of a process that has ended
 };
 

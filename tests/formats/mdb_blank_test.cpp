@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "common/scratch_folder.h"
 #include "formats/mdb/blank_database.h"
 #include "formats/mdb/jet4_writer.h"
 #include "formats/mdb/jet_header.h"
@@ -36,7 +37,8 @@ TEST(MdbBlank, IsTheJetMadeBlankPageForPage) {
 
 // mdbtools sees the same system tables, schemas and catalog rows in both (dates aside).
 TEST(MdbBlank, RealReadersSeeJetsCatalog) {
-    const std::string path = testing::scratch_path("blank.mdb");
+    const testing_support::ScratchFolder folder("tabulon-mdb-blank");
+    const std::string path = (folder / "blank.mdb").string();
     std::ofstream(path, std::ios::binary) << mdb::blank_jet_database_image();
     std::vector<std::string> tables;
     ASSERT_TRUE(mdb::list_tables(path, tables).is_ok());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "common/scratch_folder.h"
 #include "formats/byte_source.h"
 #include "formats/mdb/jet_header.h"
 #include "formats/mdb/mdb_reader.h"
@@ -295,7 +296,8 @@ std::vector<size_t> catalog_row_pages(const std::string& bytes, size_t page_size
 // as if it were one. Every catalog lists itself, so one that does not is refused; the file is
 // read both from memory and page by page from disk.
 TEST(MdbReader, ACatalogWithoutReadableRowsIsRefusedNotListedAsEmpty) {
-    const std::string dir = testing::scratch_directory("mdb_garbage_catalog");
+    const testing_support::ScratchFolder folder("tabulon-mdb-garbage");
+    const std::string dir = folder.path().string();
     for (const char* name : {"jackcess-adox_jet4.mdb", "jackcess-testV1997.mdb"}) {
         const std::string good = *load(name);
         const size_t page_size = good[0x14] == 0 ? 2048 : 4096;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/scratch_folder.h"
 #include "formats/mdb/blank_database.h"
 #include "formats/mdb/jet4_index_key.h"
 #include "formats/mdb/jet4_writer.h"
@@ -23,8 +24,8 @@ std::string read_bytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string new_blank(const std::string& name) {
-    const std::string path = testing::scratch_path(name);
+std::string new_blank(const testing_support::ScratchFolder& folder, const std::string& name) {
+    const std::string path = (folder / name).string();
     std::ofstream(path, std::ios::binary) << mdb::blank_jet_database_image();
     return path;
 }
@@ -115,6 +116,7 @@ void expect_mdbtools_matches(const std::string& path, const std::string& table,
 }
 
 TEST(MdbWriter, RandomTablesReadBackByEveryReader) {
+    const testing_support::ScratchFolder folder("tabulon-mdb-writer");
     struct Case { const char* table; size_t rows; uint64_t seed; size_t max_memo; size_t max_ole; int null_percent; };
     const Case cases[] = {
         {"表一表二共有数", 400, 7, 9000, 12000, 10},  // long memos and OLE values over chained LVAL pages
@@ -130,7 +132,8 @@ TEST(MdbWriter, RandomTablesReadBackByEveryReader) {
         shape.max_memo = c.max_memo;
         shape.max_ole = c.max_ole;
         shape.null_percent = c.null_percent;
-        const std::string path = new_blank(std::string("random-") + std::to_string(c.seed) + ".mdb");
+        const std::string path =
+            new_blank(folder, std::string("random-") + std::to_string(c.seed) + ".mdb");
         RandomTable rows(shape);
         const Status s = mdb::write_table(path, c.table, rows, 46000.25);
         ASSERT_TRUE(s.is_ok()) << s.to_string();
@@ -143,6 +146,7 @@ TEST(MdbWriter, RandomTablesReadBackByEveryReader) {
 // 200 columns need a table definition over two pages (continuation page, as in
 // jackcess-test2V2000.mdb); every reader finds every column and value.
 TEST(MdbWriter, WideTableDefinitionOverSeveralPages) {
+    const testing_support::ScratchFolder folder("tabulon-mdb-writer");
     RandomTableShape shape;
     for (int i = 0; i < 200; ++i) {
         const FieldType types[] = {FieldType::Long, FieldType::Text, FieldType::YesNo, FieldType::Memo};
@@ -150,7 +154,7 @@ TEST(MdbWriter, WideTableDefinitionOverSeveralPages) {
     }
     shape.rows = 30;
     shape.max_memo = 20;
-    const std::string path = new_blank("wide.mdb");
+    const std::string path = new_blank(folder, "wide.mdb");
     RandomTable rows(shape);
     const Status s = mdb::write_table(path, "宽表", rows, 46000.5);
     ASSERT_TRUE(s.is_ok()) << s.to_string();
@@ -164,10 +168,11 @@ TEST(MdbWriter, WideTableDefinitionOverSeveralPages) {
 // The reference table Jackcess wrote (Chinese name, every common type, a memo and an OLE value
 // over two LVAL pages), copied by our writer: mdb-reader and mdb-schema see the same table.
 TEST(MdbWriter, CopyOfTheReferenceTableLooksTheSame) {
+    const testing_support::ScratchFolder folder("tabulon-mdb-writer");
     const std::string reference = testing::fixture_path("generated-jackcess-onetable-jet4.mdb");
     std::unique_ptr<TableReader> source;
     ASSERT_TRUE(mdb::open_table(reference, "结果表", source).is_ok());
-    const std::string path = new_blank("copy.mdb");
+    const std::string path = new_blank(folder, "copy.mdb");
     ASSERT_TRUE(mdb::write_table(path, "结果表", *source, 46000.5).is_ok());
 
     int rc = 0;
@@ -191,7 +196,8 @@ TEST(MdbWriter, CopyOfTheReferenceTableLooksTheSame) {
 // The catalog after adding a table: the system rows of the Jet-made blank, the new table's row,
 // its ACEs, and index entries in strictly increasing order that include the new table.
 TEST(MdbWriter, CatalogEntersTheTableInBothIndexes) {
-    const std::string path = new_blank("catalog.mdb");
+    const testing_support::ScratchFolder folder("tabulon-mdb-writer");
+    const std::string path = new_blank(folder, "catalog.mdb");
     MemoryTable rows({{"x", FieldType::Long}}, {{Value::integer(1)}});
     ASSERT_TRUE(mdb::write_table(path, "结果表", rows, 46000.5).is_ok());
     const std::string bytes = read_bytes(path);
@@ -259,7 +265,8 @@ TEST(MdbWriter, TextKeysOfTheProgramsTableNames) {
 
 // As Jet converts on insert: numbers into text columns, numeric text into number columns.
 TEST(MdbWriter, ConvertsNumbersAndTextLikeJet) {
-    const std::string path = new_blank("convert.mdb");
+    const testing_support::ScratchFolder folder("tabulon-mdb-writer");
+    const std::string path = new_blank(folder, "convert.mdb");
     MemoryTable rows({{"t", FieldType::Text, 20}, {"n", FieldType::Long}, {"d", FieldType::Double}},
                      {{Value::integer(42), Value::text("7"), Value::text("0.1")},
                       {Value::real(0.1), Value::real(8.0), Value::integer(3)}});
@@ -276,6 +283,7 @@ TEST(MdbWriter, ConvertsNumbersAndTextLikeJet) {
 
 // Beyond Jet's limits the writer refuses with a message and leaves the blank as it was.
 TEST(MdbWriter, RefusesWhatJetCannotHold) {
+    const testing_support::ScratchFolder folder("tabulon-mdb-writer");
     const std::string long_chinese(255 * 3, '\0');
     std::string wide;
     for (int i = 0; i < 255; ++i) wide += "表";
@@ -312,7 +320,7 @@ TEST(MdbWriter, RefusesWhatJetCannotHold) {
          "テーブル"},
     };
     for (const Case& c : cases) {
-        const std::string path = new_blank("refused.mdb");
+        const std::string path = new_blank(folder, "refused.mdb");
         MemoryTable rows(c.fields, {c.row});
         const Status s = mdb::write_table(path, c.table, rows, 46000.5);
         EXPECT_EQ(s.code(), c.code) << c.what << ": " << s.to_string();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/scratch_folder.h"
 #include "formats/byte_source.h"
 #include "formats/dbf/dbf_reader.h"
 #include "formats/mdb/mdb_reader.h"
@@ -32,7 +33,8 @@ Status open_as_source(const std::string& path) {
 }
 
 TEST(SourceFile, PipesDevicesAndFoldersAreRefusedForEveryKind) {
-    const std::string dir = testing::scratch_directory("source_file");
+    const testing_support::ScratchFolder folder("tabulon-source-file");
+    const std::string dir = folder.path().string();
     struct Kind {
         const char* what;
         std::function<void(const std::string&)> make;
@@ -59,7 +61,8 @@ TEST(SourceFile, PipesDevicesAndFoldersAreRefusedForEveryKind) {
 }
 
 TEST(SourceFile, RegularFilesAndLinksToThemOpenMissingOnesAreNotFound) {
-    const std::string dir = testing::scratch_directory("source_file_regular");
+    const testing_support::ScratchFolder folder("tabulon-source-file");
+    const std::string dir = folder.path().string();
     testing::write_file(dir + "/a.csv", "x\n1\n");
     fs::create_symlink(dir + "/a.csv", dir + "/link.csv");
     EXPECT_TRUE(check_regular_file(dir + "/a.csv"));

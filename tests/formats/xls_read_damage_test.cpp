@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "common/scratch_folder.h"
 #include "formats/support/excel_read_support.h"
 #include "formats/table.h"
 #include "formats/xls/biff_check.h"
@@ -33,7 +34,6 @@ protected:
     static constexpr size_t kStreamStart = 512;
 
     void SetUp() override {
-        dir_ = testing::scratch_directory("xls_read_damage");
         std::vector<Field> fields;
         for (int c = 1; c <= 8; ++c) fields.push_back({"c" + std::to_string(c), FieldType::Double, 8, false});
         std::vector<Row> rows;
@@ -68,7 +68,9 @@ protected:
         return testing::read_workbook_sheet(path, "data", true, dump);
     }
 
-    std::string dir_, good_;
+    testing_support::ScratchFolder scratch_{"tabulon-xls-damage"};
+    const std::string dir_ = scratch_.path().string();
+    std::string good_;
     size_t stream_entry_ = 0;
 };
 

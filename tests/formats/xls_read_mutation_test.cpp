@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "common/scratch_folder.h"
 #include "formats/support/excel_read_support.h"
 
 namespace tabulon {
@@ -13,7 +14,8 @@ namespace {
 // or refused with a reason.
 int read_mutations(const std::string& fixture, const std::string& copy_name, int rounds) {
     const std::string original = testing::read_file(testing::excel_fixture(fixture));
-    const std::string dir = testing::scratch_directory("mutations_" + copy_name);
+    const testing_support::ScratchFolder folder("tabulon-xls-mutations");
+    const std::string dir = folder.path().string();
     const std::string path = dir + "/" + copy_name;
     std::mt19937 random(7);
     int refused = 0;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/scratch_folder.h"
 #include "formats/sheet/excel_workbook.h"
 #include "formats/support/excel_read_support.h"
 #include "formats/xls/xls_reader.h"
@@ -64,7 +65,8 @@ TEST(XlsRead, OpenpyxlWorkbookSavedByCalcAsXlsReadsAsTheOriginal) {
 }
 
 TEST(XlsRead, ContentDecidesNotTheExtension) {
-    const std::string dir = testing::scratch_directory("XlsRead.ContentDecides");
+    const testing_support::ScratchFolder folder("tabulon-xls-read");
+    const std::string dir = folder.path().string();
     const std::string xls_as_xlsx = dir + "/really_xls.xlsx";
     const std::string xlsx_as_xls = dir + "/really_xlsx.xls";
     std::filesystem::copy_file(excel_fixture("calc_sheets.xls"), xls_as_xlsx);
@@ -84,7 +86,8 @@ struct NotAWorkbook {
 };
 
 TEST(XlsRead, FilesThatAreNoWorkbookAreRefusedSayingWhatTheyLookLike) {
-    const std::string dir = testing::scratch_directory("XlsRead.NotAWorkbook");
+    const testing_support::ScratchFolder folder("tabulon-xls-read");
+    const std::string dir = folder.path().string();
     const std::string good = testing::read_file(excel_fixture("calc_sheets.xls"));
     std::string broken_chain = good;
     // The first sector of the FAT (its number is at offset 76 of the header) filled with

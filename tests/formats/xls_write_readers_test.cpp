@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/scratch_folder.h"
 #include "formats/support/excel_write_samples.h"
 #include "formats/support/external_readers.h"
 #include "formats/xls/xls_writer.h"
@@ -24,11 +25,6 @@ struct Written {
 
 class XlsWriteReaders : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = make_temp_dir("tabulon-xlsr"); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     std::string file(const std::string& name) { return dir_ + "/" + name; }
 
     // A small mixed table, and 6,000 distinct strings: a shared string table of many CONTINUE
@@ -46,7 +42,8 @@ protected:
         return out;
     }
 
-    std::string dir_;
+    testing_support::ScratchFolder scratch_{"tabulon-xlsr"};
+    const std::string dir_ = scratch_.path().string();
 };
 
 TEST_F(XlsWriteReaders, XlrdReadsEveryValue) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/scratch_folder.h"
 #include "formats/support/expect_bytes.h"
 #include "formats/support/external_readers.h"
 #include "formats/xls/biff8_records.h"
@@ -136,7 +137,8 @@ TEST(XlsSharedStrings, StringHeadersAreNeverSplit) {
 }
 
 TEST(XlsWriteWorkbook, StreamIsACompoundFileWithTheSheetOffsetFixedUp) {
-    std::string dir = excel_write_test::make_temp_dir("tabulon-xlsw");
+    const testing_support::ScratchFolder folder("tabulon-xlsw");
+    const std::string dir = folder.path().string();
     std::string path = dir + "/a.xls";
     MemoryTable t({{"名", FieldType::Text}, {"n", FieldType::Double}},
                   {{Value::text("甲"), Value::real(2)}});
@@ -155,8 +157,6 @@ TEST(XlsWriteWorkbook, StreamIsACompoundFileWithTheSheetOffsetFixedUp) {
     }
     EXPECT_EQ(sheet_offset, at + 4);  // just past the globals' EOF
     EXPECT_BYTES("09 08 10 00 00 06 10 00", stream.substr(sheet_offset, 8));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 class Rows : public TableReader {
@@ -177,7 +177,8 @@ private:
 };
 
 TEST(XlsWriteWorkbook, RefusalsLeaveNothingBehind) {
-    std::string dir = excel_write_test::make_temp_dir("tabulon-xlsw");
+    const testing_support::ScratchFolder folder("tabulon-xlsw");
+    const std::string dir = folder.path().string();
     std::string existing = dir + "/existing.xls";
     std::ofstream(existing) << "keep me";
     struct Case { std::string path, sheet; size_t columns; int64_t rows; Status::Code code; };
@@ -199,8 +200,6 @@ TEST(XlsWriteWorkbook, RefusalsLeaveNothingBehind) {
     for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"existing.xls", "fits.xls"}));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace
@@ -225,13 +224,12 @@ private:
 };
 
 TEST(XlsWriteWorkbook, SourceFailurePassesThroughAndWritesNothing) {
-    std::string dir = excel_write_test::make_temp_dir("tabulon-xlsw");
+    const testing_support::ScratchFolder folder("tabulon-xlsw");
+    const std::string dir = folder.path().string();
     FailingTable t;
     Status s = write_workbook(dir + "/r.xls", "r", t);
     EXPECT_EQ(s.message(), "damaged record in source.dbf");
     EXPECT_TRUE(fs::is_empty(dir));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace
@@ -254,7 +252,8 @@ namespace tabulon::xls {
 namespace {
 
 TEST(XlsWriteWorkbook, TheFileGetsTheUsualPermissionsWithoutTouchingTheUmask) {
-    const std::string dir = excel_write_test::make_temp_dir("tabulon-xlsw");
+    const testing_support::ScratchFolder folder("tabulon-xlsw");
+    const std::string dir = folder.path().string();
     const mode_t saved = umask(027);
     const int calls_before = umask_calls;
     MemoryTable t({{"a", FieldType::Text}}, {{Value::text("x")}});
@@ -265,8 +264,6 @@ TEST(XlsWriteWorkbook, TheFileGetsTheUsualPermissionsWithoutTouchingTheUmask) {
     EXPECT_EQ(calls_during, 0);
     EXPECT_EQ(fs::status(dir + "/p.xls").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/scratch_folder.h"
 #include "formats/background_task.h"
 #include "formats/support/external_readers.h"
 #include "formats/xlsx/parallel_deflate.h"
@@ -139,7 +140,7 @@ TEST(XlsxParallelDeflate, TheBlocksCostLittleOverOneDeflate) {
 }
 
 TEST(XlsxParallelDeflate, LibzipStoresThePartAsItStands) {
-    const fs::path dir = excel_write_test::make_temp_dir("tabulon-deflate");
+    const testing_support::ScratchFolder dir("tabulon-deflate");
     const std::string path = (dir / "p.zip").string();
     const std::string bytes = sample((size_t(5) << 20) / 2);
     UniqueFile in = file_with(bytes);
@@ -171,8 +172,6 @@ TEST(XlsxParallelDeflate, LibzipStoresThePartAsItStands) {
     zip_fclose(f);
     zip_discard(z);
     EXPECT_TRUE(read == bytes);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

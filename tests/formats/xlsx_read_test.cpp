@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "common/scratch_folder.h"
 #include "common/task_faults.h"
 #include "formats/background_task.h"
 #include "formats/sheet/cell_values.h"
@@ -379,7 +380,8 @@ TEST(XlsxRead, AnEntryWithAFalseZip64SizeIsDamagedNotMissing) {
     const size_t central = bytes.find("PK\x01\x02");
     ASSERT_NE(central, std::string::npos);
     bytes.replace(central + 24, 4, "\xFF\xFF\xFF\xFF");
-    const std::string path = testing::scratch_directory("xlsx_zip64_size") + "/lying.xlsx";
+    const testing_support::ScratchFolder folder("tabulon-xlsx-zip64");
+    const std::string path = (folder / "lying.xlsx").string();
     testing::write_file(path, bytes);
     std::unique_ptr<XlsxWorkbook> book;
     for (const Status& status : {XlsxWorkbook::open_file(path, book),

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/scratch_folder.h"
 #include "formats/support/excel_write_samples.h"
 #include "formats/support/external_readers.h"
 #include "formats/xlsx/blank_workbook.h"
@@ -24,11 +25,6 @@ struct Written {
 
 class XlsxWriteReaders : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = make_temp_dir("tabulon-xlsxr"); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     std::string file(const std::string& name) { return dir_ + "/" + name; }
 
     // The workbooks every reader checks: a new package, the blank workbook with a result sheet,
@@ -60,7 +56,8 @@ protected:
         return out;
     }
 
-    std::string dir_;
+    testing_support::ScratchFolder scratch_{"tabulon-xlsxr"};
+    const std::string dir_ = scratch_.path().string();
 };
 
 TEST_F(XlsxWriteReaders, OpenpyxlReadsEveryValue) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/scratch_folder.h"
 #include "formats/support/external_readers.h"
 #include "formats/support/xml_outline.h"
 #include "formats/xlsx/blank_workbook.h"
@@ -47,8 +48,8 @@ private:
 };
 
 struct TempDir {
-    std::string path = excel_write_test::make_temp_dir("tabulon-xlsxw");
-    ~TempDir() { std::error_code ec; fs::remove_all(path, ec); }
+    testing_support::ScratchFolder folder{"tabulon-xlsxw"};
+    std::string path = folder.path().string();
     std::string file(const std::string& name) const { return path + "/" + name; }
 };
 

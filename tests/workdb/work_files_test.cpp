@@ -15,6 +15,7 @@
 #include <csignal>
 
 #include "common/failing_file_system.h"
+#include "common/scratch_folder.h"
 #include "engine/connection.h"
 #include "formats/leftovers.h"
 #include "workdb/work_files.h"
@@ -27,16 +28,10 @@ namespace fs = std::filesystem;
 class WorkFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tabulon-workdb-XXXXXX";
-        dir_ = mkdtemp(pattern);
         saved_ = run_directory();
         set_run_directory(dir_);
     }
-    void TearDown() override {
-        set_run_directory(saved_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { set_run_directory(saved_); }
     void make_table(const fs::path& db, const std::string& name, int rows) {
         engine::Connection c;
         ASSERT_TRUE(c.open_path(db).is_ok());
@@ -55,7 +50,9 @@ protected:
         while (r->next(row, has).is_ok() && has) out.push_back(row[1].as_text());
         return out;
     }
-    fs::path dir_, saved_;
+    testing_support::ScratchFolder scratch_{"tabulon-workdb"};
+    const fs::path dir_ = scratch_.path();
+    fs::path saved_;
 };
 
 TEST_F(WorkFiles, EnsureCreatesOnceAndNeverTouchesAnExistingFile) {

@@ -1,9 +1,9 @@
 #pragma once
-// Adding a worksheet to an Excel 2007 package held open by libzip (ECMA-376 Part 1, 12.3.23 and
-// 18.2.19 for workbook.xml; Part 2 (OPC) for relationships and content types). Only the parts a new
-// sheet touches are rewritten: the workbook (a new <sheet>), its relationships, [Content_Types].xml,
-// the styles (date formats, when not already there) and docProps/app.xml (sheet count and
-// titles). Every other entry stays as it is in the archive. xlsx_reader reads what this writes.
+// Adding a worksheet to an Excel 2007 package held open by libzip (docs/formats/xlsx.md §1, §2,
+// §5). Only the parts a new sheet touches are rewritten: the workbook (a new <sheet>), its
+// relationships, [Content_Types].xml, the styles (date formats, when not already there) and
+// docProps/app.xml (sheet count and titles). Every other entry stays as it is in the archive.
+// xlsx_reader reads what this writes.
 
 #include <zip.h>
 

@@ -1,7 +1,7 @@
 #pragma once
-// The parts of a new Excel 2007 package before its first worksheet is added (ECMA-376 Part 1,
-// 12.2 and 18.2; Part 2 (OPC) for [Content_Types].xml and relationships). The workbook's
-// <sheets> is empty; the package editor adds the sheet, its relationship and its content type.
+// The parts of a new Excel 2007 package before its first worksheet is added (docs/formats/xlsx.md
+// §1–2). The workbook's <sheets> is empty; the package editor adds the sheet, its relationship
+// and its content type.
 
 #include <map>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// The shared string table of an Excel 2007 package (ECMA-376 Part 1, 18.4): every string item
+// The shared string table of an Excel 2007 package (docs/formats/xlsx.md §4): every string item
 // as one text, rich text runs joined, phonetic guides (rPh) left out.
 
 #include <string>
@@ -29,8 +29,7 @@ private:
     int phonetic_depth_ = 0;
 };
 
-// Replaces the escapes _xHHHH_ by the characters they stand for (ECMA-376 Part 1, 22.9.2.19,
-// ST_Xstring): Excel writes a carriage return as _x000D_ and a literal "_x" as _x005F_x.
+// Replaces the escapes _xHHHH_ by the characters they stand for (docs/formats/xlsx.md §6).
 void decode_escapes(std::string& text);
 
 }  // namespace tabulon::xlsx

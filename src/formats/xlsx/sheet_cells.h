@@ -1,7 +1,6 @@
 #pragma once
-// The streaming reader of one worksheet part (ECMA-376 Part 1, 18.3.1.73 sheetData, 18.3.1.4 c):
-// a CellSource that parses the part with expat a chunk at a time and hands out rows as they
-// close. Used by xlsx_reader.
+// The streaming reader of one worksheet part (docs/formats/xlsx.md §3): a CellSource that parses
+// the part with expat a chunk at a time and hands out rows as they close. Used by xlsx_reader.
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
-// A worksheet part written row by row (ECMA-376 Part 1, 18.3 Worksheets): the header row of field
-// names, then one <row> per table row. Text goes in inline strings (<is>), so no string table is
-// held in memory; numbers as numbers, dates as numbers in a date style, Yes/No as t="b". Nulls and
-// binary values are absent cells. The dimension is patched in once the row count is known.
+// A worksheet part written row by row (docs/formats/xlsx.md §3): the header row of field names,
+// then one <row> per table row. Text goes in inline strings (<is>), so no string table is held in
+// memory; numbers as numbers, dates as numbers in a date style, Yes/No as t="b". Nulls and binary
+// values are absent cells. The dimension is patched in once the row count is known.
 // Read back by xlsx_reader.
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-// Which cell formats of an Excel 2007 package show dates (ECMA-376 Part 1, 18.8: cellXfs and
-// numFmts). A number cell whose style index points at a date format holds a date serial.
+// Which cell formats of an Excel 2007 package show dates (docs/formats/xlsx.md §5). A number
+// cell whose style index points at a date format holds a date serial.
 
 #include <string>
 #include <string_view>

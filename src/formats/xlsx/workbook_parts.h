@@ -1,8 +1,8 @@
 #pragma once
-// The workbook part of an Excel 2007 package and what it points to (ECMA-376 Part 1, 18.2 and
-// Part 2, 9 "Relationships"): the worksheets in workbook order with the part each lives in,
-// the date system, and the shared-string and style parts. Sheets are found through the
-// relationships, never by part names or zip order.
+// The workbook part of an Excel 2007 package and what it points to (docs/formats/xlsx.md §1–2):
+// the worksheets in workbook order with the part each lives in, the date system, and the
+// shared-string and style parts. Sheets are found through the relationships, never by part
+// names or zip order.
 
 #include <string>
 #include <vector>

@@ -1,7 +1,6 @@
 #pragma once
-// Reading worksheets of Excel 2007 packages (ECMA-376 Part 1: 18.2 workbook, 18.3 worksheet
-// sheetData, 18.4 shared strings, 18.8 styles; zip container per Part 2): the reader side of
-// the xlsx codec (the writer is xlsx_writer.h).
+// Reading worksheets of Excel 2007 packages (docs/formats/xlsx.md): the reader side of the xlsx
+// codec (the writer is xlsx_writer.h).
 //
 // Sheets are addressed by name through the workbook part and its relationships. A sheet's XML
 // is streamed with expat, a chunk at a time, and delivered as rows of cells (formats/sheet),

@@ -1,5 +1,5 @@
-// Adding a worksheet to an Excel 2007 package, or creating the package (ECMA-376 Part 1, 18.2
-// and 18.3; Part 2 for the container). The sheet part is written streaming to a temporary file,
+// Adding a worksheet to an Excel 2007 package, or creating the package (docs/formats/xlsx.md
+// §1–3). The sheet part is written streaming to a temporary file,
 // deflated on every core into another and stored in the archive as it stands; libzip writes the
 // new archive beside the old one and renames it into place, so a failure leaves the file as it
 // was. Read back by xlsx_reader.

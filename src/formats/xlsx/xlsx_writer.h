@@ -1,5 +1,6 @@
 #pragma once
-// Writing worksheets into Excel 2007 packages (ECMA-376): the writer side of the xlsx codec.
+// Writing worksheets into Excel 2007 packages (docs/formats/xlsx.md): the writer side of the xlsx
+// codec (the reader is xlsx_reader.h).
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // Text and numbers as they go into SpreadsheetML parts: escaped for XML, with the characters XML
 // 1.0 cannot carry removed (control characters other than tab, line feed and carriage return),
 // malformed UTF-8 replaced by U+FFFD, and literal "_xHHHH_" runs protected from Excel's own
-// unescaping (ECMA-376 Part 1, 22.9.2.19 ST_Xstring).
+// unescaping (docs/formats/xlsx.md §6).
 
 #include <cstdint>
 #include <string>

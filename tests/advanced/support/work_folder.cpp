@@ -1,5 +1,4 @@
 #include "advanced/support/work_folder.h"
-#include "common/untouched_sources.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,17 +39,7 @@ bool open_work_database(engine::Connection& connection, std::string& error) {
 
 }  // namespace
 
-WorkFolder::WorkFolder() {
-    char pattern[] = "/tmp/tabulon-advanced-XXXXXX";
-    path_ = mkdtemp(pattern);
-    workdb::set_run_directory(path_);
-}
-
-WorkFolder::~WorkFolder() {
-    testing_support::check_sources_now();  // while the test's sources are still there
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
+WorkFolder::WorkFolder() { workdb::set_run_directory(path_); }
 
 bool WorkFolder::run(const std::vector<std::string>& statements, std::string& error) const {
     engine::Connection connection;

@@ -6,15 +6,13 @@
 #include <vector>
 
 #include "advanced/support/read_back.h"
+#include "common/scratch_folder.h"
 
 namespace tabulon::advanced_test {
 
 class WorkFolder {
 public:
-    WorkFolder();   // a new folder, made the run directory
-    ~WorkFolder();  // removed with everything in it
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
+    WorkFolder();  // a new folder, made the run directory; removed with everything in it
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
@@ -38,7 +36,8 @@ public:
     void clean() const;
 
 private:
-    std::string path_;
+    testing_support::ScratchFolder folder_{"tabulon-advanced"};
+    const std::string path_ = folder_.path().string();
 };
 
 }  // namespace tabulon::advanced_test

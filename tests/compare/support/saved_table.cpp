@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/scratch_folder.h"
 #include "formats/support/external_readers.h"
 
 namespace tabulon::compare_testing {
@@ -44,22 +45,21 @@ bool python_csv_rows(const std::string& csv_path, const std::string& encoding, R
 }
 
 bool csv_text_rows(const std::string& csv, Rows& rows, std::string& error) {
-    const std::string path = ext::make_temp_dir("saved-csv") + "/sheet.csv";
+    const testing_support::ScratchFolder folder("tabulon-saved-csv");
+    const std::string path = (folder / "sheet.csv").string();
     std::ofstream(path, std::ios::binary) << csv;
-    const bool ok = python_csv_rows(path, "utf-8", rows, error);
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-    return ok;
+    return python_csv_rows(path, "utf-8", rows, error);
 }
 
 bool mdb_export_rows(const SavedFile& file, Rows& rows, std::string& error) {
-    const std::string csv_path = ext::make_temp_dir("saved-mdb") + "/table.csv";
+    const testing_support::ScratchFolder folder("tabulon-saved-mdb");
+    const std::string csv_path = (folder / "table.csv").string();
     std::string out;
     const int status = ext::run_command("mdb-export " + ext::shell_quote(file.path) + " " +
                                             ext::shell_quote(file.table) + " > " + ext::shell_quote(csv_path),
                                         out);
     const bool ok = status == 0 && python_csv_rows(csv_path, "utf-8", rows, error);
     if (status != 0) error = "mdb-export failed: " + out;
-    std::filesystem::remove_all(std::filesystem::path(csv_path).parent_path());
     return ok;
 }
 

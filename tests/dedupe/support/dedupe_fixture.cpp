@@ -1,5 +1,4 @@
 #include "dedupe/support/dedupe_fixture.h"
-#include "common/untouched_sources.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -95,18 +94,9 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-ScratchRun::ScratchRun() : previous_(workdb::run_directory()) {
-    std::string pattern = (fs::temp_directory_path() / "tabulon-dedupe-test-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    workdb::set_run_directory(dir_);
-}
+ScratchRun::ScratchRun() : previous_(workdb::run_directory()) { workdb::set_run_directory(dir_); }
 
-ScratchRun::~ScratchRun() {
-    workdb::set_run_directory(previous_);
-    testing_support::check_sources_now();  // while the test's sources are still there
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-}
+ScratchRun::~ScratchRun() { workdb::set_run_directory(previous_); }
 
 Status write_source(const std::string& path, const std::string& table,
                     const std::vector<std::string>& header, const Rows& rows) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scratch_folder.h"
 #include "formats/status.h"
 
 namespace tabulon::dedupe::testing {
@@ -22,7 +23,8 @@ public:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
 private:
-    std::filesystem::path dir_;
+    testing_support::ScratchFolder folder_{"tabulon-dedupe-test"};
+    const std::filesystem::path dir_ = folder_.path();
     std::filesystem::path previous_;
 };
 

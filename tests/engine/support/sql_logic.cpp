@@ -1,5 +1,5 @@
 #include "engine/support/sql_logic.h"
-#include "common/untouched_sources.h"
+#include "common/scratch_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -133,19 +133,13 @@ public:
     Runner(const std::string& path, bool round_trip) : path_(path), round_trip_(round_trip) {}
 
     std::vector<SqlLogicFailure> run() {
-        char pattern[] = "/tmp/tabulon-sqltest-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        if (!dir) return {{0, "cannot make a temporary folder"}};
-        dir_ = dir;
-        const std::filesystem::path db = dir_ / "结果表.mdb";
+        const testing_support::ScratchFolder folder("tabulon-sqltest");
+        const std::filesystem::path db = folder / "结果表.mdb";
         Status st = engine::create_work_database(db);
         if (st.is_ok()) st = connection_.open_path(db);
         if (!st.is_ok()) return {{0, st.to_string()}};
         for (const Block& b : read_blocks(path_)) run_block(b);
         connection_.close();
-        testing_support::check_sources_now();  // while the files' sources are still there
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
         return failures_;
     }
 
@@ -239,7 +233,6 @@ private:
 
     std::string path_;
     bool round_trip_;
-    std::filesystem::path dir_;
     engine::Connection connection_;
     ScopedMemoryDriver memory_;
     std::vector<SqlLogicFailure> failures_;

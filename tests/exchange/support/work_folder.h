@@ -1,6 +1,6 @@
 #pragma once
 // A fresh folder for one test, made the run directory (the work databases lie there) while the
-// test runs, and removed afterwards.
+// test runs, and removed afterwards with its sources checked (common/scratch_folder.h).
 
 #include <gtest/gtest.h>
 
@@ -9,24 +9,18 @@
 #include <sstream>
 #include <string>
 
+#include "common/scratch_folder.h"
 #include "workdb/work_database.h"
-#include "common/untouched_sources.h"
 
 namespace tabulon::exchange_testing {
 
 class WorkFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tabulon-exchange-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
         std::filesystem::create_directories(root_ / "run");
         workdb::set_run_directory(root_ / "run");
     }
-    void TearDown() override {
-        workdb::set_run_directory(std::filesystem::current_path());
-        testing_support::check_sources_now();  // while the test's sources are still there
-        std::filesystem::remove_all(root_);
-    }
+    void TearDown() override { workdb::set_run_directory(std::filesystem::current_path()); }
     std::string path(const std::string& name) const { return (root_ / name).string(); }
     static void put(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
@@ -45,7 +39,8 @@ protected:
         return n;
     }
 
-    std::filesystem::path root_;
+    testing_support::ScratchFolder scratch_{"tabulon-exchange"};
+    const std::filesystem::path root_ = scratch_.path();
 };
 
 }  // namespace tabulon::exchange_testing

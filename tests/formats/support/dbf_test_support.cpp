@@ -1,5 +1,4 @@
 #include "formats/support/dbf_test_support.h"
-#include "common/untouched_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +14,6 @@
 namespace tabulon::textdbf_testing {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tabulon-textdbf-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    path_ = made ? made : "";
-}
-
-TempDir::~TempDir() {
-    testing_support::check_sources_now();  // while the test's sources are still there
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-}
 
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "common/scratch_folder.h"
 #include "formats/table.h"
 
 namespace tabulon::textdbf_testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A scratch folder with its paths as text, as these tests pass them around.
 class TempDir {
 public:
-    TempDir();
-    ~TempDir();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
 private:
-    std::string path_;
+    testing_support::ScratchFolder folder_{"tabulon-textdbf"};
+    std::string path_ = folder_.path().string();
 };
 
 void write_file(const std::string& path, const std::string& bytes);

@@ -24,13 +24,6 @@ std::filesystem::path work_directory() {
     return std::filesystem::temp_directory_path() / "tabulon-excel-tests";
 }
 
-std::string scratch_directory(const std::string& test_name) {
-    std::filesystem::path dir = work_directory() / "scratch" / test_name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));

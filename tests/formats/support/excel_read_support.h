@@ -14,12 +14,10 @@ namespace tabulon::testing {
 // tests/fixtures/excel/<name> in the source tree.
 std::string excel_fixture(const std::string& name);
 
-// The build directory (TABULON_BUILD_DIR), or a folder in the temporary directory without it,
-// so a test run by hand never writes into the source tree.
+// Where fixtures made once per build are kept: the build directory (TABULON_BUILD_DIR), or a
+// folder in the temporary directory without it, so a test run by hand never writes into the
+// source tree.
 std::filesystem::path work_directory();
-
-// A fresh empty directory under the work directory for one test.
-std::string scratch_directory(const std::string& test_name);
 
 // A zip archive holding these parts (name, content), deflated, in this order.
 std::string make_zip(const std::vector<std::pair<std::string, std::string>>& parts);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace tabulon::excel_write_test {
@@ -29,13 +31,6 @@ int run_command(const std::string& command, std::string& output) {
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
     int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string make_temp_dir(const std::string& stem) {
-    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
 }
 
 std::string read_file(const std::string& path) {
@@ -64,7 +59,8 @@ bool have_soffice() {
 
 std::map<std::string, std::vector<CsvSheet>> soffice_sheets_as_csv(
     const std::vector<std::string>& workbooks, std::string& error) {
-    std::string dir = make_temp_dir("tabulon-lo");
+    const testing_support::ScratchFolder folder("tabulon-lo");
+    const std::string dir = folder.path().string();
     std::string command =
         "timeout 300 soffice -env:UserInstallation=file://" + dir + "/profile --headless " +
         "--convert-to " +
@@ -87,8 +83,6 @@ std::map<std::string, std::vector<CsvSheet>> soffice_sheets_as_csv(
         }
     }
     if (result.empty()) error = "LibreOffice exit " + std::to_string(rc) + ": " + out;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return result;
 }
 

@@ -11,8 +11,6 @@ namespace tabulon::excel_write_test {
 
 // Runs a shell command; returns its exit status and fills `output` with stdout and stderr.
 int run_command(const std::string& command, std::string& output);
-// A fresh directory under the system temporary directory, removed by the caller.
-std::string make_temp_dir(const std::string& stem);
 
 bool have_python_module(const std::string& module);
 // Runs `script` with /usr/bin/python3 and the arguments; its stdout in `output`.

@@ -35,16 +35,6 @@ std::string fixture_path(const std::string& name) {
     return fixtures + "/mdb/" + name;
 }
 
-std::string scratch_path(const std::string& name) {
-    std::string build = env("TABULON_BUILD_DIR");
-    if (build.empty()) build = std::filesystem::temp_directory_path().string();
-    const auto dir = std::filesystem::path(build) / "mdb_scratch";
-    std::filesystem::create_directories(dir);
-    const auto path = dir / name;
-    std::filesystem::remove(path);
-    return path.string();
-}
-
 std::string shell_quote(const std::string& s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -21,7 +21,6 @@ struct OracleTable {
 };
 
 std::string fixture_path(const std::string& name);  // $TABULON_FIXTURE_DIR/mdb/name
-std::string scratch_path(const std::string& name);  // a fresh path under the build folder
 
 bool have_mdb_reader();
 bool have_mdbtools();
