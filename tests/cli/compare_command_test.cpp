@@ -10,6 +10,7 @@
 
 #include "cli/cli.h"
 #include "common/failing_file_system.h"
+#include "formats/encoding.h"
 #include "engine/connection.h"
 #include "exchange/source_listing.h"
 #include "exchange/statement_names.h"
@@ -202,7 +203,8 @@ TEST_F(CompareCommand, TextSourcesInAReadOnlyFolder) {
     put(file("ro/two.txt"), "编号|数量\r\n1|5\r\n");
     const std::vector<std::string> args = {"--common", "--key1", "F1", "--key2", "F1", "--delimiter", "|",
                                            "--result", "表一.F2,表二.F2", file("ro/one.csv"), file("ro/two.txt")};
-    const std::string expected = "\"F2\",\"F2\"\r\n\"名称\",\"数量\"\r\n\"a\",\"5\"\r\n";
+    const std::string expected =
+        encode_for_writing("\"表一.F2\",\"表二.F2\"\r\n\"名称\",\"数量\"\r\n\"a\",\"5\"\r\n");
     {
         testing_support::FailingFileSystem failing;
         failing.read_only_folder((dir_ / "ro").string());
