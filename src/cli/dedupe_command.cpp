@@ -77,7 +77,7 @@ Status import_text_source(const DedupeArgs& a, const std::string& copy_name) {
     const exchange::TextImportResult r = exchange::import_text_table("表一", "", a.source, a.delimiter, {});
     if (r.stopped == exchange::TextImportResult::Stop::no_delimiter)
         return Status::invalid_argument("a .txt source needs --delimiter");
-    if (!r.schema_ini.is_ok()) return r.schema_ini;
+    if (!r.schema_ini.is_ok() && !r.schema_ini_kept) return r.schema_ini;
     TABULON_RETURN_IF_ERROR(r.import);
     return dedupe::copy_table_one(copy_name);
 }

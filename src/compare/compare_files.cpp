@@ -70,8 +70,11 @@ Status import_text(workdb::EngineKind engine, const std::string& table, const st
     else
         TABULON_RETURN_IF_ERROR(text_column_count(path, text_delimiter(kind, delimiter), count));
     const std::string columns = std::to_string(count);
-    TABULON_RETURN_IF_ERROR(write_schema_ini(exchange::file_name(path), columns,
-                                             exchange::file_directory(path), extension_of(kind), delimiter));
+    // A section kept for the run when the source's folder cannot hold it reads the same.
+    const SchemaIniResult schema =
+        write_schema_ini(exchange::file_name(path), columns, exchange::file_directory(path), extension_of(kind),
+                         delimiter);
+    if (!schema.read_as_written()) return schema.status;
     return exchange::import_with_statement(engine, workdb::kWorkBase, table,
                                            exchange::text_import_statement(table, path), progress);
 }

@@ -85,8 +85,10 @@ TextImportResult import_text_table(const std::string& target, const std::string&
         result.stopped = TextImportResult::Stop::no_delimiter;
         return result;
     }
-    result.schema_ini =
+    const SchemaIniResult schema =
         write_schema_ini(file_name(path), column_count, file_directory(path), extension, delimiter);
+    result.schema_ini = schema.status;
+    result.schema_ini_kept = schema.kept_for_run;
     result.import = import_with_statement(workdb::EngineKind::jet, workdb::kWorkBase, target,
                                text_import_statement(target, path), progress);
     return result;

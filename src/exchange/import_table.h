@@ -45,6 +45,7 @@ struct TextImportResult {
     enum class Stop { none, no_file, no_delimiter };
     Stop stopped = Stop::none;  // no_delimiter: a multi-column .txt with an empty delimiter box
     Status schema_ini;          // not ok: schema.ini could not be written (the import went on)
+    bool schema_ini_kept = false;  // ... but its section was kept for the run and the import read it
     Status import;              // the copy's outcome (ok when stopped before it)
 };
 

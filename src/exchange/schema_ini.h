@@ -9,11 +9,11 @@
 //   Col1=F1 text
 //   ...
 //
-// The section for the file replaces one of the same name (names compared without letter case)
-// or is added at the end; other sections, and the lines before the first one, stay as they were
-// and in their order. An existing file is read as the text driver reads it (UTF-8 when it starts
-// with a byte order mark, else GB18030); the file is written in GB18030 with CR LF line ends, beside and then moved over the old one, so a failure leaves
-// the old file as it was.
+// The section replaces the one of exactly the file's name or is added at the end; the rest of
+// the file stays as it was (schema_ini_file.h). When the section cannot be written there (a
+// folder the user may not write to, a name holding a line break, which would split the header),
+// it is kept for this run instead (formats/text/run_sections.h): the import reads the source as
+// the section says all the same.
 
 #include <string>
 
@@ -21,15 +21,24 @@
 
 namespace tabulon {
 
+struct SchemaIniResult {
+    Status status;              // not ok: schema.ini was not written, and why
+    bool kept_for_run = false;  // ... and the section is kept for this run instead
+    // The import reads the source as the section says.
+    bool read_as_written() const { return status.is_ok() || kept_for_run; }
+};
+
 // file_name: the source's name with its extension; column_count: the column-count box's text
 // ("1" is compared as text; a whole number gives that many ColN lines, anything else none);
 // folder: the source's folder (with or without a trailing separator); extension: "csv" or
 // "txt" (any other writes no section and leaves schema.ini untouched); delimiter: the
 // delimiter box's text, used as typed for multi-column txt files.
-// A Status that is not ok means the file could not be written (the caller shows
-// "写出临时配置文件失败！…"); its message names the file and the reason.
-Status write_schema_ini(const std::string& file_name, const std::string& column_count,
-                        const std::string& folder, const std::string& extension,
-                        const std::string& delimiter);
+// A section that could not be read back (an empty delimiter or one holding a line break, more
+// columns than a text table may have) is refused: invalid_argument, nothing written or kept.
+// Otherwise a status that is not ok (the caller shows "写出临时配置文件失败！…") names the file and
+// the reason, and the section is kept for the run.
+SchemaIniResult write_schema_ini(const std::string& file_name, const std::string& column_count,
+                                 const std::string& folder, const std::string& extension,
+                                 const std::string& delimiter);
 
 }  // namespace tabulon

@@ -23,6 +23,13 @@ std::string stage_name() {
     return ".tabulon-save-" + std::to_string(getpid()) + "-" + std::to_string(random());
 }
 
+// A file put in place of another keeps who may read it (file_system.h).
+Status keep_permissions(const fs::path& from, const fs::path& to) {
+    if (keep_mode_and_owner(to.string(), from.string()) == 0) return Status::ok();
+    return Status::io_error("cannot keep the permissions of " + to.string() + ": " +
+                            last_file_error().message());
+}
+
 Status move_failed(const fs::path& to, const std::error_code& why) {
     if (why == std::errc::file_exists)
         return Status::already_exists(to.filename().string() + ": a file of that name already exists");
@@ -68,6 +75,7 @@ Status StagedFile::commit() {
     std::vector<fs::path> placed;
     for (const fs::path& file : made) {
         const fs::path to = folder / file.filename();
+        if (replacing) TABULON_RETURN_IF_ERROR(keep_permissions(file, to));
         const int moved = replacing ? file_system().rename(file.string(), to.string())
                                     : file_system().link(file.string(), to.string());
         if (moved != 0) {
@@ -78,6 +86,7 @@ Status StagedFile::commit() {
         }
         if (!replacing) placed.push_back(to);
     }
+    if (replacing) TABULON_RETURN_IF_ERROR(keep_permissions(staged_, target_));
     if (file_system().rename(staged_.string(), target_.string()) != 0) {
         const Status failed = move_failed(target_, last_file_error());
         // Companions placed beside a new target go again; replaced ones cannot be given back.

@@ -197,6 +197,11 @@ Status AtomicFile::commit() {
         return Status::io_error(name + ": write failed (disk full?)");
     }
     if (replace_) {
+        if (keep_mode_and_owner(path_, temp_path_) != 0) {
+            const std::string why = std::strerror(errno);
+            abort();
+            return Status::io_error(name + ": cannot keep the permissions of the file it replaces: " + why);
+        }
         if (file_system().rename(temp_path_, path_) != 0) {
             const std::string why = std::strerror(errno);
             abort();

@@ -73,7 +73,8 @@ private:
 // A new file written beside its final name and moved there only when complete, so a failed
 // write leaves nothing half-written. create() refuses a path that already exists
 // (already_exists); commit() refuses too if one appeared meanwhile (it never replaces a file
-// unless replace_existing). An AtomicFile destroyed without commit removes its temporary file.
+// unless replace_existing; a file it replaces leaves it its permissions and, where allowed, its
+// owner). An AtomicFile destroyed without commit removes its temporary file.
 class AtomicFile : public ByteSink {
 public:
     AtomicFile() = default;

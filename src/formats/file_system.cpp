@@ -53,6 +53,21 @@ ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(current(
 
 ScopedFileSystem::~ScopedFileSystem() { current() = previous_; }
 
+int keep_mode_and_owner(const std::string& existing, const std::string& replacement) {
+    struct stat old {};
+    if (::stat(existing.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
+    struct stat now {};
+    if (::stat(replacement.c_str(), &now) != 0) return -1;
+    // Only root may give a file away; anyone may give it a group of their own.
+    const bool other_owner = now.st_uid != old.st_uid || now.st_gid != old.st_gid;
+    if (other_owner && ::chown(replacement.c_str(), old.st_uid, old.st_gid) != 0 &&
+        ::chown(replacement.c_str(), uid_t(-1), old.st_gid) != 0) {
+        // Neither is allowed: the file stays ours, with the old file's permission bits.
+    }
+    // After chown, which clears the set-id bits.
+    return ::chmod(replacement.c_str(), old.st_mode & 07777);
+}
+
 bool remove_folder_tree(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;

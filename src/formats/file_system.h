@@ -52,6 +52,13 @@ using SourceObserver = void (*)(const std::string& path);
 void set_source_observer(SourceObserver observer);
 void opening_source(const std::string& path);
 
+// Gives the file at replacement the permission bits and, where the system lets this process,
+// the owner and group of the file at existing (through a link), so that a file replaced by a
+// write keeps who may read it: a result the user made private stays private. 0 when existing is
+// no file or all was kept; -1 with errno when the bits could not be set (the owner is kept only
+// where allowed, and its failure is not one).
+int keep_mode_and_owner(const std::string& existing, const std::string& replacement);
+
 // Removes a folder and everything in it through file_system(); true when nothing is left.
 bool remove_folder_tree(const std::string& folder);
 

@@ -10,6 +10,8 @@
 
 #include "common/scratch_folder.h"
 #include "cli/cli.h"
+#include "common/failing_file_system.h"
+#include "formats/encoding.h"
 #include "engine/connection.h"
 #include "exchange/source_listing.h"
 #include "exchange/statement_names.h"
@@ -185,6 +187,73 @@ TEST_F(CompareCommand, TextSourceErrorsComeInSourceOrder) {
         EXPECT_EQ(out_.find(c.not_named), std::string::npos) << out_;
         EXPECT_FALSE(fs::exists(file("o.csv")));
     }
+}
+
+// Every column of a wide text file is compared and saved: nothing is cut at 255 columns. A kind
+// of file that holds fewer columns than the result is refused, not written short.
+TEST_F(CompareCommand, TextFilesWiderThan255ColumnsKeepEveryColumn) {
+    std::string row_one, row_two;
+    for (int i = 1; i <= 300; ++i) {
+        row_one += (i > 1 ? "," : "") + std::string(i == 1 ? "k" : "a") + std::to_string(i);
+        row_two += (i > 1 ? "," : "") + std::string(i == 1 ? "k" : "b") + std::to_string(i);
+    }
+    put(file("one.csv"), row_one + "\r\n");
+    put(file("two.csv"), row_two + "\r\n");
+    ASSERT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file("one.csv"), file("two.csv"), file("all.csv")}), 0)
+        << out_;
+    const std::string all = get(file("all.csv"));
+    const std::string header = all.substr(0, all.find("\r\n"));
+    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 599) << header.substr(0, 200);
+    EXPECT_NE(all.find("\"a300\",\"k1\""), std::string::npos);
+    EXPECT_NE(all.find("\"b300\"\r\n"), std::string::npos);
+
+    ASSERT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", "--result", "表一.F300,表二.F299", file("one.csv"),
+                   file("two.csv"), file("last.csv")}),
+              0)
+        << out_;
+    EXPECT_EQ(get(file("last.csv")), "\"F300\",\"F299\"\r\n\"a300\",\"b299\"\r\n");
+
+    EXPECT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file("one.csv"), file("two.csv"), file("all.xls")}), 1);
+    EXPECT_NE(out_.find("600 columns"), std::string::npos) << out_;
+    EXPECT_FALSE(fs::exists(file("all.xls")));
+}
+
+// Sources in a folder this run may not write to: their settings are kept for the run, so they
+// read as the page reads them (the first line is data); a schema.ini whose sections already
+// say so is not written at all.
+TEST_F(CompareCommand, TextSourcesInAReadOnlyFolder) {
+    fs::create_directories(dir_ / "ro");
+    fs::create_directories(dir_ / "out");
+    put(file("ro/one.csv"), "编号,名称\r\n1,a\r\n");
+    put(file("ro/two.txt"), "编号|数量\r\n1|5\r\n");
+    const std::vector<std::string> args = {"--common", "--key1", "F1", "--key2", "F1", "--delimiter", "|",
+                                           "--result", "表一.F2,表二.F2", file("ro/one.csv"), file("ro/two.txt")};
+    const std::string expected =
+        encode_for_writing("\"表一.F2\",\"表二.F2\"\r\n\"名称\",\"数量\"\r\n\"a\",\"5\"\r\n");
+    {
+        testing_support::FailingFileSystem failing;
+        failing.read_only_folder((dir_ / "ro").string());
+        const ScopedFileSystem scope(failing);
+        std::vector<std::string> run = args;
+        run.push_back(file("out/r.csv"));
+        ASSERT_EQ(cli(run), 0) << out_;
+        EXPECT_GT(failing.injected(), 0);
+    }
+    EXPECT_EQ(get(file("out/r.csv")), expected);
+    EXPECT_FALSE(fs::exists(file("ro/schema.ini")));
+
+    std::vector<std::string> run = args;
+    run.push_back(file("out/written.csv"));
+    ASSERT_EQ(cli(run), 0) << out_;
+    const std::string sections = get(file("ro/schema.ini"));
+    testing_support::FailingFileSystem failing;
+    failing.read_only_folder((dir_ / "ro").string());
+    const ScopedFileSystem scope(failing);
+    run.back() = file("out/again.csv");
+    ASSERT_EQ(cli(run), 0) << out_;
+    EXPECT_EQ(failing.injected(), 0) << "nothing was to be written there";
+    EXPECT_EQ(get(file("out/again.csv")), expected);
+    EXPECT_EQ(get(file("ro/schema.ini")), sections);
 }
 
 // Workbooks with a header row, saved as an Excel 2007 workbook; the window's work database is

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 namespace tabulon::testing_support {
 namespace {
@@ -81,6 +82,21 @@ bool FailingFileSystem::take(uint64_t& n) {
     return true;
 }
 
+void FailingFileSystem::read_only_folder(const std::string& folder) {
+    read_only_folders_.push_back(std::filesystem::path(folder + "/").lexically_normal().string());
+}
+
+bool FailingFileSystem::in_read_only_folder(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).lexically_normal().parent_path().string() + "/";
+    for (const std::string& read_only : read_only_folders_)
+        if (folder == read_only) {
+            ++injected_;
+            errno = EACCES;
+            return true;
+        }
+    return false;
+}
+
 bool FailingFileSystem::faulted(FileOp op, const std::string& path) {
     const int call = ++calls_[op];
     const auto it = faults_.find(op);
@@ -102,7 +118,7 @@ std::FILE* FailingFileSystem::budgeted(std::FILE* real, const char* mode) {
 }
 
 std::FILE* FailingFileSystem::create_new(const std::string& path) {
-    if (faulted(FileOp::create, std::string())) return nullptr;
+    if (faulted(FileOp::create, std::string()) || in_read_only_folder(path)) return nullptr;
     return budgeted(FileSystem::create_new(path), "wb");
 }
 
@@ -113,22 +129,22 @@ std::FILE* FailingFileSystem::temporary_file() {
 }
 
 int FailingFileSystem::rename(const std::string& from, const std::string& to) {
-    if (faulted(FileOp::rename, from)) return -1;
+    if (faulted(FileOp::rename, from) || in_read_only_folder(from) || in_read_only_folder(to)) return -1;
     return FileSystem::rename(from, to);
 }
 
 int FailingFileSystem::link(const std::string& from, const std::string& to) {
-    if (faulted(FileOp::link, from)) return -1;
+    if (faulted(FileOp::link, from) || in_read_only_folder(to)) return -1;
     return FileSystem::link(from, to);
 }
 
 int FailingFileSystem::remove(const std::string& path) {
-    if (faulted(FileOp::remove, std::string())) return -1;
+    if (faulted(FileOp::remove, std::string()) || in_read_only_folder(path)) return -1;
     return FileSystem::remove(path);
 }
 
 int FailingFileSystem::make_folder(const std::string& path) {
-    if (faulted(FileOp::make_folder, std::string())) return -1;
+    if (faulted(FileOp::make_folder, std::string()) || in_read_only_folder(path)) return -1;
     return FileSystem::make_folder(path);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "formats/file_system.h"
 
@@ -26,6 +27,10 @@ public:
     void fail(FileOp op, int nth, int error);
     // Every call of op from the nth on fails with error.
     void fail_from(FileOp op, int nth, int error);
+    // Every call that would make, move, link or remove a name directly inside folder fails
+    // with EACCES, as the system answers for a folder without write permission (root aside,
+    // whom no mode stops: this is how a test running as root gets a read-only folder).
+    void read_only_folder(const std::string& folder);
     // Writes beyond this many bytes in all fail with ENOSPC.
     void disk_full_after(uint64_t bytes) { budget_ = bytes; }
     // The process kills itself (SIGKILL) once this many bytes are written in all: a run killed
@@ -49,6 +54,7 @@ public:
 
 private:
     bool faulted(FileOp op, const std::string& path);
+    bool in_read_only_folder(const std::string& path);
     std::FILE* budgeted(std::FILE* real, const char* mode);
 
     struct Fault {
@@ -58,6 +64,7 @@ private:
     };
     std::map<FileOp, Fault> faults_;
     std::map<FileOp, int> calls_;
+    std::vector<std::string> read_only_folders_;
     int injected_ = 0;
     uint64_t budget_ = UINT64_MAX;
     uint64_t kill_at_ = UINT64_MAX;

@@ -2,6 +2,9 @@
 // engine's refusals returned, progress reported.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/connection.h"
 #include "exchange/export_result.h"
 #include "exchange/source_listing.h"
@@ -100,6 +103,47 @@ TEST_F(SaveStep, ADbaseTableArrivesWithItsMemoFile) {
     ASSERT_TRUE(save("M", path("m.dbf")).status.is_ok());
     EXPECT_NE(get(path("m.dbf")), "old");
     EXPECT_TRUE(std::filesystem::exists(path("m.dbt")));
+    EXPECT_EQ(stages_left(root_), 0);
+}
+
+// A result the user made private stays private when a later run replaces it, and keeps its
+// owner where this process may give it one (root may); a dBASE memo file replaced beside its
+// table too.
+TEST_F(SaveStep, AReplacedFileKeepsItsPermissionsAndOwner) {
+    ASSERT_TRUE(c_.execute("create table M (备注 memo)").is_ok());
+    ASSERT_TRUE(c_.execute("insert into M values ('" + std::string(300, 'x') + "')").is_ok());
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* table;
+        const char* file;
+        EngineKind mode;
+        mode_t permissions;
+    };
+    const Case cases[] = {
+        {"R", "私.csv", EngineKind::jet, 0600}, {"R", "私.xls", EngineKind::jet, 0640},
+        {"R", "私.mdb", EngineKind::jet, 0600}, {"R", "私.xlsx", EngineKind::ace, 0604},
+        {"M", "私.dbf", EngineKind::jet, 0600}, {"M", "私.dbt", EngineKind::jet, 0660},
+    };
+    for (const Case& c : cases) {
+        put(path(c.file), "old");
+        ASSERT_EQ(chmod(path(c.file).c_str(), c.permissions), 0);
+        if (root) ASSERT_EQ(chown(path(c.file).c_str(), 4321, 8765), 0);
+    }
+    for (const Case& c : cases) {
+        if (std::string(c.file) == "私.dbt") continue;   // the memo file of 私.dbf
+        ASSERT_TRUE(save(c.table, path(c.file), c.mode).status.is_ok()) << c.file;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        struct stat info {};
+        ASSERT_EQ(stat(path(c.file).c_str(), &info), 0);
+        EXPECT_NE(get(path(c.file)), "old");
+        EXPECT_EQ(info.st_mode & 07777, c.permissions);
+        if (root) {
+            EXPECT_EQ(info.st_uid, 4321u);
+            EXPECT_EQ(info.st_gid, 8765u);
+        }
+    }
     EXPECT_EQ(stages_left(root_), 0);
 }
 

@@ -7,13 +7,9 @@
 #include "formats/encoding.h"
 
 namespace tabulon {
-namespace {
-
-}  // namespace
-
 IniSection* IniFile::find(std::string_view name) {
     for (auto& s : sections)
-        if (iequals(s.name, name)) return &s;
+        if (s.name == name) return &s;
     return nullptr;
 }
 
@@ -43,17 +39,21 @@ IniFile parse_ini(std::string_view text) {
             text.remove_prefix(end + (text[end] == '\r' && end + 1 < text.size() &&
                                               text[end + 1] == '\n' ? 2 : 1));
         }
-        std::string_view t = trim_blanks(line);
-        // The name runs to the last ']' on the line: file names may hold brackets themselves.
-        const size_t close = t.rfind(']');
-        if (t.size() >= 2 && t.front() == '[' && close != std::string_view::npos) {
-            ini.sections.push_back({std::string(t.substr(1, close - 1)), {}});
+        if (const auto name = section_header(line)) {
+            ini.sections.push_back({std::string(*name), {}});
             target = &ini.sections.back().lines;
             continue;
         }
         target->emplace_back(line);
     }
     return ini;
+}
+
+std::optional<std::string_view> section_header(std::string_view line) {
+    const std::string_view t = trim_blanks(line);
+    const size_t close = t.rfind(']');
+    if (t.size() < 2 || t.front() != '[' || close == std::string_view::npos) return std::nullopt;
+    return t.substr(1, close - 1);
 }
 
 std::optional<std::string> ini_value(const IniSection& section, std::string_view key) {

@@ -1,7 +1,8 @@
 #pragma once
 // schema.ini as lines grouped in sections: what the text driver reads a file's layout from, and
 // what write_schema_ini rewrites one section of while keeping every other section and its order.
-// Section names compare without regard to ASCII letter case (they are file names).
+// Section names are file names and compare exactly: on this system "ONE.csv" and "one.csv" are
+// two files, each with a section of its own.
 
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct IniFile {
 };
 
 IniFile parse_ini(std::string_view utf8_text);
+// The section name a line opens ("[name]", blanks around it allowed), or nullopt for any other
+// line. The name runs to the last ']': file names may hold brackets themselves.
+std::optional<std::string_view> section_header(std::string_view line);
 // Value of key in a section (key compared without case, spaces around '=' trimmed).
 std::optional<std::string> ini_value(const IniSection& section, std::string_view key);
 

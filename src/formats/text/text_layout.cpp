@@ -1,10 +1,14 @@
 #include "formats/text/text_layout.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 
 #include "formats/ascii_text.h"
 #include "formats/encoding.h"
+#include "formats/text/run_sections.h"
 
 namespace tabulon {
 namespace {
@@ -43,6 +47,46 @@ Status parse_column(const std::string& value, TextColumn& column) {
                                : Status::ok();
 }
 
+// The column number of a "ColN" key, 0 for any other key; beyond kMostTextColumns, one more.
+int column_key(std::string_view key) {
+    if (key.size() < 4 || !iequals(key.substr(0, 3), "Col")) return 0;
+    key.remove_prefix(3);
+    int n = 0;
+    const auto read = std::from_chars(key.data(), key.data() + key.size(), n);
+    if (read.ptr != key.data() + key.size()) return 0;
+    if (read.ec == std::errc::result_out_of_range || n > kMostTextColumns) return kMostTextColumns + 1;
+    return read.ec == std::errc() && n > 0 ? n : 0;
+}
+
+// The ColN lines of a section by number, the first of each number.
+Status declared_columns(const IniSection& section, const std::string& where,
+                        std::map<int, std::string>& out) {
+    for (const std::string& line : section.lines) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string_view key = trim_blanks(std::string_view(line).substr(0, eq));
+        const int n = column_key(key);
+        if (n > kMostTextColumns)
+            return Status::limit_exceeded(where + std::string(key) + ": a text table has at most " +
+                                          std::to_string(kMostTextColumns) + " columns");
+        if (n > 0) out.emplace(n, std::string(trim_blanks(std::string_view(line).substr(eq + 1))));
+    }
+    return Status::ok();
+}
+
+// The section for file_name: exactly its name, else one differing in letter case that no other
+// file in the folder owns.
+const IniSection* section_for_file(const IniFile& ini, const std::string& folder,
+                                   const std::string& file_name) {
+    if (const IniSection* exact = ini.find(file_name)) return exact;
+    for (const IniSection& section : ini.sections) {
+        if (!iequals(section.name, file_name)) continue;
+        std::error_code ec;
+        if (!std::filesystem::exists(join_folder(folder, section.name), ec)) return &section;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Status layout_from_section(const IniSection& section, TextLayout& out) {
@@ -72,11 +116,11 @@ Status layout_from_section(const IniSection& section, TextLayout& out) {
         }
         // ANSI and OEM: the encoding policy decides.
     }
-    for (int i = 1; i <= 255; ++i) {
-        auto v = ini_value(section, "Col" + std::to_string(i));
-        if (!v) continue;
+    std::map<int, std::string> declared;
+    TABULON_RETURN_IF_ERROR(declared_columns(section, where, declared));
+    for (const auto& [i, value] : declared) {
         TextColumn column;
-        Status s = parse_column(*v, column);
+        Status s = parse_column(value, column);
         if (!s) return Status::invalid_argument(where + "Col" + std::to_string(i) + ": " +
                                                 s.message());
         while (int(out.columns.size()) < i - 1)
@@ -89,11 +133,12 @@ Status layout_from_section(const IniSection& section, TextLayout& out) {
 Status layout_for_file(const std::string& folder, const std::string& file_name,
                        TextLayout& out) {
     out = TextLayout();
+    if (const auto kept = section_kept_for_run(folder, file_name)) return layout_from_section(*kept, out);
     IniFile ini;
     Status s = load_schema_ini(folder, ini);
     if (s.code() == Status::Code::not_found) return Status::ok();
     TABULON_RETURN_IF_ERROR(s);
-    const IniSection* section = ini.find(file_name);
+    const IniSection* section = section_for_file(ini, folder, file_name);
     return section ? layout_from_section(*section, out) : Status::ok();
 }
 

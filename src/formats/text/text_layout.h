@@ -13,6 +13,10 @@
 
 namespace tabulon {
 
+// The most columns a section may declare: no SQLite build holds a wider table (the engine
+// refuses, naming its own limit, a table wider than the one it has).
+inline constexpr int kMostTextColumns = 32767;
+
 struct TextColumn {
     std::string name;
     FieldType type = FieldType::Text;   // Text, Memo, Long or Double
@@ -29,7 +33,10 @@ struct TextLayout {
 // invalid_argument for an empty Delimited() or a bad ColN line.
 Status layout_from_section(const IniSection& section, TextLayout& out);
 
-// Layout for file_name in folder: its schema.ini section when there is one, else the default.
+// Layout for file_name in folder: the section kept for it in this run (run_sections.h), else
+// its schema.ini section, else the default. A section is the one of exactly that name; one that
+// differs only in letter case is taken when no file in the folder bears its own name (written
+// on a system that ignores letter case).
 Status layout_for_file(const std::string& folder, const std::string& file_name, TextLayout& out);
 
 }  // namespace tabulon

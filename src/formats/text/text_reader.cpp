@@ -14,8 +14,9 @@ namespace {
 
 constexpr size_t kScanChunk = 1u << 20;
 constexpr size_t kTextLimit = 255;
-// A header line's bytes all become column names: 255 columns of 64-character names need some
-// 50 KB, so a longer line is a file read with the wrong layout, not a header.
+// A header line's bytes all become column names: the widest table the engine holds (2,000
+// columns) with names of 40 Chinese characters fits in 256 KB, so a longer line is a file read
+// with the wrong layout, not a header.
 constexpr size_t kMaxHeaderLine = 256u << 10;
 
 // Encoding by the policy, or the layout's; refuses binary files. start: bytes of a BOM.
