@@ -1,0 +1,140 @@
+#include "diff/diff_run.h"
+
+#include <unordered_map>
+
+#include "diff/record_key.h"
+#include "diff/value_equality.h"
+
+namespace tabulon::diff {
+namespace {
+
+constexpr const char* kStep = "对比";
+constexpr int64_t kProgressEvery = 5000;
+
+struct KeyEntry {
+    int64_t old_rowid = 0;
+    uint32_t old_count = 0;
+    uint32_t new_count = 0;
+    bool repeated() const { return old_count > 1 || new_count > 1; }
+};
+
+using KeyMap = std::unordered_map<std::string, KeyEntry>;
+
+class Comparer {
+public:
+    Comparer(engine::Connection& c, const DiffInput& input, DiffSink* sink, DiffCounts& counts,
+             const exchange::Progress& progress)
+        : c_(c), in_(input), plan_(*input.plan), sink_(sink), counts_(counts), progress_(progress) {}
+
+    Status run() {
+        counts_ = DiffCounts{};
+        counts_.changed_cells.assign(plan_.compared.size(), 0);
+        TABULON_RETURN_IF_ERROR(count_keys(Version::old_version));
+        TABULON_RETURN_IF_ERROR(count_keys(Version::new_version));
+        TABULON_RETURN_IF_ERROR(fetcher_.open(c_, *in_.old_version));
+        TABULON_RETURN_IF_ERROR(walk(Version::old_version));
+        return walk(Version::new_version);
+    }
+
+private:
+    const VersionTable& table(Version v) const {
+        return v == Version::old_version ? *in_.old_version : *in_.new_version;
+    }
+    const std::vector<size_t>& keys(Version v) const {
+        return v == Version::old_version ? plan_.old_keys : plan_.new_keys;
+    }
+    void tick() {
+        if (progress_ && ++rows_ % kProgressEvery == 0) progress_(kStep, rows_);
+    }
+
+    // Reads every record of a version, calling visit(row, rowid, key).
+    template <class Visit>
+    Status each_record(Version v, Visit visit) {
+        VersionCursor cursor;
+        TABULON_RETURN_IF_ERROR(cursor.open(c_, table(v)));
+        Row row;
+        int64_t rowid = 0;
+        std::string key;
+        for (;;) {
+            bool has_row = false;
+            TABULON_RETURN_IF_ERROR(cursor.next(row, rowid, has_row));
+            if (!has_row) return Status::ok();
+            record_key(row, table(v).fields, keys(v), in_.options, key);
+            TABULON_RETURN_IF_ERROR(visit(row, rowid, key));
+            tick();
+        }
+    }
+
+    Status count_keys(Version v) {
+        return each_record(v, [&](const Row&, int64_t rowid, const std::string& key) {
+            KeyEntry& e = map_[key];
+            if (v == Version::old_version) {
+                if (e.old_count++ == 0) e.old_rowid = rowid;
+            } else {
+                ++e.new_count;
+            }
+            return Status::ok();
+        });
+    }
+
+    Status walk(Version v) {
+        return each_record(v, [&](const Row& row, int64_t, const std::string& key) {
+            const KeyEntry& e = map_.at(key);
+            if (e.repeated()) {
+                ++counts_.repeated;
+                return sink_ ? sink_->repeated(v, row) : Status::ok();
+            }
+            if (v == Version::old_version) {
+                if (e.new_count != 0) return Status::ok();
+                ++counts_.removed;
+                return sink_ ? sink_->removed(row) : Status::ok();
+            }
+            if (e.old_count == 0) {
+                ++counts_.added;
+                return sink_ ? sink_->added(row) : Status::ok();
+            }
+            return compare_partner(e.old_rowid, row);
+        });
+    }
+
+    Status compare_partner(int64_t old_rowid, const Row& new_row) {
+        TABULON_RETURN_IF_ERROR(fetcher_.fetch(old_rowid, old_row_));
+        changed_.clear();
+        const auto& old_fields = in_.old_version->fields;
+        const auto& new_fields = in_.new_version->fields;
+        for (size_t i = 0; i < plan_.compared.size(); ++i) {
+            const ComparedColumn& col = plan_.compared[i];
+            if (!values_equal(cell_text(old_row_[col.old_index], old_fields[col.old_index]),
+                              cell_text(new_row[col.new_index], new_fields[col.new_index]), in_.options))
+                changed_.push_back(i);
+        }
+        if (changed_.empty()) {
+            ++counts_.unchanged;
+            return Status::ok();
+        }
+        ++counts_.changed;
+        for (size_t i : changed_) ++counts_.changed_cells[i];
+        return sink_ ? sink_->changed(old_row_, new_row, changed_) : Status::ok();
+    }
+
+    engine::Connection& c_;
+    const DiffInput& in_;
+    const ColumnPlan& plan_;
+    DiffSink* sink_;
+    DiffCounts& counts_;
+    const exchange::Progress& progress_;
+    KeyMap map_;
+    VersionFetcher fetcher_;
+    Row old_row_;
+    std::vector<size_t> changed_;
+    int64_t rows_ = 0;
+};
+
+}  // namespace
+
+Status run_diff(engine::Connection& c, const DiffInput& input, DiffSink* sink, DiffCounts& counts,
+                const exchange::Progress& progress) {
+    return Comparer(c, input, sink, counts, progress).run();
+}
+
+}  // namespace tabulon::diff
