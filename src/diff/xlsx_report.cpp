@@ -142,6 +142,7 @@ private:
 };
 
 std::string joined(const std::vector<std::string>& names) {
+    if (names.empty()) return "无";
     std::string out;
     for (const std::string& name : names) out += (out.empty() ? "" : "、") + name;
     return out;
