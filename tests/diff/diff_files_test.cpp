@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "common/untouched_sources.h"
 #include "diff/support/diff_scenario.h"
 
 namespace tabulon::diff {
@@ -47,6 +48,8 @@ protected:
         int64_t cells = 0;
         for (int64_t n : counts_.changed_cells) cells += n;
         EXPECT_EQ(int64_t(rows.size()), counts_.added + counts_.removed + cells);
+        // The next case writes its own versions over these.
+        testing_support::check_sources_now();
     }
 };
 
@@ -203,6 +206,7 @@ TEST_F(DiffReport, ASecondRunReplacesTheReport) {
     put("new.csv", "工号,姓名\r\n1,乙\r\n");
     DiffFilesJob job = csv_job({"工号"}, "r.csv");
     ASSERT_TRUE(run(job).is_ok());
+    testing_support::check_sources_now();
     put("new.csv", "工号,姓名\r\n1,甲\r\n");
     ASSERT_TRUE(run(job).is_ok());
     EXPECT_EQ(counts_line(), "新增 0，删除 0，修改 0，未变 1，重复键 0");
