@@ -20,6 +20,16 @@ struct KeyEntry {
 
 using KeyMap = std::unordered_map<std::string, KeyEntry>;
 
+// Most cells of a paired record hold the very same value: that needs no texts made.
+bool cells_equal(const Value& old_value, const Field& old_field, const Value& new_value,
+                 const Field& new_field, const DiffOptions& options) {
+    const bool same_kind = old_value.kind() == new_value.kind();
+    if (same_kind && old_value.is_null()) return true;
+    if (same_kind && old_value.kind() == Value::Kind::text && old_value.as_text() == new_value.as_text())
+        return true;
+    return values_equal(cell_text(old_value, old_field), cell_text(new_value, new_field), options);
+}
+
 class Comparer {
 public:
     Comparer(engine::Connection& c, const DiffInput& input, DiffSink* sink, DiffCounts& counts,
@@ -47,11 +57,24 @@ private:
         if (progress_ && ++rows_ % kProgressEvery == 0) progress_(kStep, rows_);
     }
 
-    // Reads every record of a version, calling visit(row, rowid, key).
+    // Reads every record of a version, calling visit(row, rowid, key); row holds only the key
+    // columns (in key order) when keys_only.
     template <class Visit>
-    Status each_record(Version v, Visit visit) {
+    Status each_record(Version v, bool keys_only, Visit visit) {
         VersionCursor cursor;
-        TABULON_RETURN_IF_ERROR(cursor.open(c_, table(v)));
+        std::vector<Field> key_fields;
+        std::vector<size_t> key_positions;
+        if (keys_only) {
+            for (size_t k : keys(v)) {
+                key_fields.push_back(table(v).fields[k]);
+                key_positions.push_back(key_positions.size());
+            }
+            TABULON_RETURN_IF_ERROR(cursor.open(c_, table(v), keys(v)));
+        } else {
+            TABULON_RETURN_IF_ERROR(cursor.open(c_, table(v)));
+        }
+        const std::vector<Field>& fields = keys_only ? key_fields : table(v).fields;
+        const std::vector<size_t>& positions = keys_only ? key_positions : keys(v);
         Row row;
         int64_t rowid = 0;
         std::string key;
@@ -59,14 +82,14 @@ private:
             bool has_row = false;
             TABULON_RETURN_IF_ERROR(cursor.next(row, rowid, has_row));
             if (!has_row) return Status::ok();
-            record_key(row, table(v).fields, keys(v), in_.options, key);
+            record_key(row, fields, positions, in_.options, key);
             TABULON_RETURN_IF_ERROR(visit(row, rowid, key));
             tick();
         }
     }
 
     Status count_keys(Version v) {
-        return each_record(v, [&](const Row&, int64_t rowid, const std::string& key) {
+        return each_record(v, true, [&](const Row&, int64_t rowid, const std::string& key) {
             KeyEntry& e = map_[key];
             if (v == Version::old_version) {
                 if (e.old_count++ == 0) e.old_rowid = rowid;
@@ -77,17 +100,22 @@ private:
         });
     }
 
+    // The old version is walked by its keys alone: the few records it reports are fetched.
     Status walk(Version v) {
-        return each_record(v, [&](const Row& row, int64_t, const std::string& key) {
+        const bool is_old = v == Version::old_version;
+        return each_record(v, is_old, [&](const Row& row, int64_t rowid, const std::string& key) {
             const KeyEntry& e = map_.at(key);
+            if (is_old && (e.repeated() || e.new_count == 0) && sink_)
+                TABULON_RETURN_IF_ERROR(fetcher_.fetch(rowid, old_row_));
+            const Row& whole = is_old ? old_row_ : row;
             if (e.repeated()) {
                 ++counts_.repeated;
-                return sink_ ? sink_->repeated(v, row) : Status::ok();
+                return sink_ ? sink_->repeated(v, whole) : Status::ok();
             }
-            if (v == Version::old_version) {
+            if (is_old) {
                 if (e.new_count != 0) return Status::ok();
                 ++counts_.removed;
-                return sink_ ? sink_->removed(row) : Status::ok();
+                return sink_ ? sink_->removed(whole) : Status::ok();
             }
             if (e.old_count == 0) {
                 ++counts_.added;
@@ -104,8 +132,8 @@ private:
         const auto& new_fields = in_.new_version->fields;
         for (size_t i = 0; i < plan_.compared.size(); ++i) {
             const ComparedColumn& col = plan_.compared[i];
-            if (!values_equal(cell_text(old_row_[col.old_index], old_fields[col.old_index]),
-                              cell_text(new_row[col.new_index], new_fields[col.new_index]), in_.options))
+            if (!cells_equal(old_row_[col.old_index], old_fields[col.old_index], new_row[col.new_index],
+                             new_fields[col.new_index], in_.options))
                 changed_.push_back(i);
         }
         if (changed_.empty()) {

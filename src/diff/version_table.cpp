@@ -46,7 +46,8 @@ Status open_version(engine::Connection& c, const std::string& name, bool first_r
                     VersionTable& out) {
     engine::TableInfo info;
     TABULON_RETURN_IF_ERROR(engine::Catalog(c.handle()).find(name, info));
-    out = VersionTable{info.name, info.fields, 0};
+    out = VersionTable{info.name, info.fields, {}, 0};
+    for (const Field& f : info.fields) out.stored_columns.push_back(f.name);
     if (!first_row_names) return Status::ok();
     std::vector<std::optional<std::string>> texts;
     int64_t rowid = 0;
@@ -58,11 +59,23 @@ Status open_version(engine::Connection& c, const std::string& name, bool first_r
 }
 
 Status VersionCursor::open(engine::Connection& c, const VersionTable& table) {
+    std::vector<size_t> all(table.fields.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return open(c, table, all);
+}
+
+Status VersionCursor::open(engine::Connection& c, const VersionTable& table,
+                           const std::vector<size_t>& columns) {
+    std::string list;
+    std::vector<Field> fields;
+    for (size_t i : columns) {
+        list += engine::quote_name(table.stored_columns[i]) + ", ";
+        fields.push_back(table.fields[i]);
+    }
+    fields.push_back(Field{"rowid", FieldType::Long});
     sqlite3_stmt* stmt = nullptr;
     TABULON_RETURN_IF_ERROR(prepare(
-        c, "SELECT *, rowid FROM " + engine::quote_name(table.stored_name) + " ORDER BY rowid", stmt));
-    std::vector<Field> fields = table.fields;
-    fields.push_back(Field{"rowid", FieldType::Long});
+        c, "SELECT " + list + "rowid FROM " + engine::quote_name(table.stored_name) + " ORDER BY rowid", stmt));
     reader_ = std::make_unique<engine::StatementReader>(stmt, std::move(fields));
     header_rowid_ = table.header_rowid;
     return Status::ok();

@@ -21,6 +21,7 @@ namespace tabulon::diff {
 struct VersionTable {
     std::string stored_name;   // the table's name in the work database
     std::vector<Field> fields;
+    std::vector<std::string> stored_columns;  // the fields' names in the work database
     int64_t header_rowid = 0;  // a first row that named the columns, skipped by the readers; 0 none
 };
 
@@ -30,11 +31,13 @@ struct VersionTable {
 Status open_version(engine::Connection& c, const std::string& name, bool first_row_names,
                     VersionTable& out);
 
-// Every record of a version in stored order.
+// Every record of a version in stored order: all its fields, or only those at `columns` (the
+// key columns: reading fewer fields is most of what makes the passes over keys fast).
 class VersionCursor {
 public:
     Status open(engine::Connection& c, const VersionTable& table);
-    // row gets fields().size() values; has_row false at the end.
+    Status open(engine::Connection& c, const VersionTable& table, const std::vector<size_t>& columns);
+    // row gets one value per field read; has_row false at the end.
     Status next(Row& row, int64_t& rowid, bool& has_row);
 
 private:
