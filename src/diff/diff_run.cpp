@@ -42,11 +42,18 @@ public:
         TABULON_RETURN_IF_ERROR(count_keys(Version::old_version));
         TABULON_RETURN_IF_ERROR(count_keys(Version::new_version));
         TABULON_RETURN_IF_ERROR(fetcher_.open(c_, *in_.old_version));
-        TABULON_RETURN_IF_ERROR(walk(Version::old_version));
-        return walk(Version::new_version);
+        TABULON_RETURN_IF_ERROR(walk_old());
+        return walk_new();
     }
 
 private:
+    // A record's key entry, in stored order: the later passes need no key made or looked up.
+    // Elements of an unordered_map keep their address when it grows.
+    struct RecordEntry {
+        KeyEntry* entry;
+        int64_t rowid;
+    };
+
     const VersionTable& table(Version v) const {
         return v == Version::old_version ? *in_.old_version : *in_.new_version;
     }
@@ -57,24 +64,17 @@ private:
         if (progress_ && ++rows_ % kProgressEvery == 0) progress_(kStep, rows_);
     }
 
-    // Reads every record of a version, calling visit(row, rowid, key); row holds only the key
-    // columns (in key order) when keys_only.
-    template <class Visit>
-    Status each_record(Version v, bool keys_only, Visit visit) {
-        VersionCursor cursor;
+    // Reads the key columns of every record of a version.
+    Status count_keys(Version v) {
         std::vector<Field> key_fields;
         std::vector<size_t> key_positions;
-        if (keys_only) {
-            for (size_t k : keys(v)) {
-                key_fields.push_back(table(v).fields[k]);
-                key_positions.push_back(key_positions.size());
-            }
-            TABULON_RETURN_IF_ERROR(cursor.open(c_, table(v), keys(v)));
-        } else {
-            TABULON_RETURN_IF_ERROR(cursor.open(c_, table(v)));
+        for (size_t k : keys(v)) {
+            key_fields.push_back(table(v).fields[k]);
+            key_positions.push_back(key_positions.size());
         }
-        const std::vector<Field>& fields = keys_only ? key_fields : table(v).fields;
-        const std::vector<size_t>& positions = keys_only ? key_positions : keys(v);
+        VersionCursor cursor;
+        TABULON_RETURN_IF_ERROR(cursor.open(c_, table(v), keys(v)));
+        std::vector<RecordEntry>& records = v == Version::old_version ? old_records_ : new_records_;
         Row row;
         int64_t rowid = 0;
         std::string key;
@@ -82,47 +82,59 @@ private:
             bool has_row = false;
             TABULON_RETURN_IF_ERROR(cursor.next(row, rowid, has_row));
             if (!has_row) return Status::ok();
-            record_key(row, fields, positions, in_.options, key);
-            TABULON_RETURN_IF_ERROR(visit(row, rowid, key));
+            record_key(row, key_fields, key_positions, in_.options, key);
+            KeyEntry& e = map_[key];
+            if (v == Version::new_version) ++e.new_count;
+            else if (e.old_count++ == 0) e.old_rowid = rowid;
+            records.push_back({&e, rowid});
             tick();
         }
     }
 
-    Status count_keys(Version v) {
-        return each_record(v, true, [&](const Row&, int64_t rowid, const std::string& key) {
-            KeyEntry& e = map_[key];
-            if (v == Version::old_version) {
-                if (e.old_count++ == 0) e.old_rowid = rowid;
-            } else {
-                ++e.new_count;
-            }
-            return Status::ok();
-        });
-    }
-
-    // The old version is walked by its keys alone: the few records it reports are fetched.
-    Status walk(Version v) {
-        const bool is_old = v == Version::old_version;
-        return each_record(v, is_old, [&](const Row& row, int64_t rowid, const std::string& key) {
-            const KeyEntry& e = map_.at(key);
-            if (is_old && (e.repeated() || e.new_count == 0) && sink_)
-                TABULON_RETURN_IF_ERROR(fetcher_.fetch(rowid, old_row_));
-            const Row& whole = is_old ? old_row_ : row;
+    // Only the records the old version reports (removed, repeated) are read again.
+    Status walk_old() {
+        for (const RecordEntry& r : old_records_) {
+            const KeyEntry& e = *r.entry;
+            tick();
+            if (!e.repeated() && e.new_count != 0) continue;
+            if (sink_) TABULON_RETURN_IF_ERROR(fetcher_.fetch(r.rowid, old_row_));
             if (e.repeated()) {
                 ++counts_.repeated;
-                return sink_ ? sink_->repeated(v, whole) : Status::ok();
-            }
-            if (is_old) {
-                if (e.new_count != 0) return Status::ok();
+                if (sink_) TABULON_RETURN_IF_ERROR(sink_->repeated(Version::old_version, old_row_));
+            } else {
                 ++counts_.removed;
-                return sink_ ? sink_->removed(whole) : Status::ok();
+                if (sink_) TABULON_RETURN_IF_ERROR(sink_->removed(old_row_));
             }
-            if (e.old_count == 0) {
-                ++counts_.added;
-                return sink_ ? sink_->added(row) : Status::ok();
-            }
-            return compare_partner(e.old_rowid, row);
-        });
+        }
+        return Status::ok();
+    }
+
+    Status walk_new() {
+        VersionCursor cursor;
+        TABULON_RETURN_IF_ERROR(cursor.open(c_, table(Version::new_version)));
+        Row row;
+        int64_t rowid = 0;
+        for (const RecordEntry& r : new_records_) {
+            bool has_row = false;
+            TABULON_RETURN_IF_ERROR(cursor.next(row, rowid, has_row));
+            if (!has_row || rowid != r.rowid)
+                return Status::corrupt("the new version changed while it was compared");
+            TABULON_RETURN_IF_ERROR(classify_new(*r.entry, row));
+            tick();
+        }
+        return Status::ok();
+    }
+
+    Status classify_new(const KeyEntry& e, const Row& row) {
+        if (e.repeated()) {
+            ++counts_.repeated;
+            return sink_ ? sink_->repeated(Version::new_version, row) : Status::ok();
+        }
+        if (e.old_count == 0) {
+            ++counts_.added;
+            return sink_ ? sink_->added(row) : Status::ok();
+        }
+        return compare_partner(e.old_rowid, row);
     }
 
     Status compare_partner(int64_t old_rowid, const Row& new_row) {
@@ -152,6 +164,7 @@ private:
     DiffCounts& counts_;
     const exchange::Progress& progress_;
     KeyMap map_;
+    std::vector<RecordEntry> old_records_, new_records_;
     VersionFetcher fetcher_;
     Row old_row_;
     std::vector<size_t> changed_;

@@ -1,10 +1,12 @@
 #pragma once
-// Comparing two versions of a table held in one work database. The old version's keys go into a
-// hash map with the rowid of their record (a key seen twice is marked repeated), the new
-// version's likewise; then each version is read once more in stored order: an old record whose
-// key the new version lacks is removed, a new one the old lacks is added, and a new record with a
-// partner is compared cell by cell with that partner fetched by rowid. Records whose key repeats
-// in either version are never paired: all of them go to the sink as repeated.
+// Comparing two versions of a table held in one work database. The key columns of the old
+// version, then of the new, are read into one hash map from each folded key to how often each
+// version has it and the rowid of the old record; each record's map entry is kept in stored
+// order. Then an old record whose key the new version lacks is removed (fetched by rowid to be
+// reported), and the new version is read whole once more: a record the old version lacks is
+// added, one with a partner is compared cell by cell with that partner fetched by rowid.
+// Records whose key repeats in either version are never paired: all of them, from both
+// versions, go to the sink as repeated. Memory holds keys and rowids, never whole records.
 
 #include "diff/column_plan.h"
 #include "diff/diff_options.h"
