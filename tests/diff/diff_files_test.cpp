@@ -201,6 +201,29 @@ TEST_F(DiffReport, RefusalsLeaveNoReport) {
     EXPECT_NE(run(job).to_string().find(".xlsx or .csv"), std::string::npos);
 }
 
+// Text files read with and without a header row, a .txt split at its delimiter.
+TEST_F(DiffReport, TextSourcesWithAndWithoutAHeaderRow) {
+    put("old.txt", "工号|姓名\r\n1|甲\r\n2|乙\r\n");
+    put("new.txt", "工号|姓名\r\n1|甲\r\n2|丙\r\n");
+    DiffFilesJob job = csv_job({"工号"}, "h.csv");
+    job.old_version.path = file("old.txt");
+    job.new_version.path = file("new.txt");
+    job.delimiter = "|";
+    ASSERT_TRUE(run(job).is_ok());
+    EXPECT_EQ(counts_line(), "新增 0，删除 0，修改 1，未变 1，重复键 0");
+    EXPECT_EQ(read_csv_report(job.target).back(), (std::vector<std::string>{"修改", "2", "姓名", "乙", "丙"}));
+
+    // Without it the first line is a record like any other and the columns are F1, F2.
+    job.header = false;
+    job.keys = {"F1"};
+    job.target = file("f.csv");
+    ASSERT_TRUE(run(job).is_ok());
+    EXPECT_EQ(counts_line(), "新增 0，删除 0，修改 1，未变 2，重复键 0");
+    EXPECT_EQ(read_csv_report(job.target).front(), (std::vector<std::string>{"变化", "F1", "列", "原值", "新值"}));
+    job.keys = {"工号"};
+    EXPECT_NE(run(job).to_string().find("工号"), std::string::npos);
+}
+
 TEST_F(DiffReport, ASecondRunReplacesTheReport) {
     put("old.csv", "工号,姓名\r\n1,甲\r\n");
     put("new.csv", "工号,姓名\r\n1,乙\r\n");

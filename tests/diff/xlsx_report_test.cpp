@@ -85,6 +85,20 @@ TEST_F(XlsxReport, EverySheetReadByOpenpyxlWithFillsAndOldValues) {
     EXPECT_EQ(dump, expected);
 }
 
+// The csv report read by Python's csv module as GB18030: one row per difference.
+TEST_F(XlsxReport, CsvReportReadByPythonsCsvModule) {
+    const DiffFilesJob j = job("new.csv", "变化.csv");
+    ASSERT_TRUE(run(j).is_ok());
+    std::string rows;
+    const char* script =
+        "import csv, sys\n"
+        "with open(sys.argv[1], encoding='gb18030', newline='') as f:\n"
+        "    for row in csv.reader(f):\n"
+        "        print('|'.join(row))\n";
+    ASSERT_EQ(run_python(script, {j.target}, rows), 0) << rows;
+    EXPECT_EQ(rows, "变化|编号|列|原值|新值\n删除|C|||\n修改|B|数量|1|001\n修改|B|备注|x|y\n新增|E|||\n");
+}
+
 TEST_F(XlsxReport, NullAndEmptyTextAreTheSame) {
     const Status st = run(job("new.xlsx", "空.csv"));
     ASSERT_TRUE(st.is_ok()) << st.to_string();
