@@ -13,6 +13,8 @@
 namespace tabulon::diff {
 namespace {
 
+namespace fs = std::filesystem;
+
 // The work database is a scratch copy; Jet's file name whatever the report's kind.
 constexpr workdb::EngineKind kEngine = workdb::EngineKind::jet;
 constexpr const char* kOldTable = "旧版本";
@@ -25,6 +27,14 @@ bool is_text_kind(const std::string& path) {
 
 std::string describe(const compare::SourceFile& source) {
     return source.sheet.empty() ? source.path : source.path + " (" + source.sheet + ")";
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    const fs::path x = fs::weakly_canonical(a, ec);
+    if (ec) return false;
+    const fs::path y = fs::weakly_canonical(b, ec);
+    return !ec && x == y;
 }
 
 // An earlier run's tables in the same run directory would make the copies fail.
@@ -69,6 +79,11 @@ Status diff_files(const DiffFilesJob& job, DiffCounts& counts, const exchange::P
     if (kind == ReportKind::none)
         return Status::unsupported("a change report is saved as .xlsx or .csv, not as " +
                                    exchange::file_name(job.target));
+    // Saving the report over a version would change a source, which the program never does.
+    for (const compare::SourceFile* source : {&job.old_version, &job.new_version})
+        if (same_file(source->path, job.target))
+            return Status::invalid_argument("the report would replace its source " + source->path +
+                                            "; choose another file");
     drop_earlier_versions();
     TABULON_RETURN_IF_ERROR(load_version(job, job.old_version, kOldTable, progress));
     TABULON_RETURN_IF_ERROR(load_version(job, job.new_version, kNewTable, progress));

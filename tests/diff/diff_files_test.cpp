@@ -186,6 +186,7 @@ TEST_F(DiffReport, RefusalsLeaveNoReport) {
         {{"工号"}, std::vector<std::string>{"名字"}, "r.csv", "名字 is not in the old version"},
         {{"工号"}, std::nullopt, "r.xls", ".xlsx or .csv"},
         {{"工号"}, std::nullopt, "r.txt", ".xlsx or .csv"},
+        {{"工号"}, std::nullopt, "old.csv", "would replace its source"},
     };
     for (const Refusal& c : cases) {
         DiffFilesJob job = csv_job(c.keys, c.target);
@@ -193,7 +194,7 @@ TEST_F(DiffReport, RefusalsLeaveNoReport) {
         const Status st = run(job);
         EXPECT_FALSE(st.is_ok()) << c.reason;
         EXPECT_NE(st.to_string().find(c.reason), std::string::npos) << st.to_string();
-        EXPECT_FALSE(fs::exists(job.target)) << c.target;
+        if (std::string(c.target) != "old.csv") EXPECT_FALSE(fs::exists(job.target)) << c.target;
     }
     // A target of another kind is refused before the sources are read.
     DiffFilesJob job = csv_job({"工号"}, "r.dbf");
