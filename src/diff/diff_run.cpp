@@ -1,5 +1,6 @@
 #include "diff/diff_run.h"
 
+#include <deque>
 #include <unordered_map>
 
 #include "diff/record_key.h"
@@ -48,7 +49,8 @@ public:
 
 private:
     // A record's key entry, in stored order: the later passes need no key made or looked up.
-    // Elements of an unordered_map keep their address when it grows.
+    // Elements of an unordered_map keep their address when it grows; a deque grows without
+    // copying (a vector would hold twice a million entries for a moment).
     struct RecordEntry {
         KeyEntry* entry;
         int64_t rowid;
@@ -74,7 +76,7 @@ private:
         }
         VersionCursor cursor;
         TABULON_RETURN_IF_ERROR(cursor.open(c_, table(v), keys(v)));
-        std::vector<RecordEntry>& records = v == Version::old_version ? old_records_ : new_records_;
+        std::deque<RecordEntry>& records = v == Version::old_version ? old_records_ : new_records_;
         Row row;
         int64_t rowid = 0;
         std::string key;
@@ -164,7 +166,7 @@ private:
     DiffCounts& counts_;
     const exchange::Progress& progress_;
     KeyMap map_;
-    std::vector<RecordEntry> old_records_, new_records_;
+    std::deque<RecordEntry> old_records_, new_records_;
     VersionFetcher fetcher_;
     Row old_row_;
     std::vector<size_t> changed_;
