@@ -5,6 +5,7 @@
 
 #include "cli/compare_command.h"
 #include "cli/dedupe_command.h"
+#include "cli/diff_command.h"
 #include "engine/connection.h"
 #include "engine/jet_types.h"
 #include "engine/value_text.h"
@@ -144,8 +145,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     else if (cmd == "blank" && args.size() == 3) rc = blank(args, out);
     else if (cmd == "compare") rc = compare_command(args, out);
     else if (cmd == "dedupe") rc = dedupe_command(args, out);
+    else if (cmd == "diff") rc = diff_command(args, out);
     if (rc < 0) {
-        err << kUsage << kCompareUsage << kDedupeUsage << kUsageEnd;
+        err << kUsage << kCompareUsage << kDedupeUsage << kDiffUsage << kUsageEnd;
         return 2;
     }
     return rc;

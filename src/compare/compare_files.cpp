@@ -119,6 +119,12 @@ Status text_column_count(const std::string& path, const std::string& delimiter, 
     return Status::ok();
 }
 
+Status import_source_file(workdb::EngineKind engine, const std::string& table,
+                          const SourceFile& source, bool header, const std::string& delimiter,
+                          const exchange::Progress& progress) {
+    return import_source(engine, table, source, header, delimiter, progress);
+}
+
 Status compare_files(const CompareFilesJob& job, const exchange::Progress& progress) {
     const workdb::EngineKind engine = workdb::engine_for_file(job.target);
     if (!exchange::export_handles(engine, job.target))

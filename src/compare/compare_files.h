@@ -36,6 +36,12 @@ std::vector<std::string> default_result_columns(Comparison comparison, workdb::E
 // The number of columns of a delimited text file: its widest line's field count.
 Status text_column_count(const std::string& path, const std::string& delimiter, int& count);
 
+// One source copied into the work database of engine as table, the way compare_files copies
+// its two (a csv/txt file with as many columns as its widest line, header then unused for it).
+Status import_source_file(workdb::EngineKind engine, const std::string& table,
+                          const SourceFile& source, bool header, const std::string& delimiter,
+                          const exchange::Progress& progress);
+
 // Not ok: the reason (a source that cannot be read, a refused statement, a target whose kind
 // is not written); nothing is then left at the target.
 Status compare_files(const CompareFilesJob& job, const exchange::Progress& progress);
