@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/leftovers.h"
+#include "formats/removal_on_signal.h"
 #include "workdb/work_database.h"
 
 namespace tabulon::cli {
@@ -19,21 +21,31 @@ inline void make_absolute(std::string& path) {
 }
 
 // A fresh run directory for the work database, the previous one restored and this one removed
-// when the command ends.
+// when the command ends (or when a signal ends it). Its lock, held while the command runs, tells
+// later commands which of these folders belong to runs that ended without removing theirs (a
+// kill, a power cut): those are removed first.
 class OwnRunDirectory {
 public:
+    static constexpr const char* kPrefix = "tabulon-cli-";
+
     OwnRunDirectory() : previous_(workdb::run_directory()) {
         std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "tabulon-cli-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            dir_ = pattern;
-            workdb::set_run_directory(dir_);
-        }
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+        clean_unlocked_folders(temporary.string(), kPrefix);
+        std::string pattern = (temporary / (std::string(kPrefix) + "XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) return;
+        dir_ = pattern;
+        list_for_removal(dir_.string());
+        static_cast<void>(in_use_.mark(dir_.string()));
+        workdb::set_run_directory(dir_);
     }
     ~OwnRunDirectory() {
         workdb::set_run_directory(previous_);
+        if (dir_.empty()) return;
         std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+        std::filesystem::remove_all(dir_, ec);
+        in_use_.release();
+        unlist_for_removal(dir_.string());
     }
     OwnRunDirectory(const OwnRunDirectory&) = delete;
     OwnRunDirectory& operator=(const OwnRunDirectory&) = delete;
@@ -42,6 +54,7 @@ public:
 private:
     std::filesystem::path previous_;
     std::filesystem::path dir_;
+    FolderInUse in_use_;
 };
 
 }  // namespace tabulon::cli
