@@ -34,6 +34,22 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
         text.replace(at, from.size(), to);
 }
 
+// The same failure, told in other words.
+Status reworded(const Status& status, std::string message) {
+    using Code = Status::Code;
+    switch (status.code()) {
+    case Code::ok: return status;
+    case Code::not_found: return Status::not_found(std::move(message));
+    case Code::corrupt: return Status::corrupt(std::move(message), status.offset());
+    case Code::unsupported: return Status::unsupported(std::move(message));
+    case Code::invalid_argument: return Status::invalid_argument(std::move(message));
+    case Code::already_exists: return Status::already_exists(std::move(message));
+    case Code::io_error: return Status::io_error(std::move(message));
+    case Code::limit_exceeded: return Status::limit_exceeded(std::move(message));
+    }
+    return status;
+}
+
 Status move_failed(const fs::path& to, const std::error_code& why) {
     if (why == std::errc::file_exists)
         return Status::already_exists(to.filename().string() + ": a file of that name already exists");
@@ -140,7 +156,7 @@ Status StagedFile::in_target_terms(const Status& status) const {
     std::string message = status.message();
     replace_all(message, staged_.string(), target_.string());
     replace_all(message, stage_.string(), folder_of(target_).string());
-    return status.with_message(message);
+    return reworded(status, std::move(message));
 }
 
 }  // namespace tabulon::exchange

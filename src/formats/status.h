@@ -54,12 +54,6 @@ public:
         return Status(code_, context + ": " + message_, offset_);
     }
 
-    // The same failure told in other words (the paths a user knows in place of internal ones).
-    Status with_message(std::string message) const {
-        if (is_ok()) return *this;
-        return Status(code_, std::move(message), offset_);
-    }
-
     // One line for the user: the message, with the byte offset when a codec knows it.
     std::string to_string() const {
         if (is_ok()) return "ok";
