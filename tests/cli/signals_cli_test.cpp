@@ -102,8 +102,8 @@ TEST_F(Signals, ASignalledRunLeavesNothingOfItsOwn) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by the program";
         EXPECT_EQ(WEXITSTATUS(status), 128 + c.signo);
-        EXPECT_TRUE(fs::is_empty(tmp)) << names_in(tmp).front();
-        EXPECT_TRUE(fs::is_empty(out)) << names_in(out).front();
+        EXPECT_EQ(names_in(tmp), std::vector<std::string>{});
+        EXPECT_EQ(names_in(out), std::vector<std::string>{});
         std::vector<std::string> after = names_in(dir_ / "src");
         after.erase(std::remove(after.begin(), after.end(), "schema.ini"), after.end());
         EXPECT_EQ(after, (std::vector<std::string>{"big.csv"}));

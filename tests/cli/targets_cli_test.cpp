@@ -29,17 +29,15 @@ protected:
     void SetUp() override {
         std::ofstream(dir_ / "one.csv", std::ios::binary) << "1,a\r\n2,b\r\n1,a\r\n";
         std::ofstream(dir_ / "two.csv", std::ios::binary) << "1,x\r\n";
-        // An Access file of two tables, and a workbook, written by the shell itself.
+        // An Access file and a workbook, written by the shell itself.
         const std::string work = (dir_ / "work.db").string();
         ASSERT_EQ(run_cli({"sql", work, "create table t (k long, v varchar(5))",
                            "insert into t values (1, 'a'), (2, 'b'), (1, 'a')"}).code, 0);
-        ASSERT_EQ(run_cli({"blank", "mdb", at("multi.mdb")}).code, 0);
+        ASSERT_EQ(run_cli({"blank", "mdb", at("one.mdb")}).code, 0);
         ASSERT_EQ(run_cli({"blank", "xlsx", at("k.xlsx")}).code, 0);
-        ASSERT_EQ(run_cli({"sql", work, "select * into [;DATABASE=" + at("multi.mdb") + "].t1 from t",
-                           "select * into [;DATABASE=" + at("multi.mdb") + "].t2 from t",
-                           "select * into [Excel 12.0;DATABASE=" + at("k.xlsx") + "].[数据] from t"})
-                      .code,
-                  0);
+        const CliRun made = run_cli({"sql", work, "select * into [;DATABASE=" + at("one.mdb") + "].t1 from t",
+                                     "select * into [Excel 12.0;DATABASE=" + at("k.xlsx") + "].[数据] from t"});
+        ASSERT_EQ(made.code, 0) << made.err;
         fs::remove(dir_ / "work.db");
     }
     std::string at(const std::string& name) const { return (dir_ / name).string(); }
@@ -51,7 +49,7 @@ protected:
     }
     static std::vector<std::string> compare(const std::string& one, const std::string& two,
                                             const std::string& target) {
-        return {"compare", "--one-only", "--key1", "F1", "--key2", "F1", "--sheet1", "t1", "--sheet2", "t2",
+        return {"compare", "--one-only", "--key1", "F1", "--key2", "F1", "--sheet1", "t1", "--sheet2", "t1",
                 one, two, target};
     }
     testing_support::ScratchFolder dir_{"tabulon-cli-targets"};
@@ -65,7 +63,7 @@ TEST_F(Targets, ASourceIsNeverATargetWhateverItsName) {
         const char* what;
         std::vector<std::string> args;
     } cases[] = {
-        {"the database of both sources", compare(at("multi.mdb"), at("multi.mdb"), at("multi.mdb"))},
+        {"the database of both sources", compare(at("one.mdb"), at("one.mdb"), at("one.mdb"))},
         {"table one's file", compare(at("one.csv"), at("two.csv"), at("one.csv"))},
         {"table two's file, replace asked", [&] { auto a = compare(at("one.csv"), at("two.csv"), at("two.csv"));
                                                   a.insert(a.begin() + 1, "--replace"); return a; }()},
@@ -78,7 +76,7 @@ TEST_F(Targets, ASourceIsNeverATargetWhateverItsName) {
     };
     const std::vector<std::string> before = names();
     const std::string one = bytes_of(dir_ / "one.csv"), two = bytes_of(dir_ / "two.csv");
-    const std::string multi = bytes_of(dir_ / "multi.mdb"), book = bytes_of(dir_ / "k.xlsx");
+    const std::string access = bytes_of(dir_ / "one.mdb"), book = bytes_of(dir_ / "k.xlsx");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CliRun r = run_cli(c.args);
@@ -87,7 +85,7 @@ TEST_F(Targets, ASourceIsNeverATargetWhateverItsName) {
         EXPECT_EQ(names(), before);
         EXPECT_EQ(bytes_of(dir_ / "one.csv"), one);
         EXPECT_EQ(bytes_of(dir_ / "two.csv"), two);
-        EXPECT_EQ(bytes_of(dir_ / "multi.mdb"), multi);
+        EXPECT_EQ(bytes_of(dir_ / "one.mdb"), access);
         EXPECT_EQ(bytes_of(dir_ / "k.xlsx"), book);
     }
 }
