@@ -116,6 +116,26 @@ TEST_F(Messages, AnEmptyOrBrokenValueIsRefusedByItsOptionsName) {
     }
 }
 
+// The target is written in a hidden folder beside it first; a refusal names the target the user
+// gave, never that folder.
+TEST_F(Messages, AFailedSaveNamesTheTargetNotWhereItWasStaged) {
+    std::string wide;
+    for (int i = 0; i < 300; ++i) wide += (i ? "," : "") + std::to_string(i);
+    std::ofstream(dir_ / "wide.csv") << wide << "\r\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"compare", "--common", "--key1", "F1", "--key2", "F1", at("wide.csv"), at("wide.csv"), at("r.xls")},
+        {"dedupe", "--full", at("wide.csv"), at("r.xls")},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0]);
+        const CliRun r = run_cli(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("256: " + at("r.xls") + "\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(".tabulon-"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(at("r.xls")));
+    }
+}
+
 TEST_F(Messages, AnAccessFileIsNoWorkDatabaseAndTheRefusalSaysHowToReachIt) {
     ASSERT_EQ(run_cli({"blank", "mdb", at("a.mdb")}).code, 0);
     for (const std::vector<std::string>& args :
