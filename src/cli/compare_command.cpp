@@ -1,11 +1,12 @@
 #include "cli/compare_command.h"
 
-#include <filesystem>
 #include <map>
 #include <ostream>
-#include <system_error>
 
+#include "cli/command_output.h"
+#include "cli/options.h"
 #include "cli/own_run_directory.h"
+#include "cli/target_guard.h"
 #include "compare/compare_files.h"
 #include "workdb/work_database.h"
 
@@ -14,17 +15,16 @@ namespace tabulon::cli {
 const char* const kCompareUsage =
     "       tabulon-cli compare (--common | --one-only | --two-only) --key1 COL --key2 COL\n"
     "                           [--header] [--sheet1 NAME] [--sheet2 NAME] [--delimiter C]\n"
-    "                           [--result LIST] SOURCE1 SOURCE2 TARGET\n"
+    "                           [--replace] [--result LIST] SOURCE1 SOURCE2 TARGET\n"
     "  SOURCE: .xls .xlsx .mdb .dbf .csv .txt; a workbook's first sheet unless --sheet1/2 names\n"
     "  one; an .mdb needs its table there. A csv/txt is read with as many columns as its widest\n"
     "  line, a .txt split at --delimiter (default \",\"). Columns are F1, F2, ... unless --header\n"
     "  takes a worksheet's first row as their names. --result: 表一.F1,表二.F3 (default: every\n"
     "  column of the table the result comes from, of both for --common). TARGET's extension\n"
-    "  picks its kind: .xlsx .xls .csv .txt .mdb .dbf.\n";
+    "  picks its kind: .xlsx .xls .csv .txt .mdb .dbf. An existing TARGET is replaced only with\n"
+    "  --replace; a TARGET that is one of the sources never.\n";
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::map<std::string, compare::Comparison>& comparison_flags() {
     static const std::map<std::string, compare::Comparison> flags{
@@ -34,67 +34,63 @@ const std::map<std::string, compare::Comparison>& comparison_flags() {
     return flags;
 }
 
-std::vector<std::string> split_list(const std::string& list) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = list.find(',', start);
-        out.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return out;
-        start = comma + 1;
-    }
+const std::vector<OptionSpec>& compare_options() {
+    using Kind = OptionSpec::Kind;
+    static const std::vector<OptionSpec> specs{
+        {"--common"}, {"--one-only"}, {"--two-only"}, {"--header"}, {"--replace"},
+        {"--key1", Kind::value, false}, {"--key2", Kind::value, false},
+        {"--sheet1", Kind::value}, {"--sheet2", Kind::value}, {"--delimiter", Kind::value},
+        {"--result", Kind::value, false}};
+    return specs;
 }
 
-// Reads the options into job; false on wrong usage.
-bool parse(const std::vector<std::string>& args, compare::CompareFilesJob& job) {
+// The options read into job; not ok with the reason on wrong usage.
+Status read_job(const ParsedOptions& options, compare::CompareFilesJob& job) {
     int modes = 0;
-    std::vector<std::string> files;
-    std::map<std::string, std::string> values;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (auto it = comparison_flags().find(a); it != comparison_flags().end()) {
-            job.comparison = it->second;
-            ++modes;
-        } else if (a == "--header") {
-            job.header = true;
-        } else if (a == "--key1" || a == "--key2" || a == "--sheet1" || a == "--sheet2" ||
-                   a == "--delimiter" || a == "--result") {
-            if (i + 1 >= args.size() || values.count(a)) return false;
-            values[a] = args[++i];
-        } else if (a.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            files.push_back(a);
-        }
+    for (const auto& [flag, comparison] : comparison_flags()) {
+        if (!options.has(flag)) continue;
+        job.comparison = comparison;
+        ++modes;
     }
-    if (modes != 1 || files.size() != 3 || !values.count("--key1") || !values.count("--key2")) return false;
-    job.key1 = values["--key1"];
-    job.key2 = values["--key2"];
-    job.one = {files[0], values["--sheet1"]};
-    job.two = {files[1], values["--sheet2"]};
+    if (modes != 1) return Status::invalid_argument("give one of --common, --one-only, --two-only");
+    if (!options.has("--key1") || !options.has("--key2"))
+        return Status::invalid_argument("--key1 and --key2 name the key columns");
+    const std::vector<std::string>& files = options.positionals();
+    if (files.size() != 3) return Status::invalid_argument("name SOURCE1 SOURCE2 TARGET");
+    job.key1 = options.value("--key1");
+    job.key2 = options.value("--key2");
+    job.header = options.has("--header");
+    job.one = {files[0], options.value("--sheet1")};
+    job.two = {files[1], options.value("--sheet2")};
     job.target = files[2];
-    if (values.count("--delimiter")) job.delimiter = values["--delimiter"];
-    if (values.count("--result")) job.result_columns = split_list(values["--result"]);
-    return true;
+    job.delimiter = options.value("--delimiter", job.delimiter);
+    if (options.has("--result")) {
+        job.result_columns = split_list(options.value("--result"));
+        for (const std::string& column : *job.result_columns)
+            if (column.empty())
+                return Status::invalid_argument("--result holds an empty column name: \"" +
+                                                options.value("--result") + "\"");
+    }
+    return Status::ok();
 }
 
 }  // namespace
 
-int compare_command(const std::vector<std::string>& args, std::ostream& out) {
+int compare_command(const std::vector<std::string>& args, std::ostream& err) {
+    ParsedOptions options;
     compare::CompareFilesJob job;
-    if (!parse(args, job)) return -1;
+    Status usage = parse_options(args, 1, compare_options(), options);
+    if (usage) usage = read_job(options, job);
+    if (!usage) return refuse_usage(err, "compare", usage.message());
     make_absolute(job.one.path);
     make_absolute(job.two.path);
     make_absolute(job.target);
+    if (Status st = check_target(job.target, {job.one.path, job.two.path}, options.has("--replace")); !st)
+        return report_error(err, st);
     OwnRunDirectory run_directory;
-    if (!run_directory.ready()) {
-        out << "error: cannot make a temporary run directory\n";
-        return 1;
-    }
+    if (!run_directory.ready()) return report_error(err, Status::io_error("cannot make a temporary run directory"));
     const Status st = compare::compare_files(job, nullptr);
-    if (st.is_ok()) return 0;
-    out << "error: " << st.to_string() << "\n";
-    return 1;
+    return st ? 0 : report_error(err, st);
 }
 
 }  // namespace tabulon::cli

@@ -4,7 +4,10 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/command_output.h"
+#include "cli/options.h"
 #include "cli/own_run_directory.h"
+#include "cli/target_guard.h"
 #include "dedupe/dedupe_import.h"
 #include "dedupe/dedupe_runs.h"
 #include "dedupe/dedupe_tables.h"
@@ -18,12 +21,13 @@ namespace tabulon::cli {
 
 const char* const kDedupeUsage =
     "       tabulon-cli dedupe (--full | --field COL) [--header] [--sheet NAME] [--delimiter C]\n"
-    "                          SOURCE TARGET\n"
+    "                          [--replace] SOURCE TARGET\n"
     "  --full removes records equal in every column, keeping one; --field COL records repeated\n"
     "  in column COL, keeping the first. SOURCE as for compare (--sheet names the sheet or the\n"
     "  .mdb table). TARGET's extension picks its kind as the page's save dialog does: .xls .mdb\n"
-    "  .csv .txt .dbf, always a workbook for an .xlsx source. Prints the records read and the\n"
-    "  repeated records removed.\n";
+    "  .csv .txt .dbf; an .xlsx source only to an .xlsx TARGET. An existing TARGET is replaced\n"
+    "  only with --replace; the SOURCE never. Prints the records read and the repeated records\n"
+    "  removed.\n";
 
 namespace {
 
@@ -36,29 +40,33 @@ struct DedupeArgs {
     bool header = false;
     std::string sheet;
     std::string delimiter = ",";
+    bool replace = false;
     std::string source;
     std::string target;
 };
 
-bool parse(const std::vector<std::string>& args, DedupeArgs& out) {
-    std::vector<std::string> positional;
-    bool has_field = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool has_value = i + 1 < args.size();
-        if (a == "--full") out.full = true;
-        else if (a == "--header") out.header = true;
-        else if (a == "--field" && has_value) { out.field = args[++i]; has_field = true; }
-        else if (a == "--sheet" && has_value) out.sheet = args[++i];
-        else if (a == "--delimiter" && has_value) out.delimiter = args[++i];
-        else if (a.rfind("--", 0) == 0) return false;
-        else positional.push_back(a);
-    }
-    if (positional.size() != 2 || out.full == has_field || (has_field && out.field.empty()))
-        return false;
-    out.source = positional[0];
-    out.target = positional[1];
-    return true;
+const std::vector<OptionSpec>& dedupe_options() {
+    using Kind = OptionSpec::Kind;
+    static const std::vector<OptionSpec> specs{
+        {"--full"}, {"--header"}, {"--replace"}, {"--field", Kind::value, false},
+        {"--sheet", Kind::value}, {"--delimiter", Kind::value}};
+    return specs;
+}
+
+// The options read into out; not ok with the reason on wrong usage.
+Status read_args(const ParsedOptions& options, DedupeArgs& out) {
+    out.full = options.has("--full");
+    if (out.full == options.has("--field")) return Status::invalid_argument("give one of --full, --field COL");
+    const std::vector<std::string>& files = options.positionals();
+    if (files.size() != 2) return Status::invalid_argument("name SOURCE TARGET");
+    out.field = options.value("--field");
+    out.header = options.has("--header");
+    out.replace = options.has("--replace");
+    out.sheet = options.value("--sheet");
+    out.delimiter = options.value("--delimiter", out.delimiter);
+    out.source = files[0];
+    out.target = files[1];
+    return Status::ok();
 }
 
 Status choose_sheet(FileKind kind, const std::string& path, std::string& sheet) {
@@ -103,34 +111,46 @@ DedupeOutcome run_table(const DedupeArgs& a) {
     return dedupe::remove_field_duplicates(dedupe::dedupe_engine(a.source), a.field, a.target, {});
 }
 
-int report(const DedupeOutcome& outcome, std::ostream& out) {
-    if (!outcome.written()) {
-        out << "error: " << outcome.status.to_string() << "\n";
-        return 1;
-    }
+int report(const DedupeOutcome& outcome, std::ostream& out, std::ostream& err) {
+    if (!outcome.written()) return report_error(err, outcome.status);
     out << "records read: " << outcome.rows_read << "\n"
         << "repeated records removed: " << outcome.rows_removed << "\n";
     return 0;
 }
 
+// A workbook source is de-duplicated in the workbook engine, which writes only workbooks: a
+// target of another kind would get a workbook under its name.
+Status check_target_kind(FileKind source_kind, const std::string& target) {
+    if (source_kind != FileKind::xlsx || file_kind(target) == FileKind::xlsx) return Status::ok();
+    return Status::unsupported("an .xlsx source is saved as an Excel 2007 workbook: name a TARGET ending in .xlsx, not " +
+                               exchange::file_name(target));
+}
+
+Status check_source(FileKind kind, DedupeArgs& a) {
+    if (kind == FileKind::other)
+        return Status::unsupported("cannot read ." + exchange::file_extension(a.source) + " sources");
+    std::error_code ec;
+    if (!fs::is_regular_file(a.source, ec)) return Status::not_found("no file " + a.source);
+    TABULON_RETURN_IF_ERROR(check_target_kind(kind, a.target));
+    TABULON_RETURN_IF_ERROR(check_target(a.target, {a.source}, a.replace));
+    return choose_sheet(kind, a.source, a.sheet);
+}
+
 }  // namespace
 
-int dedupe_command(const std::vector<std::string>& args, std::ostream& out) {
+int dedupe_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ParsedOptions options;
     DedupeArgs a;
-    if (!parse(args, a)) return -1;
+    Status usage = parse_options(args, 1, dedupe_options(), options);
+    if (usage) usage = read_args(options, a);
+    if (!usage) return refuse_usage(err, "dedupe", usage.message());
     make_absolute(a.source);
     make_absolute(a.target);
     const FileKind kind = file_kind(a.source);
-    std::error_code ec;
-    Status st = kind == FileKind::other
-                    ? Status::unsupported("cannot read ." + exchange::file_extension(a.source) + " sources")
-                : !fs::is_regular_file(a.source, ec) ? Status::not_found("no file " + a.source)
-                                                     : choose_sheet(kind, a.source, a.sheet);
-    if (!st) return report(failed(st), out);
+    if (Status st = check_source(kind, a); !st) return report_error(err, st);
     OwnRunDirectory run_directory;
-    if (!run_directory.ready())
-        return report(failed(Status::io_error("cannot make a temporary run directory")), out);
-    return report(is_text(kind) ? run_text(a) : run_table(a), out);
+    if (!run_directory.ready()) return report_error(err, Status::io_error("cannot make a temporary run directory"));
+    return report(is_text(kind) ? run_text(a) : run_table(a), out, err);
 }
 
 }  // namespace tabulon::cli

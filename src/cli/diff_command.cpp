@@ -1,9 +1,11 @@
 #include "cli/diff_command.h"
 
-#include <map>
 #include <ostream>
 
+#include "cli/command_output.h"
+#include "cli/options.h"
 #include "cli/own_run_directory.h"
+#include "cli/target_guard.h"
 #include "diff/diff_files.h"
 
 namespace tabulon::cli {
@@ -11,7 +13,7 @@ namespace tabulon::cli {
 const char* const kDiffUsage =
     "       tabulon-cli diff --key COL [--key COL ...] [--header] [--sheet1 NAME] [--sheet2 NAME]\n"
     "                        [--delimiter C] [--columns LIST] [--trim] [--width] [--ignore-case]\n"
-    "                        OLD NEW TARGET\n"
+    "                        [--replace] OLD NEW TARGET\n"
     "  The change report from OLD to NEW (sources as for compare, --header for csv/txt too):\n"
     "  records added, removed and changed, matched on the --key columns (letter case ignored).\n"
     "  --columns: the compared columns, A,B (default: every column both have). --trim ignores\n"
@@ -21,73 +23,57 @@ const char* const kDiffUsage =
 
 namespace {
 
-std::vector<std::string> split_names(const std::string& list) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = list.find(',', start);
-        out.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return out;
-        start = comma + 1;
-    }
+const std::vector<OptionSpec>& diff_options() {
+    using Kind = OptionSpec::Kind;
+    static const std::vector<OptionSpec> specs{
+        {"--header"}, {"--trim"}, {"--width"}, {"--ignore-case"}, {"--replace"},
+        {"--key", Kind::repeated_value, false}, {"--sheet1", Kind::value}, {"--sheet2", Kind::value},
+        {"--delimiter", Kind::value}, {"--columns", Kind::value, false}};
+    return specs;
 }
 
-bool* flag(const std::string& a, diff::DiffFilesJob& job) {
-    if (a == "--header") return &job.header;
-    if (a == "--trim") return &job.options.trim;
-    if (a == "--width") return &job.options.width;
-    if (a == "--ignore-case") return &job.options.ignore_case;
-    return nullptr;
-}
-
-// Reads the options into job; false on wrong usage.
-bool parse(const std::vector<std::string>& args, diff::DiffFilesJob& job) {
-    std::vector<std::string> files;
-    std::map<std::string, std::string> values;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (bool* f = flag(a, job)) {
-            *f = true;
-        } else if (a == "--key") {
-            if (i + 1 >= args.size()) return false;
-            job.keys.push_back(args[++i]);
-        } else if (a == "--sheet1" || a == "--sheet2" || a == "--delimiter" || a == "--columns") {
-            if (i + 1 >= args.size() || values.count(a)) return false;
-            values[a] = args[++i];
-        } else if (a.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            files.push_back(a);
-        }
-    }
-    if (files.size() != 3 || job.keys.empty()) return false;
-    job.old_version = {files[0], values["--sheet1"]};
-    job.new_version = {files[1], values["--sheet2"]};
+// The options read into job; not ok with the reason on wrong usage.
+Status read_job(const ParsedOptions& options, diff::DiffFilesJob& job) {
+    job.keys = options.values("--key");
+    if (job.keys.empty()) return Status::invalid_argument("--key names a key column");
+    const std::vector<std::string>& files = options.positionals();
+    if (files.size() != 3) return Status::invalid_argument("name OLD NEW TARGET");
+    job.header = options.has("--header");
+    job.options.trim = options.has("--trim");
+    job.options.width = options.has("--width");
+    job.options.ignore_case = options.has("--ignore-case");
+    job.old_version = {files[0], options.value("--sheet1")};
+    job.new_version = {files[1], options.value("--sheet2")};
     job.target = files[2];
-    if (values.count("--delimiter")) job.delimiter = values["--delimiter"];
-    if (values.count("--columns")) job.columns = split_names(values["--columns"]);
-    return true;
+    job.delimiter = options.value("--delimiter", job.delimiter);
+    if (options.has("--columns")) {
+        job.columns = split_list(options.value("--columns"));
+        for (const std::string& column : *job.columns)
+            if (column.empty())
+                return Status::invalid_argument("--columns holds an empty column name: \"" +
+                                                options.value("--columns") + "\"");
+    }
+    return Status::ok();
 }
 
 }  // namespace
 
-int diff_command(const std::vector<std::string>& args, std::ostream& out) {
+int diff_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ParsedOptions options;
     diff::DiffFilesJob job;
-    if (!parse(args, job)) return -1;
+    Status usage = parse_options(args, 1, diff_options(), options);
+    if (usage) usage = read_job(options, job);
+    if (!usage) return refuse_usage(err, "diff", usage.message());
     make_absolute(job.old_version.path);
     make_absolute(job.new_version.path);
     make_absolute(job.target);
+    const std::vector<std::string> sources{job.old_version.path, job.new_version.path};
+    if (Status st = check_target(job.target, sources, options.has("--replace")); !st)
+        return report_error(err, st);
     OwnRunDirectory run_directory;
-    if (!run_directory.ready()) {
-        out << "error: cannot make a temporary run directory\n";
-        return 1;
-    }
+    if (!run_directory.ready()) return report_error(err, Status::io_error("cannot make a temporary run directory"));
     diff::DiffCounts counts;
-    const Status st = diff::diff_files(job, counts, nullptr);
-    if (!st.is_ok()) {
-        out << "error: " << st.to_string() << "\n";
-        return 1;
-    }
+    if (Status st = diff::diff_files(job, counts, nullptr); !st) return report_error(err, st);
     out << "新增 " << counts.added << "，删除 " << counts.removed << "，修改 " << counts.changed
         << "，未变 " << counts.unchanged << "，重复键 " << counts.repeated << "\n";
     return 0;

@@ -11,7 +11,7 @@ namespace tabulon::cli {
 extern const char* const kDiffUsage;
 
 // args[0] is "diff". -1: wrong usage; 0 the report written and its counts printed;
-// 1 "error: REASON" printed and no report left.
-int diff_command(const std::vector<std::string>& args, std::ostream& out);
+// 1 "error: REASON" on standard error and no report left.
+int diff_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tabulon::cli

@@ -16,6 +16,7 @@
 #include "engine/statement_pulse.h"
 #include "engine/statement_reader.h"
 #include "formats/file_extension.h"
+#include "formats/removal_on_signal.h"
 
 namespace tabulon::engine {
 namespace {
@@ -172,6 +173,7 @@ Status Connection::open_path(const std::filesystem::path& database, Durability d
     install_tick();
     path_ = database;
     lock_path_ = lock_file_path(database);
+    list_for_removal(lock_path_.string());
     std::ofstream(lock_path_, std::ios::binary | std::ios::trunc);
     return Status::ok();
 }
@@ -190,6 +192,7 @@ void Connection::close() {
     db_ = nullptr;
     std::error_code ec;
     std::filesystem::remove(lock_path_, ec);
+    unlist_for_removal(lock_path_.string());
     lock_path_.clear();
 }
 

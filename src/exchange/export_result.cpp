@@ -27,8 +27,9 @@ Status write_blank_first(workdb::EngineKind mode, const std::filesystem::path& p
 Status export_staged(engine::Connection& connection, workdb::EngineKind mode, StagedFile& staged,
                      const std::function<std::string(const std::string& path)>& statement_for) {
     TABULON_RETURN_IF_ERROR(staged.prepare());
-    TABULON_RETURN_IF_ERROR(write_blank_first(mode, staged.staged_path()));
-    TABULON_RETURN_IF_ERROR(connection.execute(statement_for(staged.staged_path().string())));
+    TABULON_RETURN_IF_ERROR(staged.in_target_terms(write_blank_first(mode, staged.staged_path())));
+    TABULON_RETURN_IF_ERROR(
+        staged.in_target_terms(connection.execute(statement_for(staged.staged_path().string()))));
     return staged.commit();
 }
 

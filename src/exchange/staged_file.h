@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/leftovers.h"
 #include "formats/status.h"
 
 namespace tabulon::exchange {
@@ -24,11 +25,19 @@ public:
     const std::filesystem::path& staged_path() const { return staged_; }
     // Moves every file the writer made (a dBASE memo file too) into the target's folder.
     Status commit();
+    // The writer's failure as the user should read it: the stage is the program's business, so
+    // its paths are named by the target's (the staged file as the target, the stage folder as
+    // the target's folder).
+    Status in_target_terms(const Status& status) const;
 
 private:
+    int make_stage(const std::filesystem::path& folder);  // 0, or the errno of the failure
+    void remove_stage();
+
     std::filesystem::path target_;
     std::filesystem::path stage_;
     std::filesystem::path staged_;
+    FolderInUse in_use_;
 };
 
 }  // namespace tabulon::exchange

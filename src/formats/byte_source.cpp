@@ -11,6 +11,7 @@
 
 #include "formats/file_system.h"
 #include "formats/leftovers.h"
+#include "formats/removal_on_signal.h"
 
 namespace tabulon {
 namespace {
@@ -152,9 +153,17 @@ Status AtomicFile::create(const std::string& path, bool replace_existing) {
     clean_leftovers(folder.empty() ? "." : folder);
     for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
         temp_path_ = temporary_name_beside(path, "", attempt);
+        // Listed before it exists: a signal never finds it made but unlisted.
+        list_for_removal(temp_path_);
         file_ = file_system().create_new(temp_path_);
+        if (!file_) {
+            const int why = errno;
+            unlist_for_removal(temp_path_);
+            errno = why;
+        }
         if (!file_ && errno != EEXIST) break;
     }
+    if (file_) lock_file_being_written(fileno(file_));
     if (!file_) {
         const std::string why = std::strerror(errno);
         temp_path_.clear();
@@ -214,7 +223,11 @@ Status AtomicFile::commit() {
         if ((err == EPERM || err == ENOTSUP || err == EXDEV) &&
             !std::filesystem::exists(path_)) {
             err = file_system().rename(temp_path_, path_) == 0 ? 0 : errno;
-            if (err == 0) { temp_path_.clear(); return Status::ok(); }
+            if (err == 0) {
+                unlist_for_removal(temp_path_);
+                temp_path_.clear();
+                return Status::ok();
+            }
         }
         abort();
         if (err == EEXIST)
@@ -231,6 +244,7 @@ void AtomicFile::abort() {
     if (!temp_path_.empty()) {
         // A temporary file that cannot be removed now is removed by a later run (leftovers.h).
         file_system().remove(temp_path_);
+        unlist_for_removal(temp_path_);
         temp_path_.clear();
     }
 }

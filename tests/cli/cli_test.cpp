@@ -26,7 +26,8 @@ TEST_F(Cli, SqlPrintsOneLinePerStatementAndGoesOn) {
     CliRun r = run_cli({"sql", db_, "create table t (a long, b varchar)", "select x from t",
                     "insert into t values (1, 'x,\"y\"'), (2.5, null)"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "ok\nerror: unknown column x\nok\n");
+    EXPECT_EQ(r.out_only, "ok\nok\n");
+    EXPECT_EQ(r.err, "error: unknown column x\n");
     EXPECT_EQ(run_cli({"sql", db_, "create table u (a long)"}).code, 0);
     EXPECT_FALSE(fs::exists(dir_ / "结果表.ldb"));
 }

@@ -95,7 +95,7 @@ TEST_F(CompareCommand, TextFilesReadToTheirWidestLineComparedInAnyLetterCase) {
     ASSERT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", "--delimiter", "|", file("one.csv"),
                    file("two.txt"), file("共有 ].csv")}),
               0)
-        << out_;
+        << err_;
     const std::string saved = get(file("共有 ].csv"));
     EXPECT_NE(saved.find("\r\n\"x\",\"b\",\"extra\",\"X\",\"p\"\r\n"), std::string::npos) << saved;
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 2) << saved;
@@ -105,7 +105,7 @@ TEST_F(CompareCommand, TextFilesReadToTheirWidestLineComparedInAnyLetterCase) {
     ASSERT_EQ(cli({"--two-only", "--key1", "F1", "--key2", "F1", "--delimiter", "|", "--result", "表二.F2",
                    file("one.csv"), file("two.txt"), file("二.txt")}),
               0)
-        << out_;
+        << err_;
     EXPECT_EQ(get(file("二.txt")), "\"F2\"\r\n\"q\"\r\n");
 }
 
@@ -150,19 +150,20 @@ TEST_F(CompareCommand, RefusalsLeaveNoTarget) {
         for (const char* name : {"one.csv", "two.csv", "out.csv"}) args.push_back(file(name));
         const int code = cli(args);
         if (!c.reason) {
-            EXPECT_EQ(code, 0) << out_;  // a csv ignores the delimiter, as the page does
+            EXPECT_EQ(code, 0) << err_;  // a csv ignores the delimiter, as the page does
             fs::remove(file("out.csv"));
             continue;
         }
         EXPECT_EQ(code, 1);
-        EXPECT_EQ(out_.rfind("error: ", 0), 0u) << out_;
-        EXPECT_NE(out_.find(c.reason), std::string::npos) << out_;
-        EXPECT_EQ(std::count(out_.begin(), out_.end(), '\n'), 1) << out_;
+        EXPECT_EQ(out_, "");
+        EXPECT_EQ(err_.rfind("error: ", 0), 0u) << err_;
+        EXPECT_NE(err_.find(c.reason), std::string::npos) << err_;
+        EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
         EXPECT_FALSE(fs::exists(file("out.csv")));
     }
     EXPECT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file("one.csv"), file("missing.csv"), file("o.csv")}), 1);
     EXPECT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file("one.csv"), file("two.csv"), file("o.doc")}), 1);
-    EXPECT_NE(out_.find("o.doc"), std::string::npos);
+    EXPECT_NE(err_.find("o.doc"), std::string::npos);
     EXPECT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file("x.mdb"), file("two.csv"), file("o.csv")}), 1);
     for (const char* name : {"o.csv", "o.doc"}) EXPECT_FALSE(fs::exists(file(name)));
 }
@@ -183,8 +184,8 @@ TEST_F(CompareCommand, TextSourceErrorsComeInSourceOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.one) + " / " + c.two);
         EXPECT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file(c.one), file(c.two), file("o.csv")}), 1);
-        EXPECT_NE(out_.find(c.named), std::string::npos) << out_;
-        EXPECT_EQ(out_.find(c.not_named), std::string::npos) << out_;
+        EXPECT_NE(err_.find(c.named), std::string::npos) << err_;
+        EXPECT_EQ(err_.find(c.not_named), std::string::npos) << err_;
         EXPECT_FALSE(fs::exists(file("o.csv")));
     }
 }
@@ -277,7 +278,7 @@ TEST_F(CompareCommand, WorkbooksIntoAWorkbookBesideTheWindowsWorkFiles) {
     ASSERT_EQ(cli({"--common", "--header", "--key1", "编号", "--key2", "编号", "--sheet1", "客户 $1",
                    "--result", "表一.名称,表二.编号", file("one.xls"), file("two.xls"), file("r.xlsx")}),
               0)
-        << out_;
+        << err_;
     std::vector<std::string> sheets;
     ASSERT_TRUE(exchange::list_excel_sheets(file("r.xlsx"), sheets).is_ok());
     EXPECT_EQ(sheets, (std::vector<std::string>{"结果见表二", "表一表二共有数"}));

@@ -55,12 +55,16 @@ TEST_F(SqlCommand, ANestingRefusalKeepsTheEarlierLinesAndLeavesNoLockFile) {
                           "select a" + repeat(" + 1", 10000) + " as x from t",
                           "insert into t values (2)"});
     EXPECT_EQ(r.code, 1);
-    std::istringstream lines(r.out);
-    std::vector<std::string> got;
-    for (std::string line; std::getline(lines, line);) got.push_back(line.substr(0, line.find(" (")));
-    EXPECT_EQ(got, (std::vector<std::string>{"ok", "ok", "error: expression nested too deeply",
-                                             "error: expression nested too deeply",
-                                             "error: expression nested too deeply", "ok"}))
+    const auto lines_of = [](const std::string& text) {
+        std::istringstream lines(text);
+        std::vector<std::string> got;
+        for (std::string line; std::getline(lines, line);) got.push_back(line.substr(0, line.find(" (")));
+        return got;
+    };
+    EXPECT_EQ(lines_of(r.out_only), (std::vector<std::string>{"ok", "ok", "ok"})) << r.out;
+    EXPECT_EQ(lines_of(r.err), (std::vector<std::string>{"error: expression nested too deeply",
+                                                         "error: expression nested too deeply",
+                                                         "error: expression nested too deeply"}))
         << r.out;
     EXPECT_FALSE(fs::exists(dir_ / "kept.ldb"));
     EXPECT_EQ(value_of("select count(*) as n into v from t"), "2");

@@ -2,6 +2,8 @@
 // of processes that no longer run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +75,59 @@ TEST_F(LeftoverFolder, OnlyThoseOfEndedProcessesGo) {
     EXPECT_EQ(left, (std::vector<std::string>{"a.csv", "c.csv.tabulon-" + live + "-0.tmp",
                                               "d.csv.tabulon-" + std::to_string(getpid()) + "-0.tmp",
                                               "notes.tmp"}));
+}
+
+// A writer in another process-id namespace (a container, another machine on a shared folder)
+// has an id that means nothing here: what it writes is judged by the lock it holds. Here the
+// test holds the locks of the "live" writer; the "ended" ones' locks are free.
+TEST_F(LeftoverFolder, ALockHeldByTheWriterKeepsItsLeftoversWhateverItsId) {
+    std::vector<int> held;
+    const auto hold = [&](const fs::path& path) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        held.push_back(fd);
+    };
+    const auto stage = [&](const std::string& name, bool live) {
+        fs::create_directories(dir_ / name);
+        put(name + "/" + kFolderLockName);
+        put(name + "/结果.csv");
+        if (live) hold(dir_ / name / kFolderLockName);
+    };
+    const std::string mine = std::to_string(getpid());
+    stage(".tabulon-save-" + dead_ + "-1", true);    // live elsewhere, its id unknown here
+    stage(".tabulon-save-" + dead_ + "-2", false);   // ended
+    stage(".tabulon-save-" + mine + "-3", false);    // ended; its id now another process's
+    put("a.csv.tabulon-" + dead_ + "-0.tmp");
+    hold(dir_ / ("a.csv.tabulon-" + dead_ + "-0.tmp"));  // being written elsewhere
+    put("b.csv.tabulon-" + dead_ + "-0.tmp");             // ended
+
+    EXPECT_EQ(clean_leftovers(dir_.string()), 3);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".tabulon-save-" + dead_ + "-1", "a.csv.tabulon-" + dead_ + "-0.tmp"}));
+    for (int fd : held) ::close(fd);
+}
+
+// A folder is marked in use by a held lock file, never seen unheld under its final name.
+TEST_F(LeftoverFolder, AMarkedFolderIsInUseUntilReleased) {
+    fs::create_directories(dir_ / "tabulon-cli-a");
+    fs::create_directories(dir_ / "tabulon-cli-unmarked");
+    fs::create_directories(dir_ / "other-a");
+    FolderInUse other;
+    ASSERT_TRUE(other.mark((dir_ / "other-a").string()));
+    other.release();
+    {
+        FolderInUse in_use;
+        ASSERT_TRUE(in_use.mark((dir_ / "tabulon-cli-a").string()));
+        EXPECT_EQ(clean_unlocked_folders(dir_.string(), "tabulon-cli-"), 0);
+        EXPECT_TRUE(fs::exists(dir_ / "tabulon-cli-a" / kFolderLockName));
+    }
+    EXPECT_EQ(clean_unlocked_folders(dir_.string(), "tabulon-cli-"), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "tabulon-cli-a"));
+    EXPECT_TRUE(fs::exists(dir_ / "tabulon-cli-unmarked")) << "not known to be ours";
+    EXPECT_TRUE(fs::exists(dir_ / "other-a")) << "another prefix";
 }
 
 // A killed process not yet collected by its parent (a zombie) writes nothing any more.

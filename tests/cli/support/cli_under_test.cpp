@@ -2,3 +2,5 @@
 // not a library).
 #include "../../../src/cli/cli.cpp"
 #include "../../../src/cli/compare_command.cpp"
+#include "../../../src/cli/options.cpp"
+#include "../../../src/cli/target_guard.cpp"
