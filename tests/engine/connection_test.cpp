@@ -185,8 +185,8 @@ namespace {
 // SQLite takes no lock on a connection: it knows the thread that opened it, and a debug build
 // stops where another uses it.
 TEST(ConnectionThread, TheOpeningThreadOwnsIt) {
-    TempDir dir;
-    const fs::path db = dir.path / "w.mdb";
+    testing_support::ScratchFolder dir{"tabulon-conn"};
+    const fs::path db = dir / "w.mdb";
     ASSERT_TRUE(create_work_database(db).is_ok());
     Connection c;
     EXPECT_TRUE(c.on_opening_thread()) << "a closed connection belongs to no thread";
