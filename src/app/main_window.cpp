@@ -21,7 +21,7 @@
 #include "formats/file_extension.h"
 #include "simpletext/simple_text_page.h"
 #include "tabulon_version.h"
-#include "workdb/work_database.h"
+#include "workdb/page_folders.h"
 
 namespace tabulon::app {
 namespace {

@@ -7,6 +7,7 @@
 #include "exchange/expected_failures.h"
 #include "exchange/import_table.h"
 #include "exchange/path_parts.h"
+#include "workdb/page_folders.h"
 #include "workdb/work_files.h"
 
 namespace tabulon::dedupe {

@@ -3,6 +3,8 @@
 #include <system_error>
 #include <vector>
 
+#include "workdb/page_folders.h"
+
 #include "formats/file_extension.h"
 #include "formats/file_system.h"
 #include "formats/leftovers.h"

@@ -23,13 +23,6 @@ EngineKind engine_for_file(std::string_view deciding_path);
 void set_run_directory(const std::filesystem::path& dir);
 const std::filesystem::path& run_directory();
 
-// Each page of the window keeps its loaded tables in its own folder under the run directory, so
-// that moving between pages never deletes or mixes another page's tables. The window names the
-// page in use (empty: none, the run directory itself); the databases, their connection strings
-// and the page's cleanup then lie in work_directory().
-void set_page_folder(std::string_view page);
-std::filesystem::path work_directory();
-
 // "结果表.mdb", "去重复.accdb", ...; lock files "结果表.ldb", "去重复.laccdb", ...
 std::string database_file_name(EngineKind engine, std::string_view base);
 std::string lock_file_name(EngineKind engine, std::string_view base);
@@ -42,12 +35,8 @@ std::string work_connection_string(EngineKind engine, std::string_view base);
 
 // The file-deleting half of the work-file cleanup: deletes, in order and each only if it exists,
 // 结果表.mdb, 结果表.ldb, 去重复.mdb, 去重复.ldb, 结果表.accdb, 结果表.laccdb, 去重复.accdb,
-// 去重复.laccdb in work_directory(). A file that cannot be deleted is skipped silently.
+// 去重复.laccdb in the run directory. A file that cannot be deleted is skipped silently.
 // Returns how many files were deleted (0: there was nothing to clear).
 int delete_work_files();
-
-// The same for the run directory and every page's folder, whichever page is in use: what the
-// program's start (files of a run that crashed) and end leave behind. Emptied page folders go too.
-int delete_all_work_files();
 
 }  // namespace tabulon::workdb

@@ -17,7 +17,7 @@
 #include "exchange/ui/scripted_platform.h"
 #include "exchange/ui/small_widgets.h"
 #include "support/work_files_fixture.h"
-#include "workdb/work_database.h"
+#include "workdb/page_folders.h"
 
 using tabulon::testing::create_work_files;
 using tabulon::testing::existing_work_files;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "advanced/support/page_driver.h"
 #include "advanced/ui/advanced_page.h"
 #include "app/main_window.h"
 #include "compare/support/page_fixture.h"
@@ -16,6 +17,7 @@
 #include "compare/ui/excel_mdb_page.h"
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/small_widgets.h"
+#include "workdb/page_folders.h"
 #include "workdb/work_database.h"
 
 using namespace tabulon::testing;
@@ -39,12 +41,14 @@ Page* quick_page(const MainWindow& window) {
     for (int i = 0; i < tabs->count(); ++i)
         if (auto* page = qobject_cast<Page*>(tabs->widget(i))) return page;
     qFatal("no such quick page");
+    return nullptr;
 }
 
 tabulon::advanced::AdvancedPage* query_page(const MainWindow& window) {
     for (auto* page : window.findChildren<tabulon::advanced::AdvancedPage*>())
         if (page->kind() == tabulon::advanced::AdvancedKind::query) return page;
     qFatal("no query page");
+    return nullptr;
 }
 
 // The user's ways of looking elsewhere and coming back to the comparison page.
@@ -96,14 +100,8 @@ void load_comparison(QWidget* page, PageSession& session) {
 void load_query(tabulon::advanced::AdvancedPage* page, PageSession& session) {
     const QString source = session.file("源.csv");
     write_bytes(source, "a,1\r\nb,2\r\n");
-    session.platform.answer_open(source);
-    control<QPushButton>(page, "按钮13")->click();
-    control<QLineEdit>(page, "cx列数2")->setText("2");
-    control<QPushButton>(page, "按钮14")->click();
-    auto* structure = control<tabulon::ui::FlexGrid>(page, "超级表格1");
-    structure->set_current_cell(2, 0);
-    structure->editItem(structure->item(1, 0));
-    QCoreApplication::processEvents();
+    tabulon::advanced_test::open_and_read(page, session.platform, source, -1, false, "2");
+    QVERIFY(tabulon::advanced_test::enter_cell(tabulon::advanced_test::structure_grid(page), 2, 0));
 }
 
 }  // namespace

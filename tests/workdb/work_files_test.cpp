@@ -18,6 +18,7 @@
 #include "common/scratch_folder.h"
 #include "engine/connection.h"
 #include "formats/leftovers.h"
+#include "workdb/page_folders.h"
 #include "workdb/work_files.h"
 
 namespace tabulon::workdb {

@@ -8,11 +8,11 @@
 #include "advanced/ui/advanced_page.h"
 #include "exchange/path_parts.h"
 #include "exchange/ui/busy_scope.h"
-#include "exchange/ui/captions.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
+#include "exchange/ui/tables_gone.h"
 #include "exchange/ui/work_files.h"
 #include "formats/file_extension.h"
 

@@ -9,6 +9,7 @@
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/status_label.h"
+#include "exchange/ui/tables_gone.h"
 
 namespace tabulon::compare {
 namespace {

@@ -26,8 +26,6 @@ inline constexpr const char* kCancelled = "当前状态：用户已取消！";
 inline constexpr const char* kWaitingForTarget = "当前状态：等待用户选择保存位置";
 inline constexpr const char* kOpenedAccess = "打开完毕！请点击下拉菜单选择需要的表格名再读入";
 inline constexpr const char* kNoTableChosen = "还没有在下拉菜单中选择表名";
-// A page's loaded tables are no longer in its work database (deleted outside the program).
-inline constexpr const char* kTablesGone = "读入的数据已不存在，请重新读入！";
 inline constexpr const char* kOpenFailed = "当前状态：打开失败！";
 // The save dialogs of the comparison and de-duplication pages: a workbook for an .xlsx source,
 // any of the other kinds otherwise.

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QWidget>
 
+#include "workdb/page_folders.h"
 #include "workdb/work_database.h"
 
 namespace tabulon::ui {
