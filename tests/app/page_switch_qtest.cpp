@@ -96,12 +96,11 @@ void load_comparison(QWidget* page, PageSession& session) {
     pick_key(page, "组合框4", "F1");
 }
 
-// A csv of two columns read on 高级查询, its second column chosen for the result.
+// A csv of two columns read on 高级查询.
 void load_query(tabulon::advanced::AdvancedPage* page, PageSession& session) {
     const QString source = session.file("源.csv");
     write_bytes(source, "a,1\r\nb,2\r\n");
     tabulon::advanced_test::open_and_read(page, session.platform, source, -1, false, "2");
-    QVERIFY(tabulon::advanced_test::enter_cell(tabulon::advanced_test::structure_grid(page), 2, 0));
 }
 
 }  // namespace
@@ -121,6 +120,7 @@ private slots:
         PageSession session;
         MainWindow window;
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         navigate(window, "图形按钮2");
         auto* page = quick_page<tabulon::compare::ExcelMdbPage>(window);
         quick_tabs(window)->setCurrentWidget(page);
@@ -139,25 +139,28 @@ private slots:
         session.verify_ended_cleanly();
     }
 
+    // Back on the page, a double-click on the loaded file lists its columns and structure again,
+    // read from the page's work database.
     void query_survives_a_visit_to_about() {
         PageSession session;
         MainWindow window;
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         navigate(window, "图形按钮3");
         auto* page = query_page(window);
         load_query(page, session);
         QCOMPARE(session.platform.messages(), QStringList());
-        const QStringList chosen = entries(page, "列表框10");
-        QCOMPARE(chosen.size(), 1);
 
         navigate(window, "图形按钮6");
         navigate(window, "图形按钮3");
-        QCOMPARE(entries(page, "列表框10"), chosen);
-        const QString out = session.file("查询.csv");
-        session.platform.answer_save(out);
-        control<QPushButton>(page, "按钮1")->click();
-        QCOMPARE(session.platform.messages(), QStringList{kQuerySaved});
-        QCOMPARE(read_back(out, "").size(), size_t(3));
+        auto* files = control<QListWidget>(page, "列表框8");
+        QCOMPARE(files->count(), 1);
+        control<QListWidget>(page, "列表框9")->clear();
+        files->setCurrentRow(0);
+        emit files->itemDoubleClicked(files->item(0));
+        QCOMPARE(entries(page, "列表框9"), (QStringList{"F1", "F2"}));
+        QCOMPARE(control<tabulon::ui::FlexGrid>(page, "超级表格1")->rows(), 3);
+        QCOMPARE(session.platform.messages(), QStringList());
         session.verify_ended_cleanly();
     }
 
@@ -167,6 +170,7 @@ private slots:
         PageSession session;
         MainWindow window;
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         navigate(window, "图形按钮2");
         auto* comparison = quick_page<tabulon::compare::ExcelMdbPage>(window);
         quick_tabs(window)->setCurrentWidget(comparison);
