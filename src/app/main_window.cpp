@@ -21,6 +21,7 @@
 #include "formats/file_extension.h"
 #include "simpletext/simple_text_page.h"
 #include "tabulon_version.h"
+#include "workdb/page_folders.h"
 
 namespace tabulon::app {
 namespace {
@@ -92,10 +93,14 @@ MainWindow::MainWindow(QWidget* parent)
     add_line(this, "标签10", {783, 1, 1, 601});
     add_line(this, "标签11", {0, 595, 784, 1});
     // Stale work databases of an earlier run go before any page is used.
-    ui::clean_work_files();
+    ui::clean_all_work_files();
+    use_work_folder_of_current_page();
 }
 
-MainWindow::~MainWindow() { ui::clean_work_files(); }
+MainWindow::~MainWindow() {
+    ui::clean_all_work_files();
+    workdb::set_page_folder({});
+}
 
 void MainWindow::build_frame() {
     QLabel* strip = add_picture(this, "标签4", caption_strip_picture({784, 24}), {0, 0, 784, 24});
@@ -167,7 +172,10 @@ void MainWindow::build_pages() {
     excel_mdb_page_ = new compare::ExcelMdbPage(inner);
     new dedupe::DedupePage(inner);
     dbf_page_ = new compare::DbfPage(inner);
-    connect(inner, &QTabWidget::currentChanged, this, [] { ui::clean_work_files(); });
+    connect(inner, &QTabWidget::currentChanged, this, [this] {
+        ui::untick_header_boxes();
+        use_work_folder_of_current_page();
+    });
 
     auto* query = new advanced::AdvancedPage(advanced::AdvancedKind::query, container);
     auto* update = new advanced::AdvancedPage(advanced::AdvancedKind::update, container);
@@ -219,10 +227,19 @@ void MainWindow::build_about_page(QWidget* page) {
 }
 
 void MainWindow::navigate(PictureButton* button, int page) {
-    ui::clean_work_files();
+    ui::untick_header_boxes();
     for (PictureButton* each : navigation_) each->set_selected(false);
     button->set_selected(true);
     page_container_->setCurrentIndex(page);
+    use_work_folder_of_current_page();
+}
+
+// Only the page on screen acts, so its caption names the folder every database step uses.
+void MainWindow::use_work_folder_of_current_page() {
+    const bool quick = page_container_->currentWidget() == quick_tabs_->parentWidget();
+    const QString page = quick ? quick_tabs_->tabText(quick_tabs_->currentIndex())
+                               : page_container_->tabText(page_container_->currentIndex());
+    workdb::set_page_folder(page.toStdString());
 }
 
 MainWindow::OpenTarget MainWindow::open_target(FileKind kind) const {

@@ -1,9 +1,10 @@
 #pragma once
 // The main window: a frameless 784 x 597 window with its own caption strip, the navigation bar of
 // five picture buttons and the page container 选择夹1 with six pages (introduction, quick
-// operations, advanced query, update and delete, about). Every change of page, every change of
-// tab of 高级选择夹1, and the window's creation and destruction run the work-file cleanup first,
-// so loaded tables never outlive the page that loaded them.
+// operations, advanced query, update and delete, about). The window's creation and destruction
+// run the work-file cleanup of every page; a change of page or of tab of 高级选择夹1 only unticks
+// the header boxes and points the work databases at the new page's own folder, so a page keeps
+// its loaded tables while the user looks elsewhere.
 
 #include <QPoint>
 #include <QWidget>
@@ -48,6 +49,7 @@ private:
     void build_introduction_page(QWidget* page);
     void build_about_page(QWidget* page);
     void navigate(ui::PictureButton* button, int page);
+    void use_work_folder_of_current_page();
 
     // The comparison page for a file kind and its way of opening a file as table one (page null
     // for a kind no comparison page reads).

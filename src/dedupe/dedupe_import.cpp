@@ -7,6 +7,7 @@
 #include "exchange/expected_failures.h"
 #include "exchange/import_table.h"
 #include "exchange/path_parts.h"
+#include "workdb/page_folders.h"
 #include "workdb/work_files.h"
 
 namespace tabulon::dedupe {
@@ -57,7 +58,7 @@ Status copy_table_one(const std::string& copy_name) {
 void delete_dedupe_database(workdb::EngineKind engine) {
     std::error_code ec;
     fs::remove(workdb::database_path(engine, workdb::kDedupeBase), ec);
-    fs::remove(workdb::run_directory() / workdb::lock_file_name(engine, workdb::kDedupeBase), ec);
+    fs::remove(workdb::work_directory() / workdb::lock_file_name(engine, workdb::kDedupeBase), ec);
 }
 
 }  // namespace tabulon::dedupe

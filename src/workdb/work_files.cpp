@@ -21,6 +21,10 @@ Status ensure_work_database(EngineKind engine, std::string_view base) {
     const fs::path path = database_path(engine, base);
     std::error_code ec;
     if (fs::exists(path, ec)) return Status::ok();
+    // A page's folder is made with its first database, never a missing run directory (a failure
+    // shows in the creation below).
+    if (path.parent_path() != run_directory() && fs::is_directory(run_directory(), ec))
+        fs::create_directories(path.parent_path(), ec);
     return engine::create_work_database(path);
 }
 

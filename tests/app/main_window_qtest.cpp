@@ -1,10 +1,12 @@
-// The main window's frame, navigation and lifecycle: every navigation click (also of the page
-// already shown), every change of tab of 高级选择夹1, and the window's creation and destruction
-// delete the work files and untick the "第一行作表头" boxes; exactly one navigation button is
-// selected after any click.
+// The main window's frame, navigation and lifecycle: the window's creation and destruction delete
+// the work files of every page; every navigation click (also of the page already shown) and every
+// change of tab of 高级选择夹1 unticks the "第一行作表头" boxes but leaves each page its own work
+// files; exactly one navigation button is selected after any click.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QSet>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -15,15 +17,40 @@
 #include "exchange/ui/scripted_platform.h"
 #include "exchange/ui/small_widgets.h"
 #include "support/work_files_fixture.h"
+#include "workdb/page_folders.h"
 
 using tabulon::testing::create_work_files;
 using tabulon::testing::existing_work_files;
+using tabulon::testing::work_file_names;
 using tabulon::ui::PictureButton;
 
 namespace {
 
 const char* const kHeaderBoxes[] = {"选择框1", "选择框2", "选择框3", "选择框5", "选择框7"};
 const char* const kNavigation[] = {"图形按钮2", "图形按钮3", "图形按钮4", "图形按钮5", "图形按钮6"};
+
+QString current_work_folder() { return QString::fromStdString(tabulon::workdb::work_directory().string()); }
+
+void create_work_files_in(const QString& folder) {
+    QVERIFY(QDir().mkpath(folder));
+    create_work_files(folder);
+}
+
+// The work folder of every page that loads tables, as the window points the databases at them.
+QStringList page_work_folders(tabulon::app::MainWindow& window) {
+    QStringList folders;
+    for (const char* name : {"图形按钮3", "图形按钮4", "图形按钮5"}) {
+        QTest::mouseClick(window.findChild<PictureButton*>(name), Qt::LeftButton);
+        folders << current_work_folder();
+    }
+    QTest::mouseClick(window.findChild<PictureButton*>("图形按钮2"), Qt::LeftButton);
+    auto* tabs = window.findChild<QTabWidget*>("高级选择夹1");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        folders << current_work_folder();
+    }
+    return folders;
+}
 
 }  // namespace
 
@@ -63,17 +90,26 @@ private slots:
         QVERIFY2(text.startsWith(opening), qPrintable(text.left(200)));
     }
 
+    // What a crashed run left, beside the program and in every page's folder.
     void creation_removes_work_files() {
-        create_work_files(run_dir_->path());
+        QStringList folders;
+        {
+            tabulon::app::MainWindow earlier;
+            folders = page_work_folders(earlier);
+        }
+        folders << run_dir_->path();
+        for (const QString& folder : folders) create_work_files_in(folder);
         tabulon::app::MainWindow window;
-        QCOMPARE(existing_work_files(run_dir_->path()), QStringList());
+        for (const QString& folder : folders) QCOMPARE(existing_work_files(folder), QStringList());
     }
 
     void destruction_removes_work_files() {
         auto* window = new tabulon::app::MainWindow;
-        create_work_files(run_dir_->path());
+        QStringList folders = page_work_folders(*window);
+        folders << run_dir_->path();
+        for (const QString& folder : folders) create_work_files_in(folder);
         delete window;
-        QCOMPARE(existing_work_files(run_dir_->path()), QStringList());
+        for (const QString& folder : folders) QCOMPARE(existing_work_files(folder), QStringList());
     }
 
     void close_button_ends_the_window() {
@@ -108,11 +144,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (!first_click.isEmpty()) QTest::mouseClick(this->button(window, first_click), Qt::LeftButton);
 
-        create_work_files(run_dir_->path());
+        const QString left_folder = current_work_folder();
+        create_work_files_in(left_folder);
         tick_header_boxes(window);
         QTest::mouseClick(this->button(window, button), Qt::LeftButton);
 
-        QCOMPARE(existing_work_files(run_dir_->path()), QStringList());
+        QCOMPARE(existing_work_files(left_folder), work_file_names());
+        QCOMPARE(current_work_folder() == left_folder, button == first_click);
         check_boxes_unticked_visibility_kept(window);
         QCOMPARE(window.findChild<QTabWidget*>("选择夹1")->currentIndex(), page);
         int selected = 0;
@@ -121,19 +159,26 @@ private slots:
         QVERIFY(this->button(window, button)->is_selected());
     }
 
-    void quick_tab_change_cleans() {
+    // Each quick page keeps its own files through the changes of tab; no two pages share a folder.
+    void quick_tab_change_keeps_each_pages_files() {
         tabulon::app::MainWindow window;
         window.show();
         QTest::mouseClick(button(window, "图形按钮2"), Qt::LeftButton);
         auto* tabs = window.findChild<QTabWidget*>("高级选择夹1");
         QCOMPARE(tabs->count(), 5);
-        for (int tab : {2, 3, 0, 4, 1}) {
-            create_work_files(run_dir_->path());
+        QStringList folders;
+        for (int tab : {2, 3, 4, 1}) {
+            folders << current_work_folder();
+            create_work_files_in(folders.last());
             tick_header_boxes(window);
             tabs->setCurrentIndex(tab);
-            QCOMPARE(existing_work_files(run_dir_->path()), QStringList());
             check_boxes_unticked_visibility_kept(window);
         }
+        folders << current_work_folder();
+        QCOMPARE(QSet<QString>(folders.begin(), folders.end()).size(), 5);
+        for (const QString& folder : folders.mid(0, 4)) QCOMPARE(existing_work_files(folder), work_file_names());
+        const QStringList all = page_work_folders(window);
+        QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), all.size());
     }
 
     void caption_strip_moves_the_window() {

@@ -236,8 +236,8 @@ private slots:
         QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：添加成功！"));
     }
 
-    // A target kind the save step does not write, and a statement the engine refuses (the
-    // tables are gone after a page switch): "保存失败", never the success message.
+    // A target kind the save step does not write: "保存失败", never the success message. The
+    // tables deleted under the page: it says so before any save dialog and starts again.
     void failures_are_not_reported_as_saved() {
         load_small_tables();
         click(page(), "按钮3");
@@ -249,13 +249,12 @@ private slots:
         QCOMPARE(t_->session.platform.messages(), QStringList{"保存失败"});
         QVERIFY(!QFile::exists(doc));
 
-        tabulon::ui::clean_work_files();  // what a change of page does
-        const QString csv = source("result.csv");
-        t_->session.platform.answer_save(csv);
+        tabulon::ui::clean_work_files();
         click(page(), "取交集");
-        const QString shown = t_->session.platform.messages().last();
-        QVERIFY2(shown.startsWith(QStringLiteral("保存失败\n")) && shown.size() > 5, qPrintable(shown));
-        QVERIFY(!QFile::exists(csv));
+        QCOMPARE(t_->session.platform.messages().last(), QStringLiteral("读入的数据已不存在，请重新读入！"));
+        QCOMPARE(t_->session.platform.save_filters().size(), 1);
+        QCOMPARE(enabled_loading_buttons(), QStringList{"打开表一"});
+        for (const char* list : {"列表框1", "列表框2", "列表框3"}) QCOMPARE(entries(page(), list), QStringList());
         QVERIFY(!t_->session.platform.messages().contains(kSavedMessage));
     }
 

@@ -18,6 +18,7 @@
 #include "common/scratch_folder.h"
 #include "engine/connection.h"
 #include "formats/leftovers.h"
+#include "workdb/page_folders.h"
 #include "workdb/work_files.h"
 
 namespace tabulon::workdb {
@@ -229,6 +230,39 @@ TEST_F(WorkFiles, TheCleanupCountsWhatItDeleted) {
     EXPECT_EQ(delete_work_files(), 3);
     EXPECT_EQ(delete_work_files(), 0);
     EXPECT_TRUE(fs::exists(dir_ / "other.mdb"));
+}
+
+// Pages keep their databases apart: a page's cleanup leaves the others' files; the whole-run
+// cleanup takes every page's and the run directory's own, and nothing else (a stranger's file in
+// a page folder stays, and so does that folder).
+TEST_F(WorkFiles, EachPageCleansOnlyItsOwnFolder) {
+    struct PageFolderReset {
+        ~PageFolderReset() { set_page_folder({}); }
+    } reset;
+    set_page_folder("甲");
+    ASSERT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
+    const fs::path first = database_path(EngineKind::jet, kWorkBase);
+    EXPECT_NE(first.parent_path(), run_directory());
+    EXPECT_EQ(first.filename(), "结果表.mdb");
+    EXPECT_NE(work_connection_string(EngineKind::jet, kWorkBase).find(first.string()), std::string::npos);
+    set_page_folder("乙");
+    ASSERT_TRUE(ensure_work_database(EngineKind::ace, kDedupeBase).is_ok());
+    const fs::path second = database_path(EngineKind::ace, kDedupeBase);
+    EXPECT_NE(first.parent_path(), second.parent_path());
+    std::ofstream(second.parent_path() / "mine.txt") << "x";
+    std::ofstream(dir_ / "结果表.accdb") << "x";
+
+    set_page_folder("甲");
+    EXPECT_EQ(delete_work_files(), 1);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+    EXPECT_TRUE(fs::exists(dir_ / "结果表.accdb"));
+
+    ASSERT_TRUE(ensure_work_database(EngineKind::jet, kWorkBase).is_ok());
+    EXPECT_EQ(delete_all_work_files(), 3);
+    for (const fs::path& gone : {first, second, dir_ / "结果表.accdb"}) EXPECT_FALSE(fs::exists(gone)) << gone;
+    EXPECT_FALSE(fs::exists(first.parent_path()));
+    EXPECT_TRUE(fs::exists(second.parent_path() / "mine.txt"));
 }
 
 using testing_support::FailingFileSystem;

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "advanced/loading.h"
 #include "advanced/operations.h"
 #include "advanced/ui/advanced_page.h"
 #include "exchange/path_parts.h"
@@ -11,6 +12,7 @@
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
+#include "exchange/ui/tables_gone.h"
 #include "exchange/ui/work_files.h"
 #include "formats/file_extension.h"
 
@@ -66,12 +68,24 @@ QString outcome_message(const OperationResult& result, const std::string& target
     return QString();
 }
 
+// None of the page's loaded tables is left in its work database (deleted outside the program).
+bool loaded_tables_gone(const std::vector<std::string>& tables) {
+    for (const std::string& table : tables)
+        if (!loaded_table_columns(table).empty()) return false;
+    return true;
+}
+
 }  // namespace
 
 void AdvancedPage::export_last_result() {
     if (temporary_names_->count() == 0) {
         ui::platform_services().message(QString::fromUtf8(kNoTables));
         return;
+    }
+    if (loaded_tables_gone(entries(temporary_names_))) {
+        // Its lists would name tables that no longer exist: the page starts again.
+        ui::platform_services().message(QString::fromUtf8(ui::caption::kTablesGone));
+        return clear_page();
     }
     const bool ace = file_kind(file_dialog_->file_name().toStdString()) == FileKind::xlsx;
     export_dialog_->set_filter(QString::fromUtf8(ace ? kSaveFilterAce : kSaveFilterJet));

@@ -3,11 +3,13 @@
 #include <QPushButton>
 
 #include "compare/ui/selection_panel.h"
+#include "exchange/table_columns.h"
 #include "exchange/ui/busy_scope.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/status_label.h"
+#include "exchange/ui/tables_gone.h"
 
 namespace tabulon::compare {
 namespace {
@@ -15,6 +17,11 @@ namespace {
 QString from_std(const std::string& text) { return QString::fromStdString(text); }
 
 void message(const char* text) { ui::platform_services().message(QString::fromUtf8(text)); }
+
+// Only both tables missing counts as gone: one table alone still gets the engine's own reason.
+bool tables_gone(workdb::EngineKind engine) {
+    return exchange::list_columns(engine, "表一").empty() && exchange::list_columns(engine, "表二").empty();
+}
 
 // The program's failure text, with the reason on a second line when there is one.
 void report_save_failure(const std::string& reason) {
@@ -42,9 +49,14 @@ void ComparisonButtons::run(Comparison comparison) {
     if (chosen.result_columns.empty()) return message("结果表不能为空！");
     if (chosen.key_one_index < 0 || chosen.key_two_index < 0) return message("还没有选择需要对比的数据列");
 
+    const auto engine = workdb::engine_for_file(controls_.source->file_name().toStdString());
+    if (tables_gone(engine)) {
+        message(ui::caption::kTablesGone);
+        return controls_.tables_gone();
+    }
+
     const QString idle_status = ui::status_text();
     ui::show_status(QString::fromUtf8(ui::caption::kWaitingForTarget));
-    const auto engine = workdb::engine_for_file(controls_.source->file_name().toStdString());
     controls_.save->set_filter(comparison_save_filter(engine));
     if (!controls_.save->show_save()) return ui::show_status(QString::fromUtf8(ui::caption::kCancelled));
     ui::show_status(QStringLiteral("当前状态：对比处理中，请稍候……"));

@@ -2,7 +2,9 @@
 // The three comparison buttons of a comparison page ("取表一表二共有数", "取表一中不含表二数",
 // "取表二中不含表一数"), the same on every page. A click:
 //
-//   1. result list empty: "结果表不能为空！"; a key combo without choice: "还没有选择需要对比的数据列"
+//   1. result list empty: "结果表不能为空！"; a key combo without choice: "还没有选择需要对比的数据列";
+//      neither table left in the work database: "读入的数据已不存在，请重新读入！" and the page
+//      back to its start (its lists would name columns of tables that no longer exist)
 //   2. status "当前状态：等待用户选择保存位置"; the save dialog with the comparison filter of the
 //      work database's engine (the source dialog's file "….xlsx" gives ACE); cancelled: status
 //      "当前状态：用户已取消！"
@@ -15,6 +17,7 @@
 //      was not.
 
 #include <QObject>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@ struct ComparisonControls {
     SelectionPanel* panel;            // the guard walk moves its result list's selection
     const ui::CommonDialog* source;   // names the file the tables came from (engine choice)
     ui::CommonDialog* save;
+    std::function<void()> tables_gone;  // the page's reset
 };
 
 class ComparisonButtons : public QObject {

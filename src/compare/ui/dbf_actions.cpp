@@ -35,7 +35,8 @@ void DbfActions::connect_controls() {
                            .two_without_one = page_.two_without_one_button_,
                            .panel = panel,
                            .source = page_.open_dialog_,
-                           .save = page_.save_dialog_},
+                           .save = page_.save_dialog_,
+                           .tables_gone = [this] { reset(); }},
                           this);
     connect(page_.import_one_button_, &QPushButton::clicked, this,
             [this] { import_dbf("表一", page_.table_one_columns_); });

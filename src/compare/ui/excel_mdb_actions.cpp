@@ -71,7 +71,8 @@ void ExcelMdbActions::connect_controls() {
                            .two_without_one = page_.two_without_one_button_,
                            .panel = panel_,
                            .source = page_.open_dialog_,
-                           .save = page_.save_dialog_},
+                           .save = page_.save_dialog_,
+                           .tables_gone = [this] { reset(); }},
                           this);
     connect(page_.open_one_button_, &QPushButton::clicked, this,
             [this] { open_source(side_one(), QString::fromUtf8(ui::caption::kSourceFilter)); });

@@ -4,12 +4,12 @@
 #include <QCheckBox>
 #include <QWidget>
 
+#include "workdb/page_folders.h"
 #include "workdb/work_database.h"
 
 namespace tabulon::ui {
 
-bool clean_work_files() {
-    const bool deleted = workdb::delete_work_files() > 0;
+void untick_header_boxes() {
     static const char* const header_boxes[] = {"选择框1", "选择框2", "选择框3", "选择框5", "选择框7"};
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const char* name : header_boxes) {
@@ -21,6 +21,17 @@ bool clean_work_files() {
             if (box) box->setChecked(false);
         }
     }
+}
+
+bool clean_work_files() {
+    const bool deleted = workdb::delete_work_files() > 0;
+    untick_header_boxes();
+    return deleted;
+}
+
+bool clean_all_work_files() {
+    const bool deleted = workdb::delete_all_work_files() > 0;
+    untick_header_boxes();
     return deleted;
 }
 
