@@ -41,17 +41,17 @@ Status parse_options(const std::vector<std::string>& args, size_t from,
             else out.positionals_.push_back(arg);
             continue;
         }
-        const OptionSpec* spec = find_spec(specs, arg);
-        if (!spec) return Status::invalid_argument("unknown option " + arg);
-        const bool repeatable = spec->kind == OptionSpec::Kind::repeated_value;
+        const OptionSpec* option = find_spec(specs, arg);
+        if (!option) return Status::invalid_argument("unknown option " + arg);
+        const bool repeatable = option->kind == OptionSpec::Kind::repeated_value;
         if (out.has(arg) && !repeatable) return Status::invalid_argument(arg + " is given twice");
-        if (spec->kind == OptionSpec::Kind::flag) {
+        if (option->kind == OptionSpec::Kind::flag) {
             out.flags_.insert(arg);
             continue;
         }
         if (i + 1 >= args.size()) return Status::invalid_argument(arg + " needs a value");
         const std::string& value = args[++i];
-        if (value.empty() && !spec->may_be_empty)
+        if (value.empty() && !option->may_be_empty)
             return Status::invalid_argument(arg + " needs a value that is not empty");
         out.values_[arg].push_back(value);
     }
