@@ -123,17 +123,17 @@ TEST_F(CompareCommand, ColumnsCountedWithoutASecondThreadOrOutOfMemory) {
         return std::make_pair(code, saved);
     };
     const auto threaded = compare();
-    ASSERT_EQ(threaded.first, 0) << out_;
+    ASSERT_EQ(threaded.first, 0) << err_;
     ASSERT_NE(threaded.second.find("\"x\",\"y\""), std::string::npos) << threaded.second;
     {
         ScopedTaskFault injected(TaskFault::no_thread);
-        EXPECT_EQ(compare(), threaded) << out_;
+        EXPECT_EQ(compare(), threaded) << err_;
     }
     ScopedTaskFault injected(TaskFault::work_throws, 1);
     EXPECT_EQ(compare(), std::make_pair(1, std::string()));
-    EXPECT_NE(out_.find("out of memory while counting the columns of " + file("two.csv")),
+    EXPECT_NE(err_.find("out of memory while counting the columns of " + file("two.csv")),
               std::string::npos)
-        << out_;
+        << err_;
 }
 
 TEST_F(CompareCommand, RefusalsLeaveNoTarget) {
@@ -201,7 +201,7 @@ TEST_F(CompareCommand, TextFilesWiderThan255ColumnsKeepEveryColumn) {
     put(file("one.csv"), row_one + "\r\n");
     put(file("two.csv"), row_two + "\r\n");
     ASSERT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file("one.csv"), file("two.csv"), file("all.csv")}), 0)
-        << out_;
+        << err_;
     const std::string all = get(file("all.csv"));
     const std::string header = all.substr(0, all.find("\r\n"));
     EXPECT_EQ(std::count(header.begin(), header.end(), ','), 599) << header.substr(0, 200);
@@ -211,11 +211,11 @@ TEST_F(CompareCommand, TextFilesWiderThan255ColumnsKeepEveryColumn) {
     ASSERT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", "--result", "表一.F300,表二.F299", file("one.csv"),
                    file("two.csv"), file("last.csv")}),
               0)
-        << out_;
+        << err_;
     EXPECT_EQ(get(file("last.csv")), "\"F300\",\"F299\"\r\n\"a300\",\"b299\"\r\n");
 
     EXPECT_EQ(cli({"--common", "--key1", "F1", "--key2", "F1", file("one.csv"), file("two.csv"), file("all.xls")}), 1);
-    EXPECT_NE(out_.find("600 columns"), std::string::npos) << out_;
+    EXPECT_NE(err_.find("600 columns"), std::string::npos) << err_;
     EXPECT_FALSE(fs::exists(file("all.xls")));
 }
 
@@ -237,7 +237,7 @@ TEST_F(CompareCommand, TextSourcesInAReadOnlyFolder) {
         const ScopedFileSystem scope(failing);
         std::vector<std::string> run = args;
         run.push_back(file("out/r.csv"));
-        ASSERT_EQ(cli(run), 0) << out_;
+        ASSERT_EQ(cli(run), 0) << err_;
         EXPECT_GT(failing.injected(), 0);
     }
     EXPECT_EQ(get(file("out/r.csv")), expected);
@@ -245,13 +245,13 @@ TEST_F(CompareCommand, TextSourcesInAReadOnlyFolder) {
 
     std::vector<std::string> run = args;
     run.push_back(file("out/written.csv"));
-    ASSERT_EQ(cli(run), 0) << out_;
+    ASSERT_EQ(cli(run), 0) << err_;
     const std::string sections = get(file("ro/schema.ini"));
     testing_support::FailingFileSystem failing;
     failing.read_only_folder((dir_ / "ro").string());
     const ScopedFileSystem scope(failing);
     run.back() = file("out/again.csv");
-    ASSERT_EQ(cli(run), 0) << out_;
+    ASSERT_EQ(cli(run), 0) << err_;
     EXPECT_EQ(failing.injected(), 0) << "nothing was to be written there";
     EXPECT_EQ(get(file("out/again.csv")), expected);
     EXPECT_EQ(get(file("ro/schema.ini")), sections);

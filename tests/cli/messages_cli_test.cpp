@@ -52,7 +52,7 @@ std::vector<std::string> shell_words(const std::string& line) {
 
 // The lines of the manual page's last example, its roff escapes undone.
 std::vector<std::string> last_example() {
-    std::ifstream page(fs::path(std::getenv("TABULON_SOURCE_DIR")) / "dist" / "tabulon-cli.1");
+    std::ifstream page(fs::path(std::getenv("TABULON_SOURCE_DIR")) / "dist" / "tabulon-cli.1.in");
     std::vector<std::string> lines, block;
     bool inside = false;
     for (std::string line; std::getline(page, line);) {
