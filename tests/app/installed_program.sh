@@ -60,11 +60,13 @@ wait "${pids[0]}" 2>/dev/null || true
 pids=()
 [[ "$(stat -c %a "$data")" == 700 ]] || fail "the data folder $data is readable by others"
 
-# 2. Started with a csv file: it is imported, and the work database lies in the data folder.
+# 2. Started with a csv file: it is imported, and the work database lies in the data folder (in
+# the folder of the page that opened it).
 printf '1,甲\n2,乙\n' >"$HOME/名单.csv"
 "$program" "$HOME/名单.csv" &
 pids+=($!)
-wait_for test -s "$data/结果表.mdb" || fail "no work database in $data: $(ls -A "$data")"
+work_database() { find "$data" -path "$data/副本*" -prune -o -name 结果表.mdb -size +0 -print | grep -q .; }
+wait_for work_database || fail "no work database in $data: $(ls -AR "$data")"
 ! message_shown || fail "the import of the csv file ended with a message: $(xwininfo -root -tree | grep Tabulon)"
 
 # 3. A second copy meanwhile: it leaves the first one's work database alone.
@@ -72,7 +74,7 @@ wait_for test -s "$data/结果表.mdb" || fail "no work database in $data: $(ls 
 pids+=($!)
 wait_for test -e "$data/副本2/.tabulon-run.lock" || fail "the second copy took no folder of its own"
 wait_for message_shown || fail "the second copy did not say that another copy is running"
-[[ -s "$data/结果表.mdb" ]] || fail "the second copy deleted the first one's work database"
+work_database || fail "the second copy deleted the first one's work database"
 [[ "$(stat -c %a "$data/副本2")" == 700 ]] || fail "the second copy's folder is readable by others"
 
 # 4. Both crash; the next start deletes what they left behind.
@@ -81,4 +83,4 @@ pids=()
 "$program" &
 pids+=($!)
 wait_for window_shown || fail "the program showed no window after a crash"
-wait_for test ! -e "$data/结果表.mdb" || fail "the work database of the crashed run was left"
+wait_for eval "! work_database" || fail "the work database of the crashed run was left: $(ls -AR "$data")"
