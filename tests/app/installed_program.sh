@@ -67,7 +67,10 @@ printf '1,甲\n2,乙\n' >"$HOME/名单.csv"
 pids+=($!)
 work_database() { find "$data" -path "$data/副本*" -prune -o -name 结果表.mdb -size +0 -print | grep -q .; }
 wait_for work_database || fail "no work database in $data: $(ls -AR "$data")"
-! message_shown || fail "the import of the csv file ended with a message: $(xwininfo -root -tree | grep Tabulon)"
+# The busy window of the import carries the program's caption too, and on a loaded machine it may
+# still be up: a message box stays until someone closes it, the busy window goes by itself.
+wait_for eval "! message_shown" ||
+  fail "the import of the csv file ended with a message: $(xwininfo -root -tree | grep Tabulon)"
 
 # 3. A second copy meanwhile: it leaves the first one's work database alone.
 "$program" &
