@@ -1,5 +1,5 @@
 # The road's jobs in pandas: both csv files read as text, the job, the result written as csv.
-#   python3 pandas_road.py one|common|first DIR OUT
+#   python3 pandas_road.py one|common|first DIR OUT [ENCODING]   (default utf-8)
 import sys
 
 import pandas as pd
@@ -8,7 +8,9 @@ NAMES = ["F1", "F2", "F3", "F4", "F5", "F6"]
 
 
 def read(path):
-    return pd.read_csv(path, header=None, names=NAMES, dtype=str, keep_default_na=False)
+    encoding = sys.argv[4] if len(sys.argv) > 4 else "utf-8"
+    return pd.read_csv(path, header=None, names=NAMES, dtype=str, keep_default_na=False,
+                       encoding=encoding)
 
 
 def main():

@@ -7,6 +7,7 @@
 #
 #   bench/road/run.sh [BUILD_DIR] [CSV_ROWS] [XLSX_ROWS] [RUNS]
 #       (defaults: build, 1000000, 100000, 1; with RUNS > 1 each figure is the median)
+# CHARSETS="utf8 gb18030 ascii" (the default) picks the data the csv roads run on, in turn.
 # BASE_CLI=path/to/an/older/tabulon-cli adds its figures as "tabulon-cli before", to measure a
 # change within one run.
 # Installs what it needs and is missing: Debian miller and python3-pandas (apt-get, as root),
@@ -70,26 +71,36 @@ row() {
     "$(awk -v a="$cpu" -v b="$rcpu" 'BEGIN { print a / b }')" "$((kb / 1024))"
 }
 
-csv_job() {  # job label
-  local job=$1 label=$2 d=$work/data ours base duck sql pan mil r
+csv_job() {  # job label charset
+  local job=$3.$1 label="$2, $3 data" d=$work/data/$3 ours base duck sql pan mil r
+  local encoding=utf-8
+  [[ $3 != gb18030 ]] || encoding=gb18030
   local out=$work/out
   for ((r = 0; r < runs; ++r)); do
-    case $job in
+    case ${job#*.} in
       one) sample "$job.ours" "$cli" compare --one-only --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
       common) sample "$job.ours" "$cli" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
       first) sample "$job.ours" "$cli" dedupe --field F1 "$d/a.csv" "$out/tabulon_$job.csv" ;;
     esac
     if [[ -n ${BASE_CLI:-} ]]; then
-      case $job in
+      case ${job#*.} in
         one) sample "$job.base" "$BASE_CLI" compare --one-only --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/before_$job.csv" ;;
         common) sample "$job.base" "$BASE_CLI" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/before_$job.csv" ;;
         first) sample "$job.base" "$BASE_CLI" dedupe --field F1 "$d/a.csv" "$out/before_$job.csv" ;;
       esac
     fi
-    sample "$job.duck" node "$here/duckdb_road.mjs" "$job" "$d" "$out/duckdb_$job.csv"
-    sample "$job.sql" "$here/sqlite_road.sh" "$job" "$d" "$out/sqlite3_$job.csv"
-    sample "$job.pan" "$python" "$here/pandas_road.py" "$job" "$d" "$out/pandas_$job.csv"
-    sample "$job.mil" "$here/miller_road.sh" "$job" "$d" "$out/miller_$job.csv"
+    if [[ $encoding == gb18030 ]]; then
+      # DuckDB reads UTF-8 only: its users convert the files first, and so does its road.
+      sample "$job.duck" bash -c 'mkdir -p "$3" && iconv -f gb18030 -t utf-8 "$1/a.csv" > "$3/a.csv" &&
+        iconv -f gb18030 -t utf-8 "$1/b.csv" > "$3/b.csv" && node "$4" "$5" "$3" "$2"' _ \
+        "$d" "$out/duckdb_$job.csv" "$work/utf8" "$here/duckdb_road.mjs" "$1"
+      rm -rf "$work/utf8"
+    else
+      sample "$job.duck" node "$here/duckdb_road.mjs" "$1" "$d" "$out/duckdb_$job.csv"
+    fi
+    sample "$job.sql" "$here/sqlite_road.sh" "$1" "$d" "$out/sqlite3_$job.csv"
+    sample "$job.pan" "$python" "$here/pandas_road.py" "$1" "$d" "$out/pandas_$job.csv" "$encoding"
+    sample "$job.mil" "$here/miller_road.sh" "$1" "$d" "$out/miller_$job.csv"
   done
   summary ours "$job.ours"
   [[ -z ${BASE_CLI:-} ]] || summary base "$job.base"
@@ -140,9 +151,14 @@ install_missing
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data" "$work/out"
-"$python" "$here/generate.py" "$work/data" "$csv_rows" "$xlsx_rows"
 echo "roads of $csv_rows csv rows x 6 columns per file; runs $runs; load average $(cut -d' ' -f1 /proc/loadavg)"
-csv_job one "table one without table two"
-csv_job common "common rows (m x n)"
-csv_job first "first record per key"
+for charset in ${CHARSETS:-utf8 gb18030 ascii}; do
+  mkdir -p "$work/data/$charset"
+  "$python" "$here/generate.py" "$work/data/$charset" "$csv_rows" 0 "$charset"
+  csv_job one "table one without table two" "$charset"
+  csv_job common "common rows (m x n)" "$charset"
+  csv_job first "first record per key" "$charset"
+  rm -rf "$work/data/$charset"
+done
+"$python" "$here/generate.py" "$work/data" 0 "$xlsx_rows"
 xlsx_road

@@ -9,8 +9,13 @@ import sys
 
 
 def canonical_rows(path):
-    with open(path, newline="", encoding="utf-8", errors="replace") as f:
-        rows = list(csv.reader(f))
+    # Each tool writes its own encoding: UTF-8, or GB18030 like its input or like ours.
+    try:
+        with open(path, newline="", encoding="utf-8-sig") as f:
+            rows = list(csv.reader(f))
+    except UnicodeDecodeError:
+        with open(path, newline="", encoding="gb18030") as f:
+            rows = list(csv.reader(f))
     if rows and not (len(rows[0][0]) == 10 and rows[0][0].isdigit()):
         rows = rows[1:]
     return sorted(tuple(r[:6] + r[7:]) if len(r) == 12 else tuple(r) for r in rows)
