@@ -356,7 +356,7 @@ private slots:
             << "北京 不是列名：文本值请加单引号，如 '北京'" << "unknown column 北京";
         QTest::newRow("update, a row without an operator")
             << int(AdvancedKind::update) << QStringList{"", "1_1", "F1", ">", "0"}
-            << QStringList{"并且", "1_1", "城市", "", "北京"} << "第 2 行还没有选择运算符" << "syntax error at '北京'";
+            << QStringList{"并且", "1_1", "城市", "", "北京"} << "第 2 行还没有选择运算符" << "syntax error at \"北京\"";
         QTest::newRow("delete, no condition and the skip box unticked")
             << int(AdvancedKind::remove) << QStringList() << QStringList() << "请设置条件，或勾选“跳过此步”"
             << "syntax error";
