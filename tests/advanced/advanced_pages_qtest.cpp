@@ -336,7 +336,7 @@ private slots:
         export_button(query_)->click();
         QCOMPARE(platform_->messages(),
                  (QStringList{QStringLiteral("请设置条件，或勾选“跳过此步”"),
-                              QStringLiteral("保存失败，没有保存任何文件。\n原因：条件或语句的写法有误，程序无法执行，请检查输入的内容。"),
+                              QStringLiteral("保存失败，没有保存任何文件。\n原因：填写的内容有误或不完整，程序无法执行，请检查所填的条件和表格。"),
                               QStringLiteral("保存失败，没有保存任何文件。\n不能保存为“.doc”文件，请选择 dbf、xls、xlsx、csv、txt 或 mdb 文件")}));
         // The engine's own words stay at hand for a bug report.
         QVERIFY2(platform_->details()[1].startsWith(QStringLiteral("syntax error")), qPrintable(platform_->details()[1]));
