@@ -1,5 +1,6 @@
 #include "advanced/operations.h"
 
+#include "advanced/condition_advice.h"
 #include "advanced/loading.h"
 #include "advanced/table_names.h"
 #include "advanced/type_names.h"
@@ -99,7 +100,9 @@ Status prepare_row_numbers(engine::Connection& connection, const std::vector<std
     return Status::ok();
 }
 
-OperationResult advanced_query(const QueryRequest& request, const exchange::Progress& progress) {
+namespace {
+
+Operation query_operation(const QueryRequest& request) {
     Operation op;
     op.names = unique_table_names(request.temporary_names);
     op.statement = query_statement(select_list(request.result_columns), positional_join(op.names),
@@ -107,10 +110,10 @@ OperationResult advanced_query(const QueryRequest& request, const exchange::Prog
     op.result_table = kQueryTable;
     op.set = exchange::StatementSet::C;
     op.replaces_result = true;
-    return run(op, request.target, progress);
+    return op;
 }
 
-OperationResult advanced_update(const UpdateRequest& request, const exchange::Progress& progress) {
+Operation update_operation(const UpdateRequest& request) {
     Operation op;
     op.names = unique_table_names(request.temporary_names);
     op.statement = update_statement(op.names, assignment_text(request.assignments),
@@ -118,10 +121,10 @@ OperationResult advanced_update(const UpdateRequest& request, const exchange::Pr
     op.result_table = request.assignments.empty() ? std::string() : request.assignments.front()[0];
     op.set = exchange::StatementSet::D;
     op.no_result_table = "the “需更新的表” cell is empty";
-    return run(op, request.target, progress);
+    return op;
 }
 
-OperationResult advanced_delete(const DeleteRequest& request, const exchange::Progress& progress) {
+Operation delete_operation(const DeleteRequest& request) {
     Operation op;
     op.names = unique_table_names(request.temporary_names);
     op.statement = delete_statement(request.table, op.names, condition_text(request.conditions.rows),
@@ -129,7 +132,54 @@ OperationResult advanced_delete(const DeleteRequest& request, const exchange::Pr
     op.result_table = request.table;
     op.set = exchange::StatementSet::D;
     op.no_result_table = "the “需删除的表” cell is empty";
-    return run(op, request.target, progress);
+    return op;
+}
+
+// select: what the trial reads (the query's result columns; "*" for the others, whose values
+// the engine checks only when they run).
+std::optional<OperationResult> refusal_before_target(const Operation& op, const std::string& select,
+                                                     const Conditions& conditions) {
+    if (op.names.empty()) return stopped(Outcome::no_tables);
+    if (op.result_table.empty())
+        return stopped(Outcome::refused, Status::invalid_argument(op.no_result_table));
+    engine::Connection connection;
+    if (Status opened = open_page_database(connection); !opened)
+        return stopped(Outcome::refused, opened);
+    // A query plan reads and checks the statement without running it.
+    std::vector<std::string> plan;
+    const Status read = connection.query_plan(
+        trial_statement(select, op.names, condition_text(conditions.rows), conditions.skip), plan);
+    if (read) return std::nullopt;
+    OperationResult result = stopped(Outcome::refused, read);
+    result.advice = condition_advice(conditions.rows, conditions.skip, read);
+    return result;
+}
+
+}  // namespace
+
+OperationResult advanced_query(const QueryRequest& request, const exchange::Progress& progress) {
+    return run(query_operation(request), request.target, progress);
+}
+
+OperationResult advanced_update(const UpdateRequest& request, const exchange::Progress& progress) {
+    return run(update_operation(request), request.target, progress);
+}
+
+OperationResult advanced_delete(const DeleteRequest& request, const exchange::Progress& progress) {
+    return run(delete_operation(request), request.target, progress);
+}
+
+std::optional<OperationResult> refusal_before_target(const QueryRequest& request) {
+    return refusal_before_target(query_operation(request), select_list(request.result_columns),
+                                 request.conditions);
+}
+
+std::optional<OperationResult> refusal_before_target(const UpdateRequest& request) {
+    return refusal_before_target(update_operation(request), "*", request.conditions);
+}
+
+std::optional<OperationResult> refusal_before_target(const DeleteRequest& request) {
+    return refusal_before_target(delete_operation(request), "*", request.conditions);
 }
 
 }  // namespace tabulon::advanced

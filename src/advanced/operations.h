@@ -8,6 +8,7 @@
 // writes (checked before anything is changed), or when the engine refuses its statement, so an
 // older result is never passed off as the new one.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct OperationResult {
     Outcome outcome = Outcome::saved;
     Status status;          // refused: the reason
     std::string statement;  // the query, update or delete statement as built
+    std::string advice;     // refused: what to change in the condition grid, when the rows show it
 };
 
 struct Conditions {
@@ -74,5 +76,14 @@ struct DeleteRequest {
 // Deletes the rows of table that meet the conditions with some row of every loaded table, then
 // exports what is left.
 OperationResult advanced_delete(const DeleteRequest& request, const exchange::Progress& progress);
+
+// What an operation would be refused for that needs no target, found before the user is asked
+// for one: no table loaded, no result table named, or the engine's refusal of the names and
+// conditions tried on the loaded tables (the statement is read, never run; advice says what to
+// change in the condition grid when the rows show it, condition_advice.h). Nothing is changed.
+// nullopt: nothing stands in the way.
+std::optional<OperationResult> refusal_before_target(const QueryRequest& request);
+std::optional<OperationResult> refusal_before_target(const UpdateRequest& request);
+std::optional<OperationResult> refusal_before_target(const DeleteRequest& request);
 
 }  // namespace tabulon::advanced

@@ -80,6 +80,11 @@ std::string delete_statement(const std::string& table, const std::vector<std::st
                            skip_conditions);
 }
 
+std::string trial_statement(const std::string& select, const std::vector<std::string>& names,
+                            const std::string& conditions, bool skip_conditions) {
+    return with_conditions("select " + select + " from " + join(names, ","), conditions, skip_conditions);
+}
+
 std::string add_row_number_statement(const std::string& table) {
     return "alter table " + table + " add " + kRowNumberColumn + " int identity(1,1)";
 }

@@ -48,6 +48,11 @@ std::string update_statement(const std::vector<std::string>& names, const std::s
 std::string delete_statement(const std::string& table, const std::vector<std::string>& names,
                              const std::string& conditions, bool skip_conditions);
 
+// "select S from 1_1,2_1" [+ " where (" + W + ")"]: an operation's names and conditions over its
+// tables as they stand, nothing joined on row numbers, to be tried before the operation runs.
+std::string trial_statement(const std::string& select, const std::vector<std::string>& names,
+                            const std::string& conditions, bool skip_conditions);
+
 // "alter table 1_1 add access_临时id int identity(1,1)"
 std::string add_row_number_statement(const std::string& table);
 // "create index idx2 on 2_1(access_临时id)"

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include "app/run_directory.h"
 #include "exchange/ui/platform_services.h"
@@ -25,6 +28,20 @@ void apply_look(QApplication& app) {
     // The layouts were drawn for 12-pixel characters.
     font.setPixelSize(12);
     app.setFont(font);
+}
+
+bool install_qt_translation(QCoreApplication& app, const QString& folder) {
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    auto* translator = new QTranslator(&app);
+    const QLocale user;
+    const bool loaded =
+        (user.language() == QLocale::Chinese && translator->load(user, QStringLiteral("qtbase"), QStringLiteral("_"), from)) ||
+        translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"), from);
+    if (!loaded || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
 }
 
 QString set_up_run_directory(const QString& executable_folder) {

@@ -1,15 +1,22 @@
 #pragma once
 // Process-wide set-up shared by the program and the tests that show its windows: the themed
-// style, the interface font and the run directory.
+// style, the interface font, Qt's own words in Chinese and the run directory.
 
 #include <QString>
 
 class QApplication;
+class QCoreApplication;
 
 namespace tabulon::app {
 
 // Themed controls and the interface font (a CJK font at the size the page layouts are drawn for).
 void apply_look(QApplication& app);
+
+// Qt's own words (the file dialogs, the message boxes' buttons, the text boxes' context menu) in
+// Chinese, as the program's own texts are: Qt's translation for the user's locale when that is a
+// Chinese one, the zh_CN one otherwise. Read from folder, Qt's translations folder when empty.
+// false when none was found there: Qt then speaks English and the program goes on.
+bool install_qt_translation(QCoreApplication& app, const QString& folder = QString());
 
 // Picks and sets the run directory for executable_folder; returns it.
 QString set_up_run_directory(const QString& executable_folder);

@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tabulon"));
     QApplication::setApplicationVersion(QStringLiteral(TABULON_VERSION));
     tabulon::app::apply_look(app);
+    // Without Qt's translation files its dialogs and buttons stay English; nothing else is lost.
+    tabulon::app::install_qt_translation(app);
     if (!tabulon::app::take_run_directory(QApplication::applicationDirPath())) return 1;
 
     auto* window = new tabulon::app::MainWindow;

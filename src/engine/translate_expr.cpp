@@ -11,6 +11,7 @@
 #include "engine/jet_types.h"
 #include "engine/jet_values.h"
 #include "engine/parser.h"
+#include "engine/refusal_words.h"
 #include "engine/translate_internal.h"
 
 namespace tabulon::engine {
@@ -121,7 +122,7 @@ Status Translator::resolve_column(const Expr& e, const Scope& scope, const Scope
                         state_.outermost_reference = std::min(state_.outermost_reference, s->level);
                         return Status::ok();
                     }
-                return Status::not_found("unknown column " + e.table + "." + e.text);
+                return Status::not_found(std::string(kUnknownColumn) + e.table + "." + e.text);
             }
             continue;
         }
@@ -144,7 +145,7 @@ Status Translator::resolve_column(const Expr& e, const Scope& scope, const Scope
         }
     }
     if (!e.table.empty()) return Status::not_found("unknown table " + e.table);
-    return Status::not_found("unknown column " + e.text);
+    return Status::not_found(std::string(kUnknownColumn) + e.text);
 }
 
 bool Translator::Level::too_deep() const { return t_.depth_ > kMaxExpressionDepth; }

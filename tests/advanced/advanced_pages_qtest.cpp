@@ -313,9 +313,10 @@ private slots:
         QCOMPARE(platform_->messages(), (QStringList{"保存完毕！", "保存完毕！"}));
     }
 
-    // Refusals end with a message that says nothing was saved, never "保存完毕！".
+    // Refusals end with a message that says nothing was saved, never "保存完毕！". What needs no
+    // file is told before the save dialog (none is answered there: one shown would count as
+    // unexpected).
     void refusals_are_told() {
-        platform_->answer_save(QString::fromStdString(folder_->file("x.csv")));
         export_button(query_)->click();  // nothing loaded: no dialog at all
         QCOMPARE(platform_->messages().size(), 1);
         QVERIFY(platform_->messages().last().startsWith(QStringLiteral("还没有读入任何数据")));
@@ -324,22 +325,62 @@ private slots:
         const QString one = source("一.dbf", "F1 long", {"1"});
         open_and_read(query_, *platform_, one);
         result_columns(query_)->addItem("1_1.F1");
-        // The untouched grid gives an empty condition, which the engine refuses.
-        export_button(query_)->click();  // answered above: x.csv
+        export_button(query_)->click();  // the untouched grid
         fill_row(condition_grid(query_), 1, {"", "1_1", "F1", "我要自己输入条件", "[1_1].F1 => 1"});
-        platform_->answer_save(QString::fromStdString(folder_->file("y.csv")));
         export_button(query_)->click();
+        QCOMPARE(platform_->save_filters(), QStringList());
         platform_->answer_save(QString::fromStdString(folder_->file("z.doc")));
         skip_box(query_)->setChecked(true);
         export_button(query_)->click();
         platform_->answer_save(std::nullopt);  // cancelled: nothing at all
         export_button(query_)->click();
-        QCOMPARE(platform_->messages().size(), 3);
-        for (const QString& message : platform_->messages())
-            QVERIFY2(message.startsWith(QStringLiteral("保存失败，没有保存任何文件。")), qPrintable(message));
-        QVERIFY(platform_->messages()[1].contains(QStringLiteral("原因：")));
-        QVERIFY(platform_->messages()[2].contains(QStringLiteral(".doc")));
-        for (const char* name : {"x.csv", "y.csv", "z.doc"}) QVERIFY(!QFile::exists(q(folder_->file(name))));
+        QCOMPARE(platform_->messages(),
+                 (QStringList{QStringLiteral("请设置条件，或勾选“跳过此步”"),
+                              QStringLiteral("保存失败，没有保存任何文件。\n原因：填写的内容有误或不完整，程序无法执行，请检查所填的条件和表格。"),
+                              QStringLiteral("保存失败，没有保存任何文件。\n不能保存为“.doc”文件，请选择 dbf、xls、xlsx、csv、txt 或 mdb 文件")}));
+        // The engine's own words stay at hand for a bug report.
+        QVERIFY2(platform_->details()[1].startsWith(QStringLiteral("syntax error")), qPrintable(platform_->details()[1]));
+        QVERIFY(!QFile::exists(q(folder_->file("z.doc"))));
+    }
+
+    // A condition grid the engine cannot read, on each page: told before the save dialog in the
+    // user's terms, the engine's words as the detail, the page as it was.
+    void unreadable_conditions_told_before_the_save_dialog_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("row1");
+        QTest::addColumn<QStringList>("row2");  // empty: the grid keeps one row
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detail");  // how the engine's words begin
+        QTest::newRow("query, a text value without quotes")
+            << int(AdvancedKind::query) << QStringList{"", "1_1", "城市", "=", "北京"} << QStringList()
+            << "北京 不是列名：文本值请加单引号，如 '北京'" << "unknown column 北京";
+        QTest::newRow("update, a row without an operator")
+            << int(AdvancedKind::update) << QStringList{"", "1_1", "F1", ">", "0"}
+            << QStringList{"并且", "1_1", "城市", "", "北京"} << "第 2 行还没有选择运算符" << "syntax error at \"北京\"";
+        QTest::newRow("delete, no condition and the skip box unticked")
+            << int(AdvancedKind::remove) << QStringList() << QStringList() << "请设置条件，或勾选“跳过此步”"
+            << "syntax error";
+    }
+
+    void unreadable_conditions_told_before_the_save_dialog() {
+        QFETCH(int, kind);
+        QFETCH(QStringList, row1);
+        QFETCH(QStringList, row2);
+        QFETCH(QString, message);
+        QFETCH(QString, detail);
+        AdvancedPage* page = kind == int(AdvancedKind::query) ? query_ : kind == int(AdvancedKind::update) ? update_ : remove_;
+        open_and_read(page, *platform_, source("城市.dbf", "F1 long, 城市 varchar(9)", {"1, '北京'", "2, '上海'"}));
+        if (page == query_) result_columns(page)->addItem("1_1.F1");
+        if (page == update_) fill_row(update_grid(page), 1, {"1_1", "[1_1].F1", "=", "3"});
+        if (page == remove_) delete_grid(page)->set_text_matrix(1, 0, QStringLiteral("1_1"));
+        if (!row1.isEmpty()) fill_row(condition_grid(page), 1, row1);
+        if (!row2.isEmpty()) fill_row(condition_grid(page), 2, row2);
+        QVERIFY(platform_->messages().isEmpty());
+        export_button(page)->click();
+        QCOMPARE(platform_->messages(), QStringList{message});
+        QVERIFY2(platform_->details().first().startsWith(detail), qPrintable(platform_->details().first()));
+        QCOMPARE(platform_->save_filters(), QStringList());
+        QCOMPARE(entries(temporary_names(page)), QStringList{"1_1"});
     }
 
     // The update page: references picked from the structure grid, "," and "=" rows, a typed

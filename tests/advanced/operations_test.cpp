@@ -126,6 +126,51 @@ TEST_F(AdvancedOperations, RefusalsSaveNothingAndSaySo) {
     EXPECT_FALSE(std::filesystem::exists(bad.target));
 }
 
+// What the pages ask before the save dialog: the refusals that need no target, found by reading
+// the statement without running it, with what to change in the condition grid when its rows
+// show it; and no refusal where the statement would run.
+TEST_F(AdvancedOperations, RefusalsBeforeTheTargetSayWhatToChangeAndChangeNothing) {
+    make("1_1", numbered(3, "a"));
+    struct Case {
+        const char* what;
+        Conditions conditions;
+        const char* advice;  // "": the engine's reason alone
+    } cases[] = {
+        {"grid untouched, box unticked", {std::vector<ConditionRow>(1), false}, "请设置条件，或勾选“跳过此步”"},
+        {"row 2 without an operator", {{{"", "1_1", "F1", ">", "0"}, {"并且", "1_1", "F2", "", "北京"}}, false},
+         "第 2 行还没有选择运算符"},
+        {"a text value without quotes", {{{"", "1_1", "F2", "=", "北京"}}, false},
+         "北京 不是列名：文本值请加单引号，如 '北京'"},
+        {"a text value without quotes in a list", {{{"", "1_1", "F2", "In", "('a1', 上海)"}}, false},
+         "上海 不是列名：文本值请加单引号，如 '上海'"},
+        {"a column of no table, picked", {{{"", "1_1", "F9", "=", "'a1'"}}, false}, ""},
+        {"typo in a typed condition", {{{"", "", "", "我要自己输入条件", "[1_1].F1 => 2"}}, false}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<OperationResult> refusal =
+            refusal_before_target(QueryRequest{{"1_1.F1"}, {"1_1"}, c.conditions, {}});
+        ASSERT_TRUE(refusal) << c.what;
+        EXPECT_EQ(refusal->outcome, Outcome::refused) << c.what;
+        EXPECT_EQ(refusal->advice, c.advice) << c.what << ": " << refusal->status.to_string();
+        EXPECT_FALSE(refusal->status.message().empty()) << c.what;
+    }
+    EXPECT_EQ(refusal_before_target(QueryRequest{{"1_1.F1"}, {}, {{}, true}, {}})->outcome, Outcome::no_tables);
+    EXPECT_EQ(refusal_before_target(QueryRequest{{}, {"1_1"}, {{}, true}, {}})->outcome, Outcome::refused);
+    EXPECT_EQ(refusal_before_target(UpdateRequest{{}, {"1_1"}, {{}, true}, {}})->outcome, Outcome::refused);
+    EXPECT_EQ(refusal_before_target(DeleteRequest{"", {"1_1"}, {{}, true}, {}})->outcome, Outcome::refused);
+
+    // Statements the engine reads: an operator typed with its value, a skipped half-filled grid.
+    const Conditions typed_operator{{{"", "1_1", "F1", "", "> 1"}}, false};
+    const Conditions skipped{{{"", "1_1", "F1", ">", ""}}, true};
+    EXPECT_FALSE(refusal_before_target(QueryRequest{{"1_1.F1"}, {"1_1"}, typed_operator, {}}));
+    EXPECT_FALSE(refusal_before_target(
+        UpdateRequest{{{"1_1", "[1_1].F2", "=", "'x'"}}, {"1_1"}, typed_operator, {}}));
+    EXPECT_FALSE(refusal_before_target(DeleteRequest{"1_1", {"1_1"}, skipped, {}}));
+    // Read, never run: no result table, no row numbers added.
+    EXPECT_TRUE(loaded_table_columns(kQueryTable).empty());
+    EXPECT_EQ(loaded_table_columns("1_1"), (std::vector<std::string>{"F1", "F2"}));
+}
+
 TEST_F(AdvancedOperations, UpdateKeepsTheLastValueOfSeveralMatches) {
     make("1_1", {"1, 'a', 'k'", "2, 'b', 'k'", "3, 'c', 'z'"}, "F1 long, F2 varchar, F3 varchar");
     make("2_1", {"7, 'first', 'K'", "8, 'second', 'k'", "9, 'third', 'q'"}, "F1 long, F3 varchar, F4 varchar");

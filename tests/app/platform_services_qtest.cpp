@@ -130,6 +130,25 @@ private slots:
         QCOMPARE(chosen, QDir(folder.path()).filePath(QStringLiteral("新结果.xls")));
     }
 
+    // The message box says its text; the engine's English words wait behind the details button.
+    void message_box_keeps_the_detail_behind_its_button() {
+        QString text, detail;
+        std::function<void()> answer = [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                detail = box->detailedText();
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            QTimer::singleShot(20, answer);
+        };
+        QTimer::singleShot(20, answer);
+        platform_services().message(QStringLiteral("读入失败！\n要建立的文件、表或列已经存在。"),
+                                    QStringLiteral("table 表一 already exists"));
+        QCOMPARE(text, QStringLiteral("读入失败！\n要建立的文件、表或列已经存在。"));
+        QCOMPARE(detail, QStringLiteral("table 表一 already exists"));
+    }
+
     void run_directory_is_the_program_folder_when_writable() {
         QTemporaryDir folder;
         QVERIFY(tabulon::app::folder_is_writable(folder.path()));

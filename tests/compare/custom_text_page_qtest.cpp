@@ -121,9 +121,32 @@ private slots:
         import_file(one, "_t_编辑框1", "1", "_t_读入表一");
         import_file(one, "_t_编辑框1", "1", "_t_读入表一");
         QCOMPARE(t_->session.platform.messages().size(), 1);
-        QVERIFY2(t_->session.platform.messages().first().startsWith(QStringLiteral("读入失败！\n")),
-                 qPrintable(t_->session.platform.messages().first()));
+        // The reason in Chinese; the engine's English words only behind the details button.
+        QCOMPARE(t_->session.platform.messages().first(),
+                 QStringLiteral("读入失败！\n要建立的文件、表或列已经存在。"));
+        QVERIFY2(t_->session.platform.details().first().contains(QStringLiteral("表一")),
+                 qPrintable(t_->session.platform.details().first()));
         QCOMPARE(entries(page(), "_t_列表框5"), QStringList{"F1"});
+    }
+
+    // The page asks for no file it would refuse to write: a column of table two in the result of
+    // "table one without table two" is refused first, and the status label keeps what it said.
+    void other_tables_column_refused_before_the_save_dialog() {
+        const QString one = source("f.csv"), two = source("g.csv");
+        write_bytes(one, "1\r\n");
+        write_bytes(two, "1\r\n");
+        import_file(one, "_t_编辑框1", "1", "_t_读入表一");
+        import_file(two, "_t_编辑框2", "1", "_t_读入表二");
+        click(page(), "_t_按钮6");
+        click(page(), "_t_按钮9");
+        QCOMPARE(entries(page(), "_t_列表框6"), (QStringList{"表一.F1", "表二.F1"}));
+        pick_key(page(), "_t_组合框7", "F1");
+        pick_key(page(), "_t_组合框6", "F1");
+        const QString before = status();
+        click(page(), "_t_取表一不含表二");
+        QCOMPARE(t_->session.platform.messages(), QStringList{"用此方法时，结果表中不能含表二的数据列"});
+        QCOMPARE(t_->session.platform.save_filters(), QStringList());
+        QCOMPARE(status(), before);
     }
 
     void cancelled_dialogs() {

@@ -218,22 +218,19 @@ private slots:
         click(page(), "取交集");
         QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：用户已取消！"));
 
-        // A column of table one in the result of "table two without table one": refused after
-        // the save dialog was answered, nothing written, and the status label no longer says a
-        // comparison is running but what it said before the click.
-        const QString target = source("never.csv");
-        t_->session.platform.answer_save(target);
+        // A column of table one in the result of "table two without table one": refused before
+        // any save dialog (none is answered: one shown would count as unexpected), and the status
+        // label keeps what it said before the click.
+        const QStringList filters_before = t_->session.platform.save_filters();
         click(page(), "取表二不含表一");
         QCOMPARE(t_->session.platform.messages().last(), QStringLiteral("用此方法时，结果表中不能含表一的数据列"));
-        QVERIFY(!QFile::exists(target));
         QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：用户已取消！"));
         double_click(page(), "列表框2", "F1");
-        t_->session.platform.answer_save(target);
         click(page(), "取表一不含表二");
         QCOMPARE(t_->session.platform.messages().last(), QStringLiteral("用此方法时，结果表中不能含表二的数据列"));
         QCOMPARE(control<QListWidget>(page(), "列表框3")->currentRow(), 2);
-        QVERIFY(!QFile::exists(target));
         QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：添加成功！"));
+        QCOMPARE(t_->session.platform.save_filters(), filters_before);
     }
 
     // A target kind the save step does not write: "保存失败", never the success message. The

@@ -260,8 +260,9 @@ private slots:
         choose_sheet();
         platform_.answer_save(path("完全.doc"));
         QTest::mouseClick(button("去完全重复"), Qt::LeftButton);
-        QCOMPARE(platform_.messages().size(), 1);
-        QVERIFY(platform_.messages().first().startsWith("保存失败\n文件没有写出："));
+        // The reason in Chinese; the program's English words only behind the details button.
+        QCOMPARE(platform_.messages(), QStringList{"保存失败\n文件没有写出：本程序不能读写这种文件或其中的内容。"});
+        QCOMPARE(platform_.details(), QStringList{"cannot save a .doc file"});
         QCOMPARE(status_label()->text(), QString("当前状态：保存失败，文件没有写出"));
         QVERIFY(!QFile::exists(path("完全.doc")));
     }
@@ -362,14 +363,19 @@ private slots:
         QCOMPARE(control<tabulon::ui::CommonDialog>(text_page_, "_t_通用对话框3")->file_name(), path("二.mdb"));
     }
 
+    // Both before any file is asked for (a save dialog shown unanswered counts as unexpected).
     void nothing_happens_without_table_one_and_a_column_is_asked_for() {
-        platform_.answer_save(path("一.csv"));
-        QTest::mouseClick(control<QPushButton>(dbf_page_, "_t_去所选重复1"), Qt::LeftButton);
+        for (QWidget* page : std::initializer_list<QWidget*>{dbf_page_, text_page_}) {
+            QTest::mouseClick(control<QPushButton>(page, page == dbf_page_ ? "_t_去所选重复1" : "_t_去所选重复"),
+                              Qt::LeftButton);
+        }
         QVERIFY(platform_.messages().isEmpty());
+        QCOMPARE(platform_.save_filters(), QStringList());
         load_table_one();
-        platform_.answer_save(path("一.csv"));
         QTest::mouseClick(control<QPushButton>(dbf_page_, "_t_去所选重复1"), Qt::LeftButton);
         QCOMPARE(platform_.messages(), QStringList{"还没有在列表框里选中要操作的列"});
+        QCOMPARE(platform_.save_filters(), QStringList());
+        QCOMPARE(platform_.unexpected_dialogs(), 0);
         platform_.answer_save(std::nullopt);
         select_entry(control<QListWidget>(dbf_page_, "列表框5"), "val");
         QTest::mouseClick(control<QPushButton>(dbf_page_, "_t_去所选重复1"), Qt::LeftButton);

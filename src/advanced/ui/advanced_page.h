@@ -67,7 +67,9 @@ private:
     void add_update_row();
     void remove_result_column(QListWidgetItem* item);
 
-    // Step three: the operation and the page clear (page_export.cpp).
+    // Step three: the operation and the page clear (page_export.cpp). What would refuse the
+    // operation without a target (no table, conditions the engine cannot read) is told before
+    // the save dialog asks for one.
     void export_last_result();
     void clear_page();
 

@@ -9,6 +9,7 @@
 #include "exchange/path_parts.h"
 #include "exchange/ui/busy_scope.h"
 #include "exchange/ui/common_dialog.h"
+#include "exchange/ui/failure_message.h"
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
@@ -53,20 +54,31 @@ std::vector<AssignmentRow> read_assignments(const ui::FlexGrid* grid) {
     return rows;
 }
 
-QString outcome_message(const OperationResult& result, const std::string& target) {
+// What the user is told: a text, and the engine's own words as its detail when it refused.
+struct Outcome {
+    QString text;
+    QString detail;
+};
+
+Outcome outcome_message(const OperationResult& result, const std::string& target) {
     switch (result.outcome) {
-        case OperationResult::Outcome::saved: return QStringLiteral("保存完毕！");
-        case OperationResult::Outcome::no_tables: return QString::fromUtf8(kNoTables);
+        case OperationResult::Outcome::saved: return {QStringLiteral("保存完毕！"), {}};
+        case OperationResult::Outcome::no_tables: return {QString::fromUtf8(kNoTables), {}};
         case OperationResult::Outcome::not_handled:
-            return QString::fromUtf8(kNothingSaved) +
-                   QStringLiteral("不能保存为“.%1”文件，请选择 dbf、xls、xlsx、csv、txt 或 mdb 文件")
-                       .arg(QString::fromStdString(exchange::file_extension(target)));
+            return {QString::fromUtf8(kNothingSaved) +
+                        QStringLiteral("不能保存为“.%1”文件，请选择 dbf、xls、xlsx、csv、txt 或 mdb 文件")
+                            .arg(QString::fromStdString(exchange::file_extension(target))),
+                    {}};
         case OperationResult::Outcome::refused:
-            return QString::fromUtf8(kNothingSaved) + QStringLiteral("原因：") +
-                   QString::fromStdString(result.status.to_string());
+            if (!result.advice.empty())
+                return {QString::fromStdString(result.advice), ui::failure_detail(result.status)};
+            return {QString::fromUtf8(kNothingSaved) + QStringLiteral("原因：") + ui::failure_reason(result.status),
+                    ui::failure_detail(result.status)};
     }
-    return QString();
+    return {};
 }
+
+void tell(const Outcome& outcome) { ui::platform_services().message(outcome.text, outcome.detail); }
 
 // None of the page's loaded tables is left in its work database (deleted outside the program).
 bool loaded_tables_gone(const std::vector<std::string>& tables) {
@@ -87,32 +99,55 @@ void AdvancedPage::export_last_result() {
         ui::platform_services().message(QString::fromUtf8(ui::caption::kTablesGone));
         return clear_page();
     }
+    // Everything that needs no file is checked before the save dialog asks for one.
+    const Conditions conditions = read_conditions(condition_grid_, skip_box_->isChecked());
+    const std::vector<std::string> names = entries(temporary_names_);
+    QueryRequest query;
+    UpdateRequest update;
+    DeleteRequest remove;
+    std::optional<OperationResult> refusal;
+    {
+        ui::BusyScope busy;
+        switch (kind_) {
+            case AdvancedKind::query:
+                query = {entries(result_columns_), names, conditions, {}};
+                refusal = refusal_before_target(query);
+                break;
+            case AdvancedKind::update:
+                update = {read_assignments(update_grid_), names, conditions, {}};
+                refusal = refusal_before_target(update);
+                break;
+            case AdvancedKind::remove:
+                remove = {delete_grid_->text_matrix(1, 0).toStdString(), names, conditions, {}};
+                refusal = refusal_before_target(remove);
+                break;
+        }
+    }
+    if (refusal) return tell(outcome_message(*refusal, {}));
+
     const bool ace = file_kind(file_dialog_->file_name().toStdString()) == FileKind::xlsx;
     export_dialog_->set_filter(QString::fromUtf8(ace ? kSaveFilterAce : kSaveFilterJet));
     if (!export_dialog_->show_save()) return;
     const std::string target = export_dialog_->file_name().toStdString();
-    const Conditions conditions = read_conditions(condition_grid_, skip_box_->isChecked());
     OperationResult result;
     {
         ui::BusyScope busy;
         switch (kind_) {
             case AdvancedKind::query:
-                result = advanced_query({entries(result_columns_), entries(temporary_names_), conditions, target},
-                                        busy.progress());
+                query.target = target;
+                result = advanced_query(query, busy.progress());
                 break;
             case AdvancedKind::update:
-                result = advanced_update(
-                    {read_assignments(update_grid_), entries(temporary_names_), conditions, target},
-                    busy.progress());
+                update.target = target;
+                result = advanced_update(update, busy.progress());
                 break;
             case AdvancedKind::remove:
-                result = advanced_delete(
-                    {delete_grid_->text_matrix(1, 0).toStdString(), entries(temporary_names_), conditions, target},
-                    busy.progress());
+                remove.target = target;
+                result = advanced_delete(remove, busy.progress());
                 break;
         }
     }
-    ui::platform_services().message(outcome_message(result, target));
+    tell(outcome_message(result, target));
 }
 
 void AdvancedPage::clear_page() {

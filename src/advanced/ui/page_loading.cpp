@@ -35,10 +35,6 @@ void add_and_select(QListWidget* list, const QString& entry) {
     list->setCurrentRow(list->count() - 1);
 }
 
-QString read_failure_message(const LoadResult& result) {
-    return QStringLiteral("读入失败！\n") + qt(result.import.to_string());
-}
-
 }  // namespace
 
 QString AdvancedPage::temporary_name_at(int index) const {
@@ -121,7 +117,7 @@ void AdvancedPage::read_file() {
     if (!loaded.schema_ini)
         ui::platform_services().message(QStringLiteral(
             "写出临时配置文件失败！请检查是否同目录下有schema.ini文件，如果有，请删除后重新清除数据，再进行操作"));
-    if (!loaded.import) ui::platform_services().message(read_failure_message(loaded));
+    if (!loaded.import) ui::show_import_failure(loaded.import);
 
     // The name is listed whether or not the copy succeeded, keeping the lists paired by position.
     std::vector<std::string> columns;

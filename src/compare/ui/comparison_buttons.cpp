@@ -7,6 +7,7 @@
 #include "exchange/ui/busy_scope.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/common_dialog.h"
+#include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/status_label.h"
 #include "exchange/ui/tables_gone.h"
@@ -24,10 +25,9 @@ bool tables_gone(workdb::EngineKind engine) {
 }
 
 // The program's failure text, with the reason on a second line when there is one.
-void report_save_failure(const std::string& reason) {
-    QString text = QStringLiteral("保存失败");
-    if (!reason.empty()) text += QLatin1Char('\n') + from_std(reason);
-    ui::platform_services().message(text);
+void report_save_failure(const Status& reason) {
+    if (!reason.is_ok()) return ui::show_failure(QStringLiteral("保存失败"), reason);
+    ui::platform_services().message(QStringLiteral("保存失败"));
 }
 
 }  // namespace
@@ -55,16 +55,14 @@ void ComparisonButtons::run(Comparison comparison) {
         return controls_.tables_gone();
     }
 
-    const QString idle_status = ui::status_text();
+    // Refused before the target is asked for: the status label keeps what it said.
+    if (const std::optional<std::string> refusal = walk_guard(comparison, chosen.result_columns))
+        return ui::platform_services().message(from_std(*refusal));
+
     ui::show_status(QString::fromUtf8(ui::caption::kWaitingForTarget));
     controls_.save->set_filter(comparison_save_filter(engine));
     if (!controls_.save->show_save()) return ui::show_status(QString::fromUtf8(ui::caption::kCancelled));
     ui::show_status(QStringLiteral("当前状态：对比处理中，请稍候……"));
-    if (const std::optional<std::string> refusal = walk_guard(comparison, chosen.result_columns)) {
-        // Nothing runs: the label goes back to what it said before the click.
-        ui::show_status(idle_status);
-        return ui::platform_services().message(from_std(*refusal));
-    }
 
     ComparisonResult result;
     {
@@ -93,9 +91,9 @@ std::optional<std::string> ComparisonButtons::walk_guard(Comparison comparison,
 }
 
 void ComparisonButtons::report(const ComparisonResult& result) {
-    if (!result.status.is_ok()) return report_save_failure(result.status.to_string());
-    if (!result.exported.handled) return report_save_failure({});
-    if (!result.exported.status.is_ok()) return report_save_failure(result.exported.status.to_string());
+    if (!result.status.is_ok()) return report_save_failure(result.status);
+    if (!result.exported.handled) return report_save_failure(Status::ok());
+    if (!result.exported.status.is_ok()) return report_save_failure(result.exported.status);
     ui::show_status(QStringLiteral("对比完毕，保存完毕"));
     message("对比完毕，保存完毕！");
 }

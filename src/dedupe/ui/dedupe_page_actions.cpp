@@ -17,6 +17,7 @@
 #include "exchange/ui/busy_scope.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/common_dialog.h"
+#include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
@@ -127,7 +128,7 @@ bool DedupePageActions::copy_source(const DedupeSource& source) {
         copied = import_dedupe_table(kFieldCopy, source, busy.progress());
     }
     if (!copied)
-        ui::platform_services().message(with_detail(text::kCopyFailed, QString::fromStdString(copied.to_string())));
+        ui::show_failure(QString::fromUtf8(text::kCopyFailed), copied);
     return copied.is_ok();
 }
 

@@ -3,14 +3,12 @@
 #include <QLabel>
 
 #include "dedupe/ui/dedupe_texts.h"
+#include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
 
 namespace tabulon::dedupe {
 namespace {
 
-QString reason(const DedupeOutcome& outcome) {
-    return QString::fromStdString(outcome.status.to_string());
-}
 
 void set_status(QLabel* label, const char* text) {
     if (label) label->setText(QString::fromUtf8(text));
@@ -37,11 +35,13 @@ void report_outcome(const DedupeOutcome& outcome, QLabel* status_label) {
     }
     set_status(status_label, text::kNotWritten);
     if (outcome.stopped == DedupeOutcome::Stop::copy_failed) {
-        platform.message(with_detail(text::kCopyFailed, reason(outcome)));
+        platform.message(with_detail(text::kCopyFailed, ui::failure_reason(outcome.status)),
+                         ui::failure_detail(outcome.status));
         platform.message(with_detail(text::kSaveFailed, QStringLiteral("文件没有写出。")));
         return;
     }
-    platform.message(with_detail(text::kSaveFailed, QStringLiteral("文件没有写出：") + reason(outcome)));
+    platform.message(with_detail(text::kSaveFailed, QStringLiteral("文件没有写出：") + ui::failure_reason(outcome.status)),
+                     ui::failure_detail(outcome.status));
 }
 
 }  // namespace tabulon::dedupe

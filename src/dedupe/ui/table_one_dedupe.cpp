@@ -30,15 +30,15 @@ ui::CommonDialog* shared_save_dialog(QPushButton* button) {
 
 void dedupe_table_one_clicked(QPushButton* button, ui::CommonDialog* source_dialog,
                               QListWidget* column_list) {
-    ui::CommonDialog* save = shared_save_dialog(button);
-    save->set_filter(QString::fromUtf8(text::kTableOneTargetFilter));
-    if (!save->show_save()) return;
     if (source_dialog->file_name().isEmpty()) return;
     const QString field = current_entry(*column_list);
     if (field.isEmpty()) {
         ui::platform_services().message(QString::fromUtf8(text::kNoFieldChosen));
         return;
     }
+    ui::CommonDialog* save = shared_save_dialog(button);
+    save->set_filter(QString::fromUtf8(text::kTableOneTargetFilter));
+    if (!save->show_save()) return;
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;

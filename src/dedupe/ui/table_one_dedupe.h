@@ -3,10 +3,11 @@
 // import left it in the work database, written with the first record of each value of the
 // column chosen in the page's table-one column list.
 //
-// The target is asked first, in the custom text page's save dialog _t_通用对话框3 which both
-// buttons share. Then, as designed: nothing when no table one was loaded (the source dialog has
-// no file name), "还没有在列表框里选中要操作的列" when no column is chosen. The run ends with a
-// message either way: "删除完毕，保存成功！" with the counts, or "保存失败" with the reason.
+// Nothing happens when no table one was loaded (the source dialog has no file name), and
+// "还没有在列表框里选中要操作的列" is all when no column is chosen: both before any target is asked
+// for. Then the target, in the custom text page's save dialog _t_通用对话框3 which both buttons
+// share. The run ends with a message either way: "删除完毕，保存成功！" with the counts, or
+// "保存失败" with the reason.
 
 class QListWidget;
 class QPushButton;

@@ -67,10 +67,11 @@ public:
         }
     }
 
-    void message(const QString& text) override {
+    void message(const QString& text, const QString& detail) override {
         close_busy_window();
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tabulon"), text, QMessageBox::Ok,
                         QApplication::activeWindow());
+        if (!detail.isEmpty()) box.setDetailedText(detail);
         box.exec();
     }
 

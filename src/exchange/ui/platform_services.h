@@ -34,8 +34,10 @@ public:
     virtual bool open_file(const QString& filter, const QString& current, QString& chosen) = 0;
     virtual bool save_file(const QString& filter, const QString& current, QString& chosen) = 0;
 
-    // A message box with the text and one OK button; returns when the user has closed it.
-    virtual void message(const QString& text) = 0;
+    // A message box with the text and one OK button; returns when the user has closed it. A
+    // detail (the engine's own words, for a bug report) is kept out of sight behind the box's
+    // "show details" button.
+    virtual void message(const QString& text, const QString& detail = QString()) = 0;
 
     virtual void open_web_address(const QString& address) = 0;
 };

@@ -6,6 +6,7 @@ namespace tabulon::ui {
 
 void ScriptedPlatform::clear_records() {
     messages_.clear();
+    details_.clear();
     open_filters_.clear();
     save_filters_.clear();
     web_addresses_.clear();
@@ -34,9 +35,10 @@ bool ScriptedPlatform::save_file(const QString& filter, const QString&, QString&
     return answer(save_answers_, chosen);
 }
 
-void ScriptedPlatform::message(const QString& text) {
+void ScriptedPlatform::message(const QString& text, const QString& detail) {
     if (busy_window_shown()) message_while_busy_ = true;
     messages_.append(text);
+    details_.append(detail);
     close_busy_window();  // as the real message box does
 }
 

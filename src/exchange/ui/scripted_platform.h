@@ -20,6 +20,8 @@ public:
     void answer_save(std::optional<QString> path) { save_answers_.append(std::move(path)); }
 
     const QStringList& messages() const { return messages_; }
+    // The detail of each message, in the same order (empty for a message without one).
+    const QStringList& details() const { return details_; }
     const QStringList& open_filters() const { return open_filters_; }
     const QStringList& save_filters() const { return save_filters_; }
     const QStringList& web_addresses() const { return web_addresses_; }
@@ -30,7 +32,7 @@ public:
 
     bool open_file(const QString& filter, const QString& current, QString& chosen) override;
     bool save_file(const QString& filter, const QString& current, QString& chosen) override;
-    void message(const QString& text) override;
+    void message(const QString& text, const QString& detail = QString()) override;
     void open_web_address(const QString& address) override;
 
     class Installed {
@@ -47,6 +49,7 @@ private:
     QList<std::optional<QString>> open_answers_;
     QList<std::optional<QString>> save_answers_;
     QStringList messages_;
+    QStringList details_;
     QStringList open_filters_;
     QStringList save_filters_;
     QStringList web_addresses_;

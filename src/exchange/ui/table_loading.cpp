@@ -2,16 +2,16 @@
 
 #include <QListWidget>
 
-#include "exchange/ui/platform_services.h"
+#include "exchange/ui/failure_message.h"
 
 namespace tabulon::ui {
 
 void show_open_failure(const Status& status) {
-    platform_services().message(QStringLiteral("打开失败！\n") + QString::fromStdString(status.to_string()));
+    show_failure(QStringLiteral("打开失败！"), status);
 }
 
 void show_import_failure(const Status& status) {
-    platform_services().message(QStringLiteral("读入失败！\n") + QString::fromStdString(status.to_string()));
+    show_failure(QStringLiteral("读入失败！"), status);
 }
 
 void show_names(QListWidget* list, const std::vector<std::string>& names) {

@@ -12,11 +12,11 @@ class QListWidget;
 
 namespace tabulon::ui {
 
-// "打开失败！" with the reason on a second line: the sheets or tables of a source could not be
+// "打开失败！" with the reason on a second line (show_failure): the sheets or tables of a source could not be
 // listed (an empty list would pass for a file that holds none).
 void show_open_failure(const Status& status);
 
-// "读入失败！" with the engine's reason on a second line.
+// "读入失败！" with the engine's reason on a second line (show_failure).
 void show_import_failure(const Status& status);
 
 // Replaces the list's entries with names, in order.
