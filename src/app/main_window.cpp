@@ -13,6 +13,7 @@
 #include "compare/ui/dbf_page.h"
 #include "compare/ui/excel_mdb_page.h"
 #include "dedupe/ui/dedupe_page.h"
+#include "diff/ui/diff_page.h"
 #include "exchange/ui/caption_text.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/control_table.h"
@@ -172,6 +173,7 @@ void MainWindow::build_pages() {
     excel_mdb_page_ = new compare::ExcelMdbPage(inner);
     new dedupe::DedupePage(inner);
     dbf_page_ = new compare::DbfPage(inner);
+    new diff::DiffPage(inner);
     connect(inner, &QTabWidget::currentChanged, this, [this] {
         ui::untick_header_boxes();
         use_work_folder_of_current_page();

@@ -26,7 +26,10 @@ using tabulon::ui::PictureButton;
 
 namespace {
 
-const char* const kHeaderBoxes[] = {"选择框1", "选择框2", "选择框3", "选择框5", "选择框7"};
+const char* const kHeaderBoxes[] = {"选择框1", "选择框2", "选择框3", "选择框5", "选择框7", "选择框9", "选择框10"};
+// The tabs of 快捷操作, in order: the comparison pages, then the change report after them.
+const char* const kQuickTabs[] = {"简单文本对比", "自定义文本对比", "excel、mdb对比", "excel、mdb去重复", "dbf对比",
+                                  "表格变化对比"};
 const char* const kNavigation[] = {"图形按钮2", "图形按钮3", "图形按钮4", "图形按钮5", "图形按钮6"};
 
 QString current_work_folder() { return QString::fromStdString(tabulon::workdb::work_directory().string()); }
@@ -165,9 +168,11 @@ private slots:
         window.show();
         QTest::mouseClick(button(window, "图形按钮2"), Qt::LeftButton);
         auto* tabs = window.findChild<QTabWidget*>("高级选择夹1");
-        QCOMPARE(tabs->count(), 5);
+        QStringList captions;
+        for (int tab = 0; tab < tabs->count(); ++tab) captions << tabs->tabText(tab);
+        QCOMPARE(captions, QStringList(std::begin(kQuickTabs), std::end(kQuickTabs)));
         QStringList folders;
-        for (int tab : {2, 3, 4, 1}) {
+        for (int tab : {2, 3, 4, 5, 1}) {
             folders << current_work_folder();
             create_work_files_in(folders.last());
             tick_header_boxes(window);
@@ -175,8 +180,8 @@ private slots:
             check_boxes_unticked_visibility_kept(window);
         }
         folders << current_work_folder();
-        QCOMPARE(QSet<QString>(folders.begin(), folders.end()).size(), 5);
-        for (const QString& folder : folders.mid(0, 4)) QCOMPARE(existing_work_files(folder), work_file_names());
+        QCOMPARE(QSet<QString>(folders.begin(), folders.end()).size(), 6);
+        for (const QString& folder : folders.mid(0, 5)) QCOMPARE(existing_work_files(folder), work_file_names());
         const QStringList all = page_work_folders(window);
         QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), all.size());
     }
@@ -216,7 +221,7 @@ private:
         return b;
     }
 
-    // Every box ticked; 选择框1 and 选择框3 made visible as an opened workbook would.
+    // Every box ticked; 选择框1, 选择框3 and 选择框9 made visible as an opened workbook would.
     static void tick_header_boxes(const QWidget& window) {
         for (const char* name : kHeaderBoxes) {
             auto* box = window.findChild<QCheckBox*>(QString::fromUtf8(name));
@@ -225,6 +230,7 @@ private:
         }
         window.findChild<QCheckBox*>("选择框1")->setVisible(true);
         window.findChild<QCheckBox*>("选择框3")->setVisible(true);
+        window.findChild<QCheckBox*>("选择框9")->setVisible(true);
     }
 
     static void check_boxes_unticked_visibility_kept(const QWidget& window) {
@@ -232,7 +238,9 @@ private:
             QVERIFY2(!window.findChild<QCheckBox*>(QString::fromUtf8(name))->isChecked(), name);
         QVERIFY(!window.findChild<QCheckBox*>("选择框1")->isHidden());
         QVERIFY(!window.findChild<QCheckBox*>("选择框3")->isHidden());
+        QVERIFY(!window.findChild<QCheckBox*>("选择框9")->isHidden());
         QVERIFY(window.findChild<QCheckBox*>("选择框2")->isHidden());
+        QVERIFY(window.findChild<QCheckBox*>("选择框10")->isHidden());
     }
 
     std::unique_ptr<QTemporaryDir> run_dir_;

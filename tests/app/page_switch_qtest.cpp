@@ -4,10 +4,13 @@
 // page's tables are gone all the same (deleted outside the program), the page says so and starts
 // again instead of failing after the save dialog.
 
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include "advanced/support/page_driver.h"
 #include "advanced/ui/advanced_page.h"
@@ -15,6 +18,7 @@
 #include "compare/support/page_fixture.h"
 #include "compare/ui/dbf_page.h"
 #include "compare/ui/excel_mdb_page.h"
+#include "diff/ui/diff_page.h"
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/small_widgets.h"
 #include "workdb/page_folders.h"
@@ -101,6 +105,23 @@ void load_query(tabulon::advanced::AdvancedPage* page, PageSession& session) {
     const QString source = session.file("源.csv");
     write_bytes(source, "a,1\r\nb,2\r\n");
     tabulon::advanced_test::open_and_read(page, session.platform, source, -1, false, "2");
+}
+
+// Two versions read on "表格变化对比" with 工号 as the key: 001 changed, 002 removed, 003 added.
+void load_versions(QWidget* page, PageSession& session) {
+    const QString old_version = session.file("旧.csv"), new_version = session.file("新.csv");
+    write_bytes(old_version, "工号,姓名\r\n001,甲\r\n002,乙\r\n");
+    write_bytes(new_version, "工号,姓名\r\n001,丙\r\n003,丁\r\n");
+    for (const auto& [path, open, box, import] :
+         {std::tuple{old_version, "打开旧版本", "选择框9", "读入旧版本"},
+          std::tuple{new_version, "打开新版本", "选择框10", "读入新版本"}}) {
+        session.platform.answer_open(path);
+        click(page, open);
+        control<QCheckBox>(page, box)->setChecked(true);
+        click(page, import);
+    }
+    auto* keys = control<QListWidget>(page, "变化_关键列");
+    keys->findItems(QStringLiteral("工号"), Qt::MatchExactly).first()->setSelected(true);
 }
 
 }  // namespace
@@ -192,6 +213,51 @@ private slots:
         QCOMPARE(session.platform.messages(), (QStringList{kTablesGone, kTablesGone}));
         for (const char* list : {"列表框8", "隐藏列表框", "列表框10", "列表框9"}) QCOMPARE(entries(query, list), QStringList());
         QCOMPARE(session.platform.save_filters().size(), 0);
+        session.verify_ended_cleanly();
+    }
+
+    // "表格变化对比" keeps its versions in its own folder through a change of tab (its header boxes
+    // unticked), runs on them back on the page, and the page's reset and the window's end remove
+    // its work files; its versions deleted behind its back put it back at its start.
+    void change_report_page_keeps_its_own_folder() {
+        PageSession session;
+        const QString folder = session.run_file(QStringLiteral("pages/表格变化对比"));
+        const QString database = QDir(folder).filePath(QStringLiteral("结果表.mdb"));
+        {
+            MainWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            navigate(window, "图形按钮2");
+            auto* page = quick_page<tabulon::diff::DiffPage>(window);
+            quick_tabs(window)->setCurrentWidget(page);
+            load_versions(page, session);
+            QVERIFY(QFile::exists(database));
+            control<QCheckBox>(page, "选择框9")->setChecked(true);
+
+            quick_tabs(window)->setCurrentWidget(quick_page<tabulon::compare::ExcelMdbPage>(window));
+            QVERIFY(!control<QCheckBox>(page, "选择框9")->isChecked());
+            QVERIFY(QFile::exists(database));
+            quick_tabs(window)->setCurrentWidget(page);
+            click(page, "开始对比");
+            QCOMPARE(control<QPlainTextEdit>(page, "变化_结果框")->toPlainText().section('\n', 0, 3),
+                     QStringLiteral("新增：1\n删除：1\n修改：1\n未变：0"));
+
+            click(page, "变化_清空全部");
+            QVERIFY(!QFile::exists(database));
+            QCOMPARE(entries(page, "变化_列表框1"), QStringList());
+
+            load_versions(page, session);
+            QVERIFY(QFile::exists(database));
+            tabulon::workdb::delete_work_files();
+            click(page, "开始对比");
+            QCOMPARE(session.platform.messages(), QStringList{kTablesGone});
+            QCOMPARE(entries(page, "变化_关键列"), QStringList());
+            QVERIFY(control<QPushButton>(page, "打开旧版本")->isEnabled());
+
+            load_versions(page, session);
+            QVERIFY(QFile::exists(database));
+        }
+        QVERIFY(!QFile::exists(database));
         session.verify_ended_cleanly();
     }
 };

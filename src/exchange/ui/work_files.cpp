@@ -10,7 +10,8 @@
 namespace tabulon::ui {
 
 void untick_header_boxes() {
-    static const char* const header_boxes[] = {"选择框1", "选择框2", "选择框3", "选择框5", "选择框7"};
+    static const char* const header_boxes[] = {"选择框1", "选择框2", "选择框3", "选择框5", "选择框7",
+                                                "选择框9", "选择框10"};
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const char* name : header_boxes) {
         const QString object_name = QString::fromUtf8(name);
