@@ -6,6 +6,7 @@
 // versions vanished. Sources stay byte for byte as they were.
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>

@@ -110,8 +110,10 @@ void load_query(tabulon::advanced::AdvancedPage* page, PageSession& session) {
 // Two versions read on "表格变化对比" with 工号 as the key: 001 changed, 002 removed, 003 added.
 void load_versions(QWidget* page, PageSession& session) {
     const QString old_version = session.file("旧.csv"), new_version = session.file("新.csv");
-    write_bytes(old_version, "工号,姓名\r\n001,甲\r\n002,乙\r\n");
-    write_bytes(new_version, "工号,姓名\r\n001,丙\r\n003,丁\r\n");
+    if (!QFile::exists(old_version)) {  // written once: a source read again must not change
+        write_bytes(old_version, "工号,姓名\r\n001,甲\r\n002,乙\r\n");
+        write_bytes(new_version, "工号,姓名\r\n001,丙\r\n003,丁\r\n");
+    }
     for (const auto& [path, open, box, import] :
          {std::tuple{old_version, "打开旧版本", "选择框9", "读入旧版本"},
           std::tuple{new_version, "打开新版本", "选择框10", "读入新版本"}}) {

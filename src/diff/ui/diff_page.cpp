@@ -53,7 +53,7 @@ const ControlRow kControls[] = {
     // Step two: the keys, the compared columns, the options, the run, its counts and the save.
     {K::label, "变化_标签6", "关键列（按Ctrl或Shift可多选）", 16, 8, 170, 24, 0, kStepTwo},
     {K::list, "变化_关键列", "", 16, 34, 160, 250, 0, kStepTwo},
-    {K::label, "变化_标签7", "对比列（不选则对比两个版本都有的全部列）", 192, 8, 170, 24, 0, kStepTwo},
+    {K::label, "变化_标签7", "对比列（不选则全部对比）", 192, 8, 170, 24, 0, kStepTwo},
     {K::list, "变化_对比列", "", 192, 34, 160, 250, 0, kStepTwo},
     {K::check_box, "变化_忽略首尾空格", "忽略首尾空格", 372, 34, 140, 24, 0, kStepTwo},
     {K::check_box, "变化_全角半角", "全角半角视为相同", 372, 62, 140, 24, 0, kStepTwo},
