@@ -206,7 +206,8 @@ private slots:
 
         session_->platform.answer_save(new_path);
         click(page(), "保存变化报告");
-        QVERIFY(session_->platform.messages().last().startsWith(QStringLiteral("保存失败\n")));
+        QCOMPARE(session_->platform.messages().last(),
+                 QStringLiteral("变化报告不能保存在旧版本或新版本的文件上，请重新选择保存位置"));
         QCOMPARE(file_bytes(new_path), kNewVersion);
     }
 

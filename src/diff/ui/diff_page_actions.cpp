@@ -15,6 +15,7 @@
 #include "exchange/ui/busy_scope.h"
 #include "exchange/ui/captions.h"
 #include "exchange/ui/common_dialog.h"
+#include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
@@ -35,11 +36,6 @@ const QString kReportFilter = QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档
 QString from_std(const std::string& text) { return QString::fromStdString(text); }
 
 void message(const QString& text) { ui::platform_services().message(text); }
-
-// The program's failure text, with the reason on a second line.
-void report_failure(const char* what, const Status& status) {
-    message(QString::fromUtf8(what) + QLatin1Char('\n') + from_std(status.to_string()));
-}
 
 std::vector<std::string> names_in(const QListWidget* list, bool selected_only) {
     std::vector<std::string> names;
@@ -210,6 +206,11 @@ void DiffPageActions::save() {
         show_status(QString::fromUtf8(cap::kCancelled));
         return message(QStringLiteral("变化报告只能保存为xlsx或csv文件，请重新选择保存位置"));
     }
+    // The report never replaces a version's source: the program leaves its sources as they are.
+    if (!check_report_target(target, job->old_version, job->new_version).is_ok()) {
+        show_status(QString::fromUtf8(cap::kCancelled));
+        return message(QStringLiteral("变化报告不能保存在旧版本或新版本的文件上，请重新选择保存位置"));
+    }
     job->target = target;
     run(*job);
 }
@@ -227,7 +228,7 @@ void DiffPageActions::run(const LoadedDiffJob& job) {
     if (!done.is_ok()) {
         page_.counts_box_->clear();
         show_status(target.empty() ? QStringLiteral("当前状态：对比失败！") : QStringLiteral("当前状态：保存失败！"));
-        return report_failure(target.empty() ? "对比失败" : "保存失败", done);
+        return ui::show_failure(target.empty() ? QStringLiteral("对比失败") : QStringLiteral("保存失败"), done);
     }
     page_.counts_box_->setPlainText(counts_text(counts, plan));
     if (target.empty()) return show_status(QStringLiteral("当前状态：对比完毕！结果见第二步的“对比结果”"));
