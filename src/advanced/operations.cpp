@@ -70,6 +70,7 @@ OperationResult run(const Operation& op, const std::string& target,
     if (!exported.handled) result.outcome = Outcome::not_handled;
     else if (!exported.status) result.outcome = Outcome::refused;
     result.status = exported.status;
+    result.rows_written = exported.rows;
     return result;
 }
 

@@ -8,6 +8,7 @@
 // writes (checked before anything is changed), or when the engine refuses its statement, so an
 // older result is never passed off as the new one.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ struct OperationResult {
     Status status;          // refused: the reason
     std::string statement;  // the query, update or delete statement as built
     std::string advice;     // refused: what to change in the condition grid, when the rows show it
+    int64_t rows_written = 0;  // saved: the records in the file
 };
 
 struct Conditions {

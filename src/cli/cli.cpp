@@ -139,7 +139,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     else if (cmd == "dump" && args.size() == 3) rc = dump(args, out, err);
     else if (cmd == "tables" && args.size() == 2) rc = tables(args, out, err);
     else if (cmd == "blank" && args.size() == 3) rc = blank(args, err);
-    else if (cmd == "compare") rc = compare_command(args, err);
+    else if (cmd == "compare") rc = compare_command(args, out, err);
     else if (cmd == "dedupe") rc = dedupe_command(args, out, err);
     else if (cmd == "diff") rc = diff_command(args, out, err);
     if (rc < 0) {

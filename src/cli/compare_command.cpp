@@ -22,7 +22,7 @@ const char* const kCompareUsage =
     "  takes a worksheet's first row as their names. --result: 表一.F1,表二.F3 (default: every\n"
     "  column of the table the result comes from, of both for --common). TARGET's extension\n"
     "  picks its kind: .xlsx .xls .csv .txt .mdb .dbf. An existing TARGET is replaced only with\n"
-    "  --replace; a TARGET that is one of the sources never.\n";
+    "  --replace; a TARGET that is one of the sources never. Prints the records written.\n";
 
 namespace {
 
@@ -76,7 +76,7 @@ Status read_job(const ParsedOptions& options, compare::CompareFilesJob& job) {
 
 }  // namespace
 
-int compare_command(const std::vector<std::string>& args, std::ostream& err) {
+int compare_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ParsedOptions options;
     compare::CompareFilesJob job;
     Status usage = parse_options(args, 1, compare_options(), options);
@@ -89,8 +89,11 @@ int compare_command(const std::vector<std::string>& args, std::ostream& err) {
         return report_error(err, st);
     OwnRunDirectory run_directory;
     if (!run_directory.ready()) return report_error(err, Status::io_error("cannot make a temporary run directory"));
-    const Status st = compare::compare_files(job, nullptr);
-    return st ? 0 : report_error(err, st);
+    int64_t written = 0;
+    const Status st = compare::compare_files(job, nullptr, &written);
+    if (!st) return report_error(err, st);
+    out << "records written: " << written << "\n";
+    return 0;
 }
 
 }  // namespace tabulon::cli

@@ -12,6 +12,6 @@ extern const char* const kCompareUsage;
 
 // args[0] is "compare". -1: wrong usage, the reason printed on err; 0 the target written; 1
 // "error: REASON" printed on err, nothing written.
-int compare_command(const std::vector<std::string>& args, std::ostream& err);
+int compare_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tabulon::cli

@@ -125,7 +125,7 @@ Status import_source_file(workdb::EngineKind engine, const std::string& table,
     return import_source(engine, table, source, header, delimiter, progress);
 }
 
-Status compare_files(const CompareFilesJob& job, const exchange::Progress& progress) {
+Status compare_files(const CompareFilesJob& job, const exchange::Progress& progress, int64_t* rows_written) {
     const workdb::EngineKind engine = workdb::engine_for_file(job.target);
     if (!exchange::export_handles(engine, job.target))
         return Status::unsupported("tabulon does not write " + exchange::file_name(job.target) +
@@ -143,7 +143,10 @@ Status compare_files(const CompareFilesJob& job, const exchange::Progress& progr
     if (columns.empty()) return Status::invalid_argument("the result list is empty");
     if (auto refused = result_column_guard(job.comparison, columns))
         return Status::invalid_argument(*refused);
-    return run_comparison(engine, job.comparison, columns, job.key1, job.key2, job.target, progress).status;
+    const ComparisonResult result =
+        run_comparison(engine, job.comparison, columns, job.key1, job.key2, job.target, progress);
+    if (rows_written) *rows_written = result.exported.rows;
+    return result.status;
 }
 
 }  // namespace tabulon::compare

@@ -43,7 +43,9 @@ Status import_source_file(workdb::EngineKind engine, const std::string& table,
                           const exchange::Progress& progress);
 
 // Not ok: the reason (a source that cannot be read, a refused statement, a target whose kind
-// is not written); nothing is then left at the target.
-Status compare_files(const CompareFilesJob& job, const exchange::Progress& progress);
+// is not written); nothing is then left at the target. Ok: rows_written, when given, holds the
+// records in the target.
+Status compare_files(const CompareFilesJob& job, const exchange::Progress& progress,
+                     int64_t* rows_written = nullptr);
 
 }  // namespace tabulon::compare

@@ -55,6 +55,7 @@ void export_to(engine::Connection& connection, EngineKind engine, StatementFor s
         outcome.stopped = Stop::failed;
         outcome.status = exported.status;
     }
+    outcome.rows_written = exported.rows;
 }
 
 DedupeOutcome distinct_on(engine::Connection& connection, EngineKind engine,

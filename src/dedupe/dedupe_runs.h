@@ -32,6 +32,7 @@ struct DedupeOutcome {
     Status status;              // the reason when stopped
     int64_t rows_read = 0;      // records of the copy
     int64_t rows_removed = 0;   // repeated records left out of the target
+    int64_t rows_written = 0;   // records in the target, as its export counted them
     bool written() const { return stopped == Stop::none; }
 };
 

@@ -14,6 +14,7 @@
 #include "engine/parser.h"
 #include "engine/sqlite_status.h"
 #include "engine/statement_pulse.h"
+#include "engine/stop_request.h"
 #include "engine/statement_reader.h"
 #include "formats/file_extension.h"
 #include "formats/removal_on_signal.h"
@@ -212,6 +213,8 @@ void Connection::install_tick() {
     else sqlite3_progress_handler(db_, 0, nullptr, nullptr);
 }
 
+// A tick may be where the user asks to stop (the busy window takes its clicks there): the
+// statement is interrupted at once, and SQLite undoes it.
 int Connection::on_engine_step(void* self) {
     auto* c = static_cast<Connection*>(self);
     const auto now = std::chrono::steady_clock::now();
@@ -219,7 +222,7 @@ int Connection::on_engine_step(void* self) {
         c->last_tick_ = now;
         c->tick_();
     }
-    return 0;  // never interrupts the statement
+    return stop_requested() ? 1 : 0;
 }
 
 void Connection::on_collation_pulse(void* self) { static_cast<Connection*>(self)->pulse(); }

@@ -10,6 +10,7 @@
 #include "engine/jet_types.h"
 #include "engine/statement_reader.h"
 #include "engine/sqlite_status.h"
+#include "engine/stop_request.h"
 
 namespace tabulon::engine {
 
@@ -101,6 +102,7 @@ Status copy_rows(ExecContext& ctx, const std::string& table, TableReader& reader
         if (++held == per_insert) {
             TABULON_RETURN_IF_ERROR(insert_rows(ctx, many.get(), rows.data(), held, n));
             held = 0;
+            if (stop_requested()) return stopped_status();
         }
         if (ctx.progress && ++count % 5000 == 0) ctx.progress(count);
     }

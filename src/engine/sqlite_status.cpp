@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/stop_request.h"
+
 namespace tabulon::engine {
 
 bool sqlite_in_use(int code) {
@@ -36,6 +38,7 @@ Status sqlite_failure(int code, const std::string& message) {
     case SQLITE_LOCKED: return sqlite_in_use_failure("");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return Status::corrupt(message);
+    case SQLITE_INTERRUPT: return stopped_status();  // only the stop request interrupts
     case SQLITE_NOMEM:
     case SQLITE_TOOBIG: return Status::limit_exceeded(message);
     default: return Status::invalid_argument(message);

@@ -6,6 +6,7 @@
 
 #include "engine/jet_values.h"
 #include "engine/sqlite_status.h"
+#include "engine/stop_request.h"
 
 namespace tabulon::engine {
 
@@ -85,6 +86,12 @@ Status StatementReader::next(Row& row, bool& has_row) {
     }
     has_row = true;
     if (progress_ && ++rows_ % 5000 == 0) progress_(rows_);
+    // A result written out stops between rows, not only where SQLite's own handler looks.
+    if (stop_requested()) {
+        has_row = false;
+        done_ = true;
+        return stopped_status();
+    }
     return Status::ok();
 }
 

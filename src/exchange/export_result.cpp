@@ -42,7 +42,13 @@ ExportResult export_with_statement(engine::Connection& connection, workdb::Engin
     ExportResult result;
     if (statement_for(target).empty()) return result;
     result.handled = true;
-    report_progress(connection, "保存", progress);
+    // The rows the statement hands to the driver, counted as they go (the caller's progress
+    // hears them too): the last count is what the file holds.
+    const Progress counting = [&progress, &result](std::string_view step, int64_t rows) {
+        if (rows >= 0) result.rows = rows;
+        if (progress) progress(step, rows);
+    };
+    report_progress(connection, "保存", counting);
     StagedFile staged{std::filesystem::path(target)};
     result.status = export_staged(connection, mode, staged, statement_for);
     report_progress(connection, "保存", nullptr);

@@ -31,6 +31,7 @@ std::string export_statement(workdb::EngineKind mode, const std::string& result_
 struct ExportResult {
     bool handled = false;  // false: the target's extension is none of the save step's; nothing done
     Status status;         // the export's outcome; not ok: nothing written at target
+    int64_t rows = 0;      // the records written, as the export counted them
 };
 
 // Runs on the caller's open connection (its engine is mode).

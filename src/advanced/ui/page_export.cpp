@@ -12,6 +12,7 @@
 #include "exchange/ui/failure_message.h"
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/platform_services.h"
+#include "exchange/ui/saved_message.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/tables_gone.h"
 #include "exchange/ui/work_files.h"
@@ -147,6 +148,9 @@ void AdvancedPage::export_last_result() {
                 break;
         }
     }
+    if (result.outcome == OperationResult::Outcome::saved)
+        return ui::report_saved(outcome_message(result, target).text, target, result.rows_written);
+    if (result.outcome == OperationResult::Outcome::refused && ui::tell_if_stopped()) return;
     tell(outcome_message(result, target));
 }
 

@@ -9,6 +9,7 @@
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
+#include "exchange/ui/saved_message.h"
 #include "exchange/ui/status_label.h"
 #include "exchange/ui/tables_gone.h"
 
@@ -70,7 +71,7 @@ void ComparisonButtons::run(Comparison comparison) {
         result = run_comparison(engine, comparison, chosen.result_columns, chosen.key_one, chosen.key_two,
                                 controls_.save->file_name().toStdString(), busy.progress());
     }
-    report(result);
+    report(result, controls_.save->file_name().toStdString());
 }
 
 // The one-sided comparisons walk the result list entry by entry, as the user sees it: the
@@ -90,12 +91,13 @@ std::optional<std::string> ComparisonButtons::walk_guard(Comparison comparison,
     return std::nullopt;
 }
 
-void ComparisonButtons::report(const ComparisonResult& result) {
+void ComparisonButtons::report(const ComparisonResult& result, const std::string& target) {
+    if (!result.status.is_ok() && ui::tell_if_stopped()) return;
     if (!result.status.is_ok()) return report_save_failure(result.status);
     if (!result.exported.handled) return report_save_failure(Status::ok());
     if (!result.exported.status.is_ok()) return report_save_failure(result.exported.status);
     ui::show_status(QStringLiteral("对比完毕，保存完毕"));
-    message("对比完毕，保存完毕！");
+    ui::report_saved(QStringLiteral("对比完毕，保存完毕！"), target, result.exported.rows);
 }
 
 }  // namespace tabulon::compare

@@ -14,7 +14,10 @@
 //      then "对比完毕，保存完毕！" (status "对比完毕，保存完毕"), or "保存失败" when the target's
 //      kind is not one we write, or with the reason on a second line (in Chinese, the engine's
 //      words as the detail) when the engine refused a statement. Nothing is reported as saved
-//      that was not.
+//      that was not. Saved, the message also says how many records went where and offers to
+//      open the file or its folder (saved_message.h); stopped in the busy window, it says
+//      "已停止，没有保存任何文件。". A page with a counts label then tells there what the two
+//      tables hold (comparison_counts.h); any other outcome empties it.
 
 #include <QObject>
 #include <functional>
@@ -53,7 +56,7 @@ public:
 
 private:
     std::optional<std::string> walk_guard(Comparison comparison, const std::vector<std::string>& entries);
-    void report(const ComparisonResult& result);
+    void report(const ComparisonResult& result, const std::string& target);
 
     ComparisonControls controls_;
 };

@@ -127,7 +127,7 @@ bool DedupePageActions::copy_source(const DedupeSource& source) {
         ui::BusyScope busy;
         copied = import_dedupe_table(kFieldCopy, source, busy.progress());
     }
-    if (!copied)
+    if (!copied && !ui::tell_if_stopped())
         ui::show_failure(QString::fromUtf8(text::kCopyFailed), copied);
     return copied.is_ok();
 }
@@ -159,7 +159,7 @@ void DedupePageActions::remove_full_records() {
         ui::BusyScope busy;
         outcome = remove_full_duplicates(source, target, busy.progress());
     }
-    report_outcome(outcome, page_.status_label_);
+    report_outcome(outcome, target, page_.status_label_);
 }
 
 void DedupePageActions::remove_field_repeats() {
@@ -176,7 +176,7 @@ void DedupePageActions::remove_field_repeats() {
         outcome = remove_field_duplicates(dedupe_engine(source_path()), field.toStdString(), target,
                                           busy.progress());
     }
-    report_outcome(outcome, page_.status_label_);
+    report_outcome(outcome, target, page_.status_label_);
 }
 
 void DedupePageActions::reset_page() {

@@ -3,8 +3,10 @@
 #include <QLabel>
 
 #include "dedupe/ui/dedupe_texts.h"
+#include "exchange/ui/busy_scope.h"
 #include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
+#include "exchange/ui/saved_message.h"
 
 namespace tabulon::dedupe {
 namespace {
@@ -26,14 +28,15 @@ QString counts_detail(const DedupeOutcome& outcome) {
         .arg(outcome.rows_removed);
 }
 
-void report_outcome(const DedupeOutcome& outcome, QLabel* status_label) {
+void report_outcome(const DedupeOutcome& outcome, const std::string& target, QLabel* status_label) {
     ui::PlatformServices& platform = ui::platform_services();
     if (outcome.written()) {
         set_status(status_label, text::kSucceeded);
-        platform.message(with_detail(text::kDoneSaved, counts_detail(outcome)));
+        ui::report_saved(with_detail(text::kDoneSaved, counts_detail(outcome)), target, outcome.rows_written);
         return;
     }
     set_status(status_label, text::kNotWritten);
+    if (ui::tell_if_stopped()) return;
     if (outcome.stopped == DedupeOutcome::Stop::copy_failed) {
         platform.message(with_detail(text::kCopyFailed, ui::failure_reason(outcome.status)),
                          ui::failure_detail(outcome.status));

@@ -39,13 +39,13 @@ void dedupe_table_one_clicked(QPushButton* button, ui::CommonDialog* source_dial
     ui::CommonDialog* save = shared_save_dialog(button);
     save->set_filter(QString::fromUtf8(text::kTableOneTargetFilter));
     if (!save->show_save()) return;
+    const std::string target = save->file_name().toStdString();
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;
-        outcome = dedupe_table_one(field.toStdString(), save->file_name().toStdString(),
-                                   busy.progress());
+        outcome = dedupe_table_one(field.toStdString(), target, busy.progress());
     }
-    report_outcome(outcome, nullptr);
+    report_outcome(outcome, target, nullptr);
 }
 
 }  // namespace

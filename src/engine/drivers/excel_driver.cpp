@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/statement_pulse.h"
+#include "engine/stop_request.h"
 #include "formats/ascii_text.h"
 #include "formats/file_system.h"
 #include "formats/sheet/excel_workbook.h"
@@ -31,13 +32,17 @@ sheet::SheetOptions options_of(const ExternalDatabase& db) {
 }
 
 // A sheet's cells with the running statement's pulse every thousand rows: the type-guessing
-// pass reads the whole sheet before the first row is copied.
+// pass reads the whole sheet before the first row is copied, so it is also where a stop
+// request is seen during that pass.
 class PulsingCells : public sheet::CellSource {
 public:
     explicit PulsingCells(std::unique_ptr<sheet::CellSource> cells) : cells_(std::move(cells)) {}
     Status rewind() override { return cells_->rewind(); }
     Status next_row(sheet::SheetRow& row, bool& has_row) override {
-        if (++rows_ % 1024 == 0) engine::statement_pulse();
+        if (++rows_ % 1024 == 0) {
+            engine::statement_pulse();
+            if (engine::stop_requested()) return engine::stopped_status();
+        }
         return cells_->next_row(row, has_row);
     }
 

@@ -1,6 +1,7 @@
 #include "engine/drivers/text_driver.h"
 
 #include "engine/statement_pulse.h"
+#include "engine/stop_request.h"
 #include "formats/byte_source.h"
 #include "formats/read_ahead.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // A file's bytes with the running statement's pulse on every read: the reader scans the whole
 // file twice before the first row is copied. (Reads on the read-ahead thread give no pulse;
-// the statement's own steps give it then.)
+// the statement's own steps give it then.) A stop request ends the scans at the next read.
 class PulsingBytes : public ByteSource {
 public:
     explicit PulsingBytes(std::unique_ptr<ByteSource> bytes) : bytes_(std::move(bytes)) {}
@@ -22,6 +23,7 @@ public:
     uint64_t size() const override { return bytes_->size(); }
     Status read(uint64_t offset, size_t n, std::string& out) override {
         engine::statement_pulse();
+        if (engine::stop_requested()) return engine::stopped_status();
         return bytes_->read(offset, n, out);
     }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "exchange/ui/busy_window.h"
+#include "exchange/ui/platform_services.h"
 
 namespace tabulon::ui {
 
@@ -25,6 +26,12 @@ exchange::Progress BusyScope::progress() const {
             report_busy_progress(QStringLiteral("%1：已处理 %2 行").arg(what).arg(rows));
         }
     };
+}
+
+bool tell_if_stopped() {
+    if (!busy_work_stopped()) return false;
+    platform_services().message(QStringLiteral("已停止，没有保存任何文件。"));
+    return true;
 }
 
 }  // namespace tabulon::ui

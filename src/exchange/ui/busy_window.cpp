@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
+
+#include "engine/stop_request.h"
 
 namespace tabulon::ui {
 namespace {
@@ -30,6 +33,16 @@ public:
         QPalette grey = progress_->palette();
         grey.setColor(QPalette::WindowText, QColor(0x40, 0x50, 0x70));
         progress_->setPalette(grey);
+        // Top right, clear of the three lines; the work sees the request at its next batch of
+        // rows (stop_request.h), which is also when this click is taken.
+        stop_ = new QPushButton(QStringLiteral("停止"), this);
+        stop_->setObjectName(QStringLiteral("停止按钮"));
+        stop_->setGeometry(203, 8, 58, 24);
+        stop_->setFocusPolicy(Qt::NoFocus);
+        connect(stop_, &QPushButton::clicked, this, [this] {
+            engine::request_stop();
+            stop_->setEnabled(false);
+        });
     }
 
     void set_progress(const QString& text) { progress_->setText(text); }
@@ -51,6 +64,7 @@ private:
     }
 
     QLabel* progress_ = nullptr;
+    QPushButton* stop_ = nullptr;
 };
 
 // Swallows the user's input to every window but the notice while the notice is up. Window
@@ -99,6 +113,12 @@ QPointer<BusyWindow>& current() {
     return window;
 }
 
+// Whether 停止 was pressed in the notice shown last.
+bool& stopped_last() {
+    static bool stopped = false;
+    return stopped;
+}
+
 // Lets the window system map and paint the notice without handling any user input.
 void flush_paint(QWidget* window, int wait_ms) {
     QElapsedTimer timer;
@@ -124,6 +144,8 @@ void place(QWidget* window) {
 
 void show_busy_window() {
     if (current()) return;
+    engine::withdraw_stop_request();  // a request belongs to the notice it was made in
+    stopped_last() = false;
     auto* window = new BusyWindow;
     current() = window;
     blocker() = std::make_unique<InputBlocker>(window);
@@ -138,6 +160,9 @@ void close_busy_window() {
     BusyWindow* window = current();
     if (!window) return;
     current() = nullptr;
+    stopped_last() = engine::stop_requested();
+    // Work after the notice (a page's checks, the next click) must not find the request.
+    engine::withdraw_stop_request();
     if (blocker()) qApp->removeEventFilter(blocker().get());
     blocker().reset();
     window->hide();
@@ -145,6 +170,8 @@ void close_busy_window() {
 }
 
 bool busy_window_shown() { return !current().isNull(); }
+
+bool busy_work_stopped() { return stopped_last(); }
 
 void report_busy_progress(const QString& text) {
     BusyWindow* window = current();
@@ -162,7 +189,8 @@ void keep_busy_window_painted() {
     if (since_paint.isValid() && since_paint.elapsed() < 40) return;
     since_paint.restart();
     window->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // User input too, for the 停止 button: the input blocker keeps it from every other window.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 }  // namespace tabulon::ui

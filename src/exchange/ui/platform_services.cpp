@@ -1,5 +1,6 @@
 #include "exchange/ui/platform_services.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -75,8 +76,26 @@ public:
         box.exec();
     }
 
+    SavedChoice saved_message(const QString& text, const QString& detail) override {
+        close_busy_window();
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tabulon"), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setInformativeText(detail);
+        const QAbstractButton* file = box.addButton(QStringLiteral("打开结果文件"), QMessageBox::ActionRole);
+        const QAbstractButton* folder = box.addButton(QStringLiteral("打开所在文件夹"), QMessageBox::ActionRole);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.exec();
+        if (box.clickedButton() == file) return SavedChoice::open_file;
+        if (box.clickedButton() == folder) return SavedChoice::open_folder;
+        return SavedChoice::ok;
+    }
+
     void open_web_address(const QString& address) override {
         QDesktopServices::openUrl(QUrl(address));
+    }
+
+    bool open_local_path(const QString& path) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path)));
     }
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 // The services the pages ask of the desktop: open and save dialogs, message boxes, opening a web
-// address. Pages call platform_services(); the program uses the Qt implementation, tests install
+// address, a file or a folder. Pages call platform_services(); the program uses the Qt implementation, tests install
 // a ScriptedPlatform (scripted_platform.h) that answers from a script and records what was asked.
 
 #include <QString>
@@ -24,6 +24,9 @@ QString filter_extension(const FileFilter& filter);
 // no extension of its own.
 QString with_filter_extension(const QString& path, const FileFilter& filter);
 
+// The button that closed a message ending a save.
+enum class SavedChoice { ok, open_file, open_folder };
+
 class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
@@ -39,7 +42,15 @@ public:
     // "show details" button.
     virtual void message(const QString& text, const QString& detail = QString()) = 0;
 
+    // A message box ending a save: text, the detail line below it, and beside OK the buttons
+    // "打开结果文件" and "打开所在文件夹"; returns the button that closed it.
+    virtual SavedChoice saved_message(const QString& text, const QString& detail) = 0;
+
     virtual void open_web_address(const QString& address) = 0;
+
+    // A local file or folder opened by the desktop's program for its kind; false when none is
+    // registered for it.
+    virtual bool open_local_path(const QString& path) = 0;
 };
 
 // The services in use: the Qt implementation unless a test has installed its own.

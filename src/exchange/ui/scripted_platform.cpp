@@ -10,6 +10,8 @@ void ScriptedPlatform::clear_records() {
     open_filters_.clear();
     save_filters_.clear();
     web_addresses_.clear();
+    saved_details_.clear();
+    opened_paths_.clear();
     unexpected_dialogs_ = 0;
     message_while_busy_ = false;
 }
@@ -42,6 +44,17 @@ void ScriptedPlatform::message(const QString& text, const QString& detail) {
     close_busy_window();  // as the real message box does
 }
 
+SavedChoice ScriptedPlatform::saved_message(const QString& text, const QString& detail) {
+    message(text);
+    saved_details_.append(detail);
+    return saved_answers_.isEmpty() ? SavedChoice::ok : saved_answers_.takeFirst();
+}
+
 void ScriptedPlatform::open_web_address(const QString& address) { web_addresses_.append(address); }
+
+bool ScriptedPlatform::open_local_path(const QString& path) {
+    opened_paths_.append(path);
+    return desktop_programs_;
+}
 
 }  // namespace tabulon::ui

@@ -1,6 +1,6 @@
 #pragma once
-// Platform services for tests: dialogs answer from a script, message boxes and web addresses are
-// recorded. Install it with ScriptedPlatform::Installed, which puts the Qt services back when it
+// Platform services for tests: dialogs answer from a script, message boxes, web addresses and
+// opened files are recorded. Install it with ScriptedPlatform::Installed, which puts the Qt services back when it
 // goes out of scope.
 
 #include <QList>
@@ -18,6 +18,11 @@ public:
     // with no answer left in the script is cancelled and counted in unexpected_dialogs().
     void answer_open(std::optional<QString> path) { open_answers_.append(std::move(path)); }
     void answer_save(std::optional<QString> path) { save_answers_.append(std::move(path)); }
+    // The next message ending a save is closed by this button; without one left, by OK.
+    void answer_saved(SavedChoice choice) { saved_answers_.append(choice); }
+    // Whether the desktop has a program for what open_local_path() is asked to open.
+    void set_desktop_programs(bool registered) { desktop_programs_ = registered; }
+
 
     const QStringList& messages() const { return messages_; }
     // The detail of each message, in the same order (empty for a message without one).
@@ -25,6 +30,9 @@ public:
     const QStringList& open_filters() const { return open_filters_; }
     const QStringList& save_filters() const { return save_filters_; }
     const QStringList& web_addresses() const { return web_addresses_; }
+    // The detail lines of the messages ending a save; their texts are in messages().
+    const QStringList& saved_details() const { return saved_details_; }
+    const QStringList& opened_paths() const { return opened_paths_; }
     int unexpected_dialogs() const { return unexpected_dialogs_; }
     // Whether the busy window was up when a message box was asked for (it never should be).
     bool message_shown_while_busy() const { return message_while_busy_; }
@@ -33,7 +41,9 @@ public:
     bool open_file(const QString& filter, const QString& current, QString& chosen) override;
     bool save_file(const QString& filter, const QString& current, QString& chosen) override;
     void message(const QString& text, const QString& detail = QString()) override;
+    SavedChoice saved_message(const QString& text, const QString& detail) override;
     void open_web_address(const QString& address) override;
+    bool open_local_path(const QString& path) override;
 
     class Installed {
     public:
@@ -53,6 +63,10 @@ private:
     QStringList open_filters_;
     QStringList save_filters_;
     QStringList web_addresses_;
+    QList<SavedChoice> saved_answers_;
+    QStringList saved_details_;
+    QStringList opened_paths_;
+    bool desktop_programs_ = true;
     int unexpected_dialogs_ = 0;
     bool message_while_busy_ = false;
 };

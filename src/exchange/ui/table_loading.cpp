@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include "exchange/ui/busy_scope.h"
 #include "exchange/ui/failure_message.h"
 
 namespace tabulon::ui {
@@ -11,6 +12,7 @@ void show_open_failure(const Status& status) {
 }
 
 void show_import_failure(const Status& status) {
+    if (tell_if_stopped()) return;
     show_failure(QStringLiteral("读入失败！"), status);
 }
 

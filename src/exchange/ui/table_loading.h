@@ -16,7 +16,8 @@ namespace tabulon::ui {
 // listed (an empty list would pass for a file that holds none).
 void show_open_failure(const Status& status);
 
-// "读入失败！" with the engine's reason on a second line (show_failure).
+// "读入失败！" with the engine's reason on a second line (show_failure); "已停止，没有保存任何文件。"
+// instead when the user stopped the import in the busy window.
 void show_import_failure(const Status& status);
 
 // Replaces the list's entries with names, in order.
