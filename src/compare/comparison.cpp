@@ -100,21 +100,28 @@ std::string index_statement(int table_number, const std::string& key) {
            column_reference(key) + ")";
 }
 
-std::string comparison_statement(Comparison comparison, const std::string& cols,
-                                 const std::string& k1, const std::string& k2) {
-    const std::string key1 = "[表一]![" + inside_brackets(k1) + "]";
-    const std::string key2 = "[表二]![" + inside_brackets(k2) + "]";
-    const std::string select = "select " + cols + " into " + result_table_name(comparison);
+std::string key_reference(int table_number, const std::string& key) {
+    return std::string(table_number == 1 ? "[表一]![" : "[表二]![") + inside_brackets(key) + "]";
+}
+
+std::string comparison_rows(Comparison comparison, const std::string& k1, const std::string& k2) {
+    const std::string key1 = key_reference(1, k1);
+    const std::string key2 = key_reference(2, k2);
     switch (comparison) {
     case Comparison::one_without_two:
-        return select + " from 表一 where (" + key1 + " not in ( select " + key2 + " from 表二 where (" +
-               key1 + "=" + key2 + ")))";
+        return " from 表一 where (" + key1 + " not in ( select " + key2 + " from 表二 where (" + key1 + "=" +
+               key2 + ")))";
     case Comparison::common_rows:
-        return select + " from 表一,表二 where (" + key1 + "=" + key2 + ")";
+        return " from 表一,表二 where (" + key1 + "=" + key2 + ")";
     case Comparison::two_without_one: break;
     }
-    return select + " from 表二 where (" + key2 + " not in ( select " + key1 + " from 表一 where (" +
-           key1 + "=" + key2 + ")))";
+    return " from 表二 where (" + key2 + " not in ( select " + key1 + " from 表一 where (" + key1 + "=" +
+           key2 + ")))";
+}
+
+std::string comparison_statement(Comparison comparison, const std::string& cols,
+                                 const std::string& k1, const std::string& k2) {
+    return "select " + cols + " into " + result_table_name(comparison) + comparison_rows(comparison, k1, k2);
 }
 
 ComparisonResult run_comparison(workdb::EngineKind engine, Comparison comparison,

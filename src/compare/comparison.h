@@ -29,6 +29,10 @@ std::optional<std::string> result_column_guard(Comparison comparison,
 
 // "create index idx1 on 表一(" + k1 + ")", "create index idx2 on 表二(" + k2 + ")".
 std::string index_statement(int table_number, const std::string& key);
+// "[表一]![F1]": a key column as the comparison statements name it.
+std::string key_reference(int table_number, const std::string& key);
+// The comparison's FROM and WHERE clauses (" from 表一 where (...)"), after its select list.
+std::string comparison_rows(Comparison comparison, const std::string& k1, const std::string& k2);
 // The comparison statement exactly as the page builds it.
 std::string comparison_statement(Comparison comparison, const std::string& cols,
                                  const std::string& k1, const std::string& k2);

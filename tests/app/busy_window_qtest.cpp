@@ -1,15 +1,17 @@
 // The busy window: shown and painted before the caller's long step, one notice rather than a
-// counter, closing it twice or before showing does nothing, progress lines reach its label, and
-// the other windows take no input while it is up.
+// counter, closing it twice or before showing does nothing, progress lines reach its label, the
+// other windows take no input while it is up, and its 停止 button asks the work to stop.
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "app/application.h"
+#include "engine/stop_request.h"
 #include "exchange/ui/busy_window.h"
 #include "exchange/ui/scripted_platform.h"
 
@@ -88,6 +90,43 @@ private slots:
         close_busy_window();
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
+    }
+
+    // The button clear of the three lines; a click asks the running work to stop, once. The
+    // request ends with the notice (later work must not find it) but the page can still ask
+    // whether it was made, until the next notice.
+    void stop_button_asks_the_work_to_stop() {
+        show_busy_window();
+        auto* stop = busy_widget()->findChild<QPushButton*>("停止按钮");
+        QVERIFY(stop);
+        QCOMPARE(stop->text(), QStringLiteral("停止"));
+        QVERIFY(QRect(QPoint(0, 0), busy_widget()->size()).contains(stop->geometry()));
+        for (const QLabel* line : busy_widget()->findChildren<QLabel*>())
+            QVERIFY2(!line->geometry().intersects(stop->geometry()), qPrintable(line->objectName()));
+        QVERIFY(!tabulon::engine::stop_requested());
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY(tabulon::engine::stop_requested());
+        QVERIFY(!stop->isEnabled());
+        close_busy_window();
+        QVERIFY(!tabulon::engine::stop_requested());
+        QVERIFY(busy_work_stopped());
+        show_busy_window();
+        QVERIFY(!busy_work_stopped());
+        close_busy_window();
+        QVERIFY(!busy_work_stopped());
+    }
+
+    // A new step takes the notice's events at once, however recently it was painted: a stop
+    // pressed by then is seen before the step's work begins.
+    void new_step_takes_a_waiting_stop_at_once() {
+        show_busy_window();
+        report_busy_progress(QStringLiteral("对比"));
+        auto* stop = busy_widget()->findChild<QPushButton*>("停止按钮");
+        QTimer::singleShot(0, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
+        report_busy_progress(QStringLiteral("保存"));
+        QVERIFY(tabulon::engine::stop_requested());
+        close_busy_window();
+        QVERIFY(busy_work_stopped());
     }
 
     void message_box_closes_the_notice_first() {

@@ -96,6 +96,7 @@ TEST_F(CompareCommand, TextFilesReadToTheirWidestLineComparedInAnyLetterCase) {
                    file("two.txt"), file("共有 ].csv")}),
               0)
         << err_;
+    EXPECT_EQ(out_, "records written: 1\n");
     const std::string saved = get(file("共有 ].csv"));
     EXPECT_NE(saved.find("\r\n\"x\",\"b\",\"extra\",\"X\",\"p\"\r\n"), std::string::npos) << saved;
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 2) << saved;
@@ -106,6 +107,7 @@ TEST_F(CompareCommand, TextFilesReadToTheirWidestLineComparedInAnyLetterCase) {
                    file("one.csv"), file("two.txt"), file("二.txt")}),
               0)
         << err_;
+    EXPECT_EQ(out_, "records written: 1\n");
     EXPECT_EQ(get(file("二.txt")), "\"F2\"\r\n\"q\"\r\n");
 }
 

@@ -1,7 +1,9 @@
 #include "compare/ui/comparison_buttons.h"
 
+#include <QLabel>
 #include <QPushButton>
 
+#include "compare/comparison_counts.h"
 #include "compare/ui/selection_panel.h"
 #include "exchange/table_columns.h"
 #include "exchange/ui/busy_scope.h"
@@ -23,6 +25,15 @@ void message(const char* text) { ui::platform_services().message(QString::fromUt
 // Only both tables missing counts as gone: one table alone still gets the engine's own reason.
 bool tables_gone(workdb::EngineKind engine) {
     return exchange::list_columns(engine, "表一").empty() && exchange::list_columns(engine, "表二").empty();
+}
+
+// The counts of the last comparison in words.
+QString counts_words(const ComparisonCounts& counts) {
+    auto n = [](int64_t value) { return ui::grouped_count(value); };
+    return QStringLiteral("上次对比：表一共 %1 行，表二共 %2 行；两表共有的对比列值 %3 个；"
+                          "表一中有、表二中没有的 %4 行，表二中有、表一中没有的 %5 行。")
+        .arg(n(counts.rows_one), n(counts.rows_two), n(counts.common_keys), n(counts.only_one),
+             n(counts.only_two));
 }
 
 // The program's failure text, with the reason on a second line when there is one.
@@ -65,12 +76,18 @@ void ComparisonButtons::run(Comparison comparison) {
     if (!controls_.save->show_save()) return ui::show_status(QString::fromUtf8(ui::caption::kCancelled));
     ui::show_status(QStringLiteral("当前状态：对比处理中，请稍候……"));
 
+    if (controls_.counts) controls_.counts->clear();
     ComparisonResult result;
+    ComparisonCounts counts;
+    Status counted = Status::not_found("no counts");
     {
         ui::BusyScope busy;
         result = run_comparison(engine, comparison, chosen.result_columns, chosen.key_one, chosen.key_two,
                                 controls_.save->file_name().toStdString(), busy.progress());
+        if (controls_.counts && result.status.is_ok())
+            counted = count_comparison(engine, chosen.key_one, chosen.key_two, busy.progress(), counts);
     }
+    if (counted.is_ok()) controls_.counts->setText(counts_words(counts));
     report(result, controls_.save->file_name().toStdString());
 }
 

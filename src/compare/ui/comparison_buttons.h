@@ -27,6 +27,7 @@
 
 #include "compare/comparison.h"
 
+class QLabel;
 class QPushButton;
 
 namespace tabulon::ui {
@@ -45,6 +46,7 @@ struct ComparisonControls {
     const ui::CommonDialog* source;   // names the file the tables came from (engine choice)
     ui::CommonDialog* save;
     std::function<void()> tables_gone;  // the page's reset
+    QLabel* counts = nullptr;           // where the last comparison's counts are told, if anywhere
 };
 
 class ComparisonButtons : public QObject {

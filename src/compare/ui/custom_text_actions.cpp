@@ -57,7 +57,8 @@ void CustomTextActions::connect_controls() {
                            .panel = panel,
                            .source = page_.open_dialog_,
                            .save = page_.save_dialog_,
-                           .tables_gone = [this] { reset(); }},
+                           .tables_gone = [this] { reset(); },
+                           .counts = page_.counts_label_},
                           this);
     connect(page_.import_one_button_, &QPushButton::clicked, this,
             [this] { import_text("表一", page_.column_count_one_box_, page_.table_one_columns_); });
@@ -85,6 +86,7 @@ void CustomTextActions::import_text(const char* table, const QLineEdit* column_c
 void CustomTextActions::reset() {
     reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_},
                {page_.key_one_combo_, page_.key_two_combo_});
+    page_.counts_label_->clear();
 }
 
 }  // namespace tabulon::compare

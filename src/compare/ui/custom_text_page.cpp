@@ -63,6 +63,7 @@ const ControlRow kControls[] = {
     {K::venn_a_only, "标签28", "", 214, 66, 52, 30, 0, kStepTwo},
     {K::venn_b_only, "标签29", "", 378, 66, 52, 30, 0, kStepTwo},
     {K::button, "_t_清空全部", cap::kClearAll, 516, 41, 176, 48, 0, kStepTwo},
+    {K::label, "_t_统计标签", "", 24, 120, 672, 48, 0, kStepTwo},
     // Components without a window.
     {K::dialog, "_t_通用对话框1", cap::kTextFilter, 0, 0, 0, 0},
     {K::dialog, "_t_通用对话框2", "", 0, 0, 0, 0},
@@ -93,6 +94,7 @@ CustomTextPage::CustomTextPage(QTabWidget* host) {
     bind_control(this, one_without_two_button_, "_t_取表一不含表二");
     bind_control(this, two_without_one_button_, "_t_取表二不含表一");
     bind_control(this, clear_all_button_, "_t_清空全部");
+    bind_control(this, counts_label_, "_t_统计标签");
     bind_control(this, open_dialog_, "_t_通用对话框1");
     bind_control(this, save_dialog_, "_t_通用对话框2");
     dedupe::connect_table_one_dedupe(dedupe_one_button_, open_dialog_, table_one_columns_);

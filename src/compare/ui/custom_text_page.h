@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QTabWidget;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -30,6 +31,7 @@ private:
 
     // The controls, by role; their designed names are their objectNames.
     QLineEdit* delimiter_box_ = nullptr;             // 分隔符编辑框, shared by both tables
+    QLabel* counts_label_ = nullptr;                 // _t_统计标签, on step two
     QLineEdit* column_count_one_box_ = nullptr;      // _t_编辑框1
     QLineEdit* column_count_two_box_ = nullptr;      // _t_编辑框2
     QPushButton* import_one_button_ = nullptr;       // _t_读入表一

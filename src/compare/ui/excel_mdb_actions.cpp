@@ -72,7 +72,8 @@ void ExcelMdbActions::connect_controls() {
                            .panel = panel_,
                            .source = page_.open_dialog_,
                            .save = page_.save_dialog_,
-                           .tables_gone = [this] { reset(); }},
+                           .tables_gone = [this] { reset(); },
+                           .counts = page_.counts_label_},
                           this);
     connect(page_.open_one_button_, &QPushButton::clicked, this,
             [this] { open_source(side_one(), QString::fromUtf8(ui::caption::kSourceFilter)); });
@@ -155,6 +156,7 @@ void ExcelMdbActions::reset() {
         reset_page({page_.table_one_columns_, page_.table_two_columns_, page_.result_columns_},
                    {page_.sheet_one_combo_, page_.sheet_two_combo_, page_.key_one_combo_, page_.key_two_combo_});
     show_status(QString::fromUtf8(kResetReports[cleared ? 1 : 0]));
+    page_.counts_label_->clear();
     page_.open_one_button_->setEnabled(true);
     page_.import_one_button_->setEnabled(false);
     page_.open_two_button_->setEnabled(false);

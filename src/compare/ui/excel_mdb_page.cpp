@@ -59,6 +59,7 @@ const ControlRow kControls[] = {
     {K::venn_a_only, "标签31", "", 216, 70, 52, 30, 0, kStepTwo},
     {K::venn_b_only, "标签32", "", 376, 70, 52, 30, 0, kStepTwo},
     {K::button, "清空全部", cap::kClearAll, 512, 29, 176, 48, 0, kStepTwo},
+    {K::label, "统计标签", "", 16, 120, 672, 48, 0, kStepTwo},
     // Components without a window.
     {K::dialog, "通用对话框1", cap::kSourceFilter, 0, 0, 0, 0},
     {K::dialog, "通用对话框2", "", 0, 0, 0, 0},
@@ -90,6 +91,7 @@ ExcelMdbPage::ExcelMdbPage(QTabWidget* host) {
     bind_control(this, one_without_two_button_, "取表一不含表二");
     bind_control(this, two_without_one_button_, "取表二不含表一");
     bind_control(this, clear_all_button_, "清空全部");
+    bind_control(this, counts_label_, "统计标签");
     bind_control(this, open_dialog_, "通用对话框1");
     bind_control(this, save_dialog_, "通用对话框2");
     // Every import and comparison reports here, whichever page runs it.

@@ -31,6 +31,7 @@ private:
 
     // The controls, by role; their designed names are their objectNames.
     QLabel* status_label_ = nullptr;                 // 状态标签
+    QLabel* counts_label_ = nullptr;                 // 统计标签, on step two
     QPushButton* open_one_button_ = nullptr;         // 打开表一
     QPushButton* open_two_button_ = nullptr;         // 打开表二
     ui::DropDownCombo* sheet_one_combo_ = nullptr;   // 组合框1

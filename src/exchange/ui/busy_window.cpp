@@ -45,7 +45,12 @@ public:
         });
     }
 
-    void set_progress(const QString& text) { progress_->setText(text); }
+    // True when the text starts a new step ("保存" after "对比：已处理 3 行").
+    bool set_progress(const QString& text) {
+        const bool new_step = step_of(text) != step_of(progress_->text());
+        progress_->setText(text);
+        return new_step;
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -56,6 +61,8 @@ protected:
     }
 
 private:
+    static QString step_of(const QString& text) { return text.section(QChar(u'：'), 0, 0); }
+
     QLabel* add_label(const char* name, const QString& caption, QRect geometry) {
         auto* label = new QLabel(caption, this);
         label->setObjectName(QString::fromUtf8(name));
@@ -173,11 +180,29 @@ bool busy_window_shown() { return !current().isNull(); }
 
 bool busy_work_stopped() { return stopped_last(); }
 
+namespace {
+
+QElapsedTimer& since_paint() {
+    static QElapsedTimer timer;
+    return timer;
+}
+
+void paint_now(QWidget* window) {
+    since_paint().restart();
+    window->repaint();
+    // User input too, for the 停止 button: the input blocker keeps it from every other window.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace
+
 void report_busy_progress(const QString& text) {
     BusyWindow* window = current();
     if (!window) return;
-    window->set_progress(text);
-    keep_busy_window_painted();
+    // A new step shows at once, and a 停止 pressed by then is seen before the step's work;
+    // row counts within a step wait for the next paint.
+    if (window->set_progress(text)) paint_now(window);
+    else keep_busy_window_painted();
 }
 
 void keep_busy_window_painted() {
@@ -185,12 +210,8 @@ void keep_busy_window_painted() {
     if (!window) return;
     // Repainting on every call would slow a driver that reports each row; a few times a second
     // is enough for the eye.
-    static QElapsedTimer since_paint;
-    if (since_paint.isValid() && since_paint.elapsed() < 40) return;
-    since_paint.restart();
-    window->repaint();
-    // User input too, for the 停止 button: the input blocker keeps it from every other window.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (since_paint().isValid() && since_paint().elapsed() < 40) return;
+    paint_now(window);
 }
 
 }  // namespace tabulon::ui

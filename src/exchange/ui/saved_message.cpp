@@ -8,11 +8,11 @@
 
 namespace tabulon::ui {
 
+QString grouped_count(int64_t n) { return QLocale(QLocale::English).toString(qlonglong(n)); }
+
 QString written_detail(int64_t rows, const QString& target) {
     if (rows < 0) return QStringLiteral("已保存到 %1").arg(target);
-    // Thousands grouped with commas, whatever the desktop's language.
-    const QString count = QLocale(QLocale::English).toString(qlonglong(rows));
-    return QStringLiteral("共写出 %1 条记录到 %2").arg(count, target);
+    return QStringLiteral("共写出 %1 条记录到 %2").arg(grouped_count(rows), target);
 }
 
 void report_saved(const QString& text, const std::string& target, int64_t rows) {

@@ -10,6 +10,9 @@
 
 namespace tabulon::ui {
 
+// "12,345": thousands grouped with commas, whatever the desktop's language.
+QString grouped_count(int64_t n);
+
 // "共写出 12,345 条记录到 TARGET"; "已保存到 TARGET" when the count is not known (rows < 0).
 QString written_detail(int64_t rows, const QString& target);
 
