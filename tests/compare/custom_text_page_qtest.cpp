@@ -173,6 +173,28 @@ private slots:
         QCOMPARE(t_->session.platform.messages(), QStringList());
     }
 
+    // After a run step two says what the two tables hold, keys matched as the comparisons match
+    // them (K2 and k2 are one value); the reset empties it.
+    void counts_of_the_last_comparison_in_words() {
+        const QString one = source("一.csv"), two = source("二.csv");
+        write_bytes(one, "k1,甲\r\nK2,乙\r\nk2,丁\r\nk3,丙\r\n");
+        write_bytes(two, "x,k2\r\ny,k9\r\nz,k9\r\n");
+        import_file(one, "_t_编辑框1", "2", "_t_读入表一");
+        import_file(two, "_t_编辑框2", "2", "_t_读入表二");
+        click(page(), "_t_按钮6");
+        pick_key(page(), "_t_组合框7", "F1");
+        pick_key(page(), "_t_组合框6", "F2");
+        QCOMPARE(label_text(page(), "_t_统计标签"), QString());
+        t_->session.platform.answer_save(source("共有.csv"));
+        click(page(), "_t_取交集");
+        QCOMPARE(t_->session.platform.messages(), QStringList{"对比完毕，保存完毕！"});
+        QCOMPARE(label_text(page(), "_t_统计标签"),
+                 QStringLiteral("上次对比：表一共 4 行，表二共 3 行；两表共有的对比列值 1 个；"
+                                "表一中有、表二中没有的 2 行，表二中有、表一中没有的 2 行。"));
+        click(page(), "_t_清空全部");
+        QCOMPARE(label_text(page(), "_t_统计标签"), QString());
+    }
+
 private:
     QWidget* page() const { return t_->page.get(); }
     QString source(const QString& name) const { return t_->session.file(name); }
