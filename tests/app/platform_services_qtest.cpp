@@ -1,6 +1,7 @@
 // Platform services: the dialogs' filter strings as the pages write them, the extension a save
-// dialog adds to a bare name, the scripted services the page tests use, the dialog component that
-// keeps its file name, and where the run directory goes.
+// dialog adds to a bare name, the scripted services the page tests use, the message ending a
+// save with its buttons, the dialog component that keeps its file name, and where the run
+// directory goes.
 
 #include <QApplication>
 #include <QDir>
@@ -87,6 +88,42 @@ private slots:
         platform_services().message(QStringLiteral("对比完毕，保存完毕！"));
         QCOMPARE(platform.messages(), QStringList{QStringLiteral("对比完毕，保存完毕！")});
         QVERIFY(!platform.message_shown_while_busy());
+    }
+
+    // The desktop's message ending a save: its text, the detail line, and the two buttons beside
+    // OK, each telling which closed it.
+    void desktop_saved_message_says_which_button_closed_it() {
+        const struct {
+            const char* button;  // nullptr: OK
+            SavedChoice choice;
+        } cases[] = {
+            {"打开结果文件", SavedChoice::open_file},
+            {"打开所在文件夹", SavedChoice::open_folder},
+            {nullptr, SavedChoice::ok},
+        };
+        for (const auto& c : cases) {
+            QStringList seen;
+            QTimer::singleShot(20, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                QStringList buttons;
+                for (QAbstractButton* b : box->buttons()) buttons << b->text();
+                buttons.sort();
+                seen << box->text() << box->informativeText() << buttons.join('|');
+                QAbstractButton* press = box->button(QMessageBox::Ok);
+                for (QAbstractButton* b : box->buttons())
+                    if (c.button && b->text() == QString::fromUtf8(c.button)) press = b;
+                press->click();
+            });
+            const SavedChoice choice = platform_services().saved_message(
+                QStringLiteral("对比完毕，保存完毕！"), QStringLiteral("共写出 3 条记录到 /tmp/共有.csv"));
+            QCOMPARE(choice, c.choice);
+            QCOMPARE(seen.mid(0, 2), (QStringList{QStringLiteral("对比完毕，保存完毕！"),
+                                                  QStringLiteral("共写出 3 条记录到 /tmp/共有.csv")}));
+            QVERIFY2(seen.value(2).contains(QStringLiteral("打开结果文件")) &&
+                         seen.value(2).contains(QStringLiteral("打开所在文件夹")),
+                     qPrintable(seen.value(2)));
+        }
     }
 
     // The desktop save dialog: a bare name gets the chosen filter's extension, and an existing

@@ -94,13 +94,13 @@ private slots:
         QCOMPARE(entries(page(), "列表框5"), (QStringList{"K", "V"}));
     }
 
-    void stopped_comparison_saves_nothing_and_the_next_one_saves_all_data() {
+    void stopped_comparison_saves_nothing_and_the_next_one_saves_everything() {
         struct Case {
             const char* step;
             const char* target;
         };
         const Case cases[] = {
-            {"建立索引", "共有.csv"},  // inside SQLite's statement
+            {"建立索引", "共有.csv"},  // inside the statement SQLite runs
             {"保存", "共有.mdb"},      // writing the rows out, a blank database staged first
             {"保存", "共有.csv"},
         };
