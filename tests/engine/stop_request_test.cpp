@@ -31,7 +31,7 @@ protected:
                                "INSERT INTO t SELECT 'key' || (i * 7919 % 60000), i FROM n",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
-        MemoryDriver::Table& source = memory_.driver.tables[{"src", "s"}];
+        MemoryDriver::Table& source = memory_.driver.tables[std::make_pair(std::string("src"), std::string("s"))];
         source.fields = {{"K", FieldType::Text, 20}};
         for (int64_t i = 0; i < kRows; ++i) source.rows.push_back({Value::text("k" + std::to_string(i))});
     }
@@ -63,6 +63,7 @@ TEST_F(StopRequest, RowLoopsStopAtTheNextBatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::vector<std::string> before = tables();
         int64_t last = 0;
         c_.set_progress([&](int64_t rows) {
             last = rows;
@@ -72,14 +73,15 @@ TEST_F(StopRequest, RowLoopsStopAtTheNextBatch) {
         EXPECT_FALSE(stopped.is_ok());
         EXPECT_EQ(stopped.message(), stopped_status().message());
         EXPECT_LT(last, 10000) << "the rows went on after the request";
-        EXPECT_EQ(tables(), std::vector<std::string>{"t"});
+        EXPECT_EQ(tables(), before);
 
         withdraw_stop_request();
         c_.set_progress(nullptr);
         ASSERT_TRUE(c_.execute(c.statement).is_ok());
     }
     EXPECT_EQ(tables(), (std::vector<std::string>{"t", "u"}));
-    EXPECT_EQ(memory_.driver.tables[{"out", "r"}].rows.size(), size_t(kRows));
+    EXPECT_EQ(memory_.driver.tables[std::make_pair(std::string("out"), std::string("r"))].rows.size(),
+              size_t(kRows));
 }
 
 // Inside one long statement the request is seen by SQLite's progress handler, which is there
