@@ -36,6 +36,7 @@ void fail(const std::string& what) {
 
 void write_csv(const fs::path& path, int64_t rows) {
     std::ofstream out(path, std::ios::binary);
+    out << "F1,F2,F3\r\n";  // the columns named as the program names them
     for (int64_t i = 0; i < rows; ++i)
         out << "K" << (i * 7919) % rows << ",名称" << i % 5000 << ",note " << i * 31 % 100003 << "\r\n";
 }
@@ -54,6 +55,10 @@ struct Run {
     double total = 0;
 };
 
+// Where the running step reports: the connection's tick and row counts, and the progress the
+// export is given (it sets the connection's own while it runs).
+std::function<void()> reported;
+
 Run run(engine::Connection& c, const std::function<Status()>& step, double after) {
     engine::withdraw_stop_request();
     const Clock::time_point start = Clock::now();
@@ -66,6 +71,7 @@ Run run(engine::Connection& c, const std::function<Status()>& step, double after
         pressed = due;
         engine::request_stop();
     };
+    reported = take_press;
     c.set_tick(take_press);
     c.set_progress([&](int64_t) { take_press(); });
     Run r;
@@ -115,7 +121,8 @@ int main(int argc, char** argv) {
         auto step = [&]() -> Status {
             if (!s.statement.empty()) return c.execute(s.statement);
             return tabulon::exchange::export_result(c, tabulon::workdb::EngineKind::jet, "共有", target.string(),
-                                                    tabulon::exchange::StatementSet::B, [](std::string_view, int64_t) {})
+                                                    tabulon::exchange::StatementSet::B,
+                                                    [](std::string_view, int64_t) { reported(); })
                 .status;
         };
         auto undo = [&] {

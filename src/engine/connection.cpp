@@ -225,7 +225,16 @@ int Connection::on_engine_step(void* self) {
     return stop_requested() ? 1 : 0;
 }
 
-void Connection::on_collation_pulse(void* self) { static_cast<Connection*>(self)->pulse(); }
+// SQLite sorts an index's keys inside one step, where its progress handler cannot stop it: once
+// the user asks to stop, the order no longer matters, and the sort is cut short (see
+// CollationPulse::abandoned). execute() then refuses the statement, so nothing sorted that way is
+// kept; a reader stops at its next row. Only where the progress handler is in place: it ends the
+// statement before keys that all compare equal can join every row to every other.
+void Connection::on_collation_pulse(void* self) {
+    auto* c = static_cast<Connection*>(self);
+    c->pulse();
+    if (c->tick_ && stop_requested()) c->collation_pulse_.abandoned = true;
+}
 
 void Connection::pulse() {
     if (tick_) on_engine_step(this);
@@ -239,11 +248,13 @@ Status Connection::execute(const std::string& jet_sql) {
     assert_owner();
     if (!db_) return Status::invalid_argument("the connection is not open");
     StatementPulseScope pulse_scope(this);
+    collation_pulse_.abandoned = false;
     // A database the file system lets us only read takes no write lock: its statements read.
     const bool read_only = sqlite3_db_readonly(db_, "main") == 1;
     const Status began = exec_sql(db_, read_only ? "BEGIN" : "BEGIN IMMEDIATE");
     if (!began.is_ok()) return began;  // in use, most likely: said in the program's words
     Status st = run(jet_sql);
+    if (collation_pulse_.abandoned) st = stopped_status();
     if (st.is_ok()) st = exec_sql(db_, "COMMIT");
     // After some failures (a full disk, I/O errors) SQLite has already rolled the transaction
     // back: then there is nothing left to undo.
@@ -304,6 +315,7 @@ Status Connection::open_table(const std::string& table, std::unique_ptr<TableRea
 Status Connection::open_query(const std::string& jet_select, std::unique_ptr<TableReader>& out) {
     assert_owner();
     if (!db_) return Status::invalid_argument("the connection is not open");
+    collation_pulse_.abandoned = false;
     Statement s;
     TABULON_RETURN_IF_ERROR(parse_statement(jet_select, s));
     if (s.kind != Statement::Kind::select || s.select->has_into)

@@ -78,7 +78,10 @@ bool compare_ascii_words(const char* a, const char* b, int& order) {
 bool is_digit_char(uint32_t c) { return c >= '0' && c <= '9'; }
 
 int collate(void* arg, int na, const void* a, int nb, const void* b) {
-    if (auto* p = static_cast<CollationPulse*>(arg); p && (++p->comparisons & 0x1FFF) == 0) p->pulse(p->context);
+    if (auto* p = static_cast<CollationPulse*>(arg)) {
+        if (p->abandoned) return 0;
+        if ((++p->comparisons & 0x1FFF) == 0) p->pulse(p->context);
+    }
     return jet_compare(std::string_view(static_cast<const char*>(a), size_t(na)),
                        std::string_view(static_cast<const char*>(b), size_t(nb)));
 }

@@ -35,6 +35,9 @@ struct CollationPulse {
     void (*pulse)(void* context) = nullptr;
     void* context = nullptr;
     uint32_t comparisons = 0;
+    // Set by the connection once its statement is to be stopped: every key then compares equal,
+    // so a long sort ends at once. The connection refuses that statement whatever SQLite says.
+    bool abandoned = false;
 };
 
 // Registers the collation and jet_key. pulse (optional) must outlive the connection.
