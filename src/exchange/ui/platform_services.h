@@ -1,7 +1,8 @@
 #pragma once
 // The services the pages ask of the desktop: open and save dialogs, message boxes, opening a web
-// address, a file or a folder. Pages call platform_services(); the program uses the Qt implementation, tests install
-// a ScriptedPlatform (scripted_platform.h) that answers from a script and records what was asked.
+// address, a file or a folder. Pages call platform_services(); the program uses the Qt
+// implementation, tests install a ScriptedPlatform (scripted_platform.h) that answers from a
+// script and records what was asked.
 
 #include <QString>
 #include <QStringList>
@@ -42,8 +43,9 @@ public:
     // "show details" button.
     virtual void message(const QString& text, const QString& detail = QString()) = 0;
 
-    // A message box ending a save: text, the detail line below it, and beside OK the buttons
-    // "打开结果文件" and "打开所在文件夹"; returns the button that closed it.
+    // A message box ending a save: text, the detail line shown below it (not behind a details
+    // button), and beside OK the buttons "打开结果文件" and "打开所在文件夹"; returns the button
+    // that closed it.
     virtual SavedChoice saved_message(const QString& text, const QString& detail) = 0;
 
     virtual void open_web_address(const QString& address) = 0;
