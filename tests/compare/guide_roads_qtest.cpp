@@ -1,0 +1,118 @@
+// The roads of the user guide the comparison walk-through does not take, done with the mouse and
+// keyboard in the main window: the introduction and about pages, two pasted lists compared on
+// "简单文本对比", repeated records removed from a workbook on "excel、mdb去重复". Each step leaves
+// its picture for the guide (tests/app/take_guide_pictures.sh); the results are checked, so a
+// picture never shows a road that went wrong.
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/support/screenshot_folder.h"
+#include "support/page_fixture.h"
+
+using namespace tabulon::testing;
+
+class GuideRoads : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { tabulon::app::apply_look(*qApp); }
+
+    void init() {
+        window_ = std::make_unique<tabulon::app::MainWindow>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void cleanup() {
+        session_.verify_ended_cleanly();
+        window_.reset();
+        session_.platform.clear_records();
+    }
+
+    void introduction_and_about() {
+        take("intro");
+        QTest::mouseClick(control<QWidget>(window_.get(), "图形按钮6"), Qt::LeftButton);
+        take("about");
+    }
+
+    void pasted_lists() {
+        QWidget* page = show_tab("简单文本对比");
+        type_lines(page, "t_编辑框1", QStringLiteral("张三\n李四\n王五\n李四"));
+        type_lines(page, "t_编辑框2", QStringLiteral("李四\n赵六"));
+        take("simple-text-1-pasted");
+        QTest::mouseClick(control<QWidget>(page, "t_取交集"), Qt::LeftButton);
+        QVERIFY(control<QPlainTextEdit>(page, "t_编辑框3")->toPlainText().contains(QStringLiteral("李四")));
+        take("simple-text-2-result");
+        QVERIFY(session_.platform.messages().isEmpty());
+    }
+
+    void repeated_records() {
+        const QString source = session_.file("名单.xls");
+        write_workbook(source, "名单", {"编号", "姓名"},
+                       {{"1", "张三"}, {"2", "李四"}, {"3", "张三"}, {"4", "王五"}, {"5", "李四"}});
+        QWidget* page = show_tab("excel、mdb去重复");
+        session_.platform.answer_open(source);
+        press(page, "打开去重复");
+        auto* sheets = control<QComboBox>(page, "组合框5");
+        sheets->setCurrentIndex(sheets->findText(QStringLiteral("名单")));
+        QTest::mouseClick(control<QCheckBox>(page, "选择框2"), Qt::LeftButton, {}, QPoint(8, 26));
+        QVERIFY(control<QCheckBox>(page, "选择框2")->isChecked());
+        press(page, "读入重复表");
+        auto* fields = control<QListWidget>(page, "列表框4");
+        const QList<QListWidgetItem*> name = fields->findItems(QStringLiteral("姓名"), Qt::MatchExactly);
+        QVERIFY(!name.isEmpty());
+        QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(name.first()).center());
+        take("dedupe-1-fields");
+        const QString target = session_.file("不重复名单.xls");
+        session_.platform.answer_save(target);
+        press(page, "去除所选重复");
+        QCOMPARE(session_.platform.messages(),
+                 QStringList{QStringLiteral("删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。")});
+        take("dedupe-2-saved");
+    }
+
+private:
+    QWidget* show_tab(const QString& caption) {
+        QTest::mouseClick(control<QWidget>(window_.get(), "图形按钮2"), Qt::LeftButton);
+        auto* quick = control<QTabWidget>(window_.get(), "高级选择夹1");
+        for (int i = 0; i < quick->count(); ++i)
+            if (quick->tabText(i) == caption) {
+                QTest::mouseClick(quick->tabBar(), Qt::LeftButton, {}, quick->tabBar()->tabRect(i).center());
+                return quick->widget(i);
+            }
+        qFatal("no tab %s", qPrintable(caption));
+    }
+
+    void press(QWidget* page, const char* button) {
+        QWidget* b = control<QWidget>(page, button);
+        QVERIFY2(b->isEnabled() && b->isVisible(), button);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // Typed line by line, as a user types a short list.
+    void type_lines(QWidget* page, const char* box, const QString& text) {
+        auto* edit = control<QPlainTextEdit>(page, box);
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton);
+        const QStringList lines = text.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClicks(edit, lines[i]);
+        }
+    }
+
+    void take(const QString& what) {
+        QApplication::processEvents();
+        QVERIFY(window_->grab().save(QDir(screenshot_folder()).filePath(QStringLiteral("guide-") + what + ".png")));
+        QVERIFY(save_guide_picture(*window_, what));
+    }
+
+    PageSession session_;
+    std::unique_ptr<tabulon::app::MainWindow> window_;
+};
+
+QTEST_MAIN(GuideRoads)
+#include "guide_roads_qtest.moc"
