@@ -45,4 +45,6 @@ for picture in "${named[@]}"; do [[ -s "$made/$picture" ]] || missing+=("$pictur
 mkdir -p "$out"
 rm -f "$out"/*.png
 for picture in "${named[@]}"; do cp "$made/$picture" "$out/$picture"; done
+# Smaller files for the repository and the package, where optipng is installed (lossless).
+if ! $check && command -v optipng >/dev/null; then optipng -quiet -o2 "$out"/*.png; fi
 echo "take_guide_pictures: ${#named[@]} pictures in $out"

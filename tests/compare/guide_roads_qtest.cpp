@@ -5,6 +5,7 @@
 // picture never shows a road that went wrong.
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -41,8 +42,8 @@ private slots:
 
     void pasted_lists() {
         QWidget* page = show_tab("简单文本对比");
-        type_lines(page, "t_编辑框1", QStringLiteral("张三\n李四\n王五\n李四"));
-        type_lines(page, "t_编辑框2", QStringLiteral("李四\n赵六"));
+        paste_lines(page, "t_编辑框1", QStringLiteral("张三\r\n李四\r\n王五\r\n李四\r\n"));
+        paste_lines(page, "t_编辑框2", QStringLiteral("李四\r\n赵六\r\n"));
         take("simple-text-1-pasted");
         QTest::mouseClick(control<QWidget>(page, "t_取交集"), Qt::LeftButton);
         QVERIFY(control<QPlainTextEdit>(page, "t_编辑框3")->toPlainText().contains(QStringLiteral("李四")));
@@ -93,15 +94,14 @@ private:
         QTest::mouseClick(b, Qt::LeftButton);
     }
 
-    // Typed line by line, as a user types a short list.
-    void type_lines(QWidget* page, const char* box, const QString& text) {
+    // Copied from a spreadsheet column (CR LF line ends) and pasted with Ctrl+V, as the page is
+    // meant to be used.
+    void paste_lines(QWidget* page, const char* box, const QString& text) {
         auto* edit = control<QPlainTextEdit>(page, box);
         QTest::mouseClick(edit->viewport(), Qt::LeftButton);
-        const QStringList lines = text.split('\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0) QTest::keyClick(edit, Qt::Key_Return);
-            QTest::keyClicks(edit, lines[i]);
-        }
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(!edit->toPlainText().isEmpty());
     }
 
     void take(const QString& what) {
