@@ -200,7 +200,8 @@ private slots:
         QCOMPARE(window.pos(), before + QPoint(40, 20));
     }
 
-    void links_open_the_web_address() {
+    // Both links open the user guide's first page (user_guide_qtest checks where it is found).
+    void links_open_the_user_guide() {
         tabulon::ui::ScriptedPlatform platform;
         tabulon::ui::ScriptedPlatform::Installed installed(platform);
         tabulon::app::MainWindow window;
@@ -211,7 +212,8 @@ private slots:
         QTest::mouseClick(window.findChild<QWidget*>("超级链接框2"), Qt::LeftButton);
         QCOMPARE(platform.web_addresses().size(), 2);
         QCOMPARE(platform.web_addresses()[0], platform.web_addresses()[1]);
-        QVERIFY(platform.web_addresses()[0].startsWith("https://"));
+        QVERIFY(platform.web_addresses()[0].startsWith("file:///"));
+        QVERIFY(platform.web_addresses()[0].endsWith("/guide/index.html"));
     }
 
 private:
