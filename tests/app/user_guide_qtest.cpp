@@ -60,6 +60,7 @@ private slots:
         QTest::newRow("excel mdb") << "图形按钮2" << "excel、mdb对比" << "excel-mdb.html";
         QTest::newRow("dedupe") << "图形按钮2" << "excel、mdb去重复" << "dedupe.html";
         QTest::newRow("dbf") << "图形按钮2" << "dbf对比" << "dbf.html";
+        QTest::newRow("change report") << "图形按钮2" << "表格变化对比" << "change-report.html";
         QTest::newRow("query") << "图形按钮3" << "" << "advanced-query.html";
         QTest::newRow("update") << "图形按钮4" << "" << "advanced-update.html";
         QTest::newRow("delete") << "图形按钮5" << "" << "advanced-delete.html";

@@ -1,6 +1,7 @@
 // The roads of the user guide the comparison walk-through does not take, done with the mouse and
 // keyboard in the main window: the introduction and about pages, two pasted lists compared on
-// "简单文本对比", repeated records removed from a workbook on "excel、mdb去重复". Each step leaves
+// "简单文本对比", repeated records removed from a workbook on "excel、mdb去重复", the changes between
+// two versions of a list reported on "表格变化对比". Each step leaves
 // its picture for the guide (tests/app/take_guide_pictures.sh); the results are checked, so a
 // picture never shows a road that went wrong.
 
@@ -74,6 +75,39 @@ private slots:
         QCOMPARE(session_.platform.messages(),
                  QStringList{QStringLiteral("删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。")});
         take("dedupe-2-saved");
+    }
+
+    void change_report() {
+        const QString old_version = session_.file("十一月.xlsx"), new_version = session_.file("十二月.csv");
+        write_workbook(old_version, "十一月", {"工号", "姓名", "部门"},
+                       {{"A01", "张三", "财务"}, {"A02", "李四", "销售"}, {"A03", "王五", "人事"}, {"A04", "赵六", "销售"}});
+        write_bytes(new_version, "工号,姓名,部门\r\nA01,张三,财务部\r\nA02,李四,销售\r\nA03,王五,人事\r\nA05,周九,销售\r\n");
+        QWidget* page = show_tab("表格变化对比");
+        session_.platform.answer_open(old_version);
+        press(page, "打开旧版本");
+        control<QComboBox>(page, "变化_组合框1")->setCurrentIndex(0);
+        QTest::mouseClick(control<QCheckBox>(page, "选择框9"), Qt::LeftButton, {}, QPoint(8, 16));
+        press(page, "读入旧版本");
+        session_.platform.answer_open(new_version);
+        press(page, "打开新版本");
+        QTest::mouseClick(control<QCheckBox>(page, "选择框10"), Qt::LeftButton, {}, QPoint(8, 16));
+        press(page, "读入新版本");
+        QCOMPARE(label_text(page, "变化_状态标签"), QStringLiteral("当前状态：读入成功！请进入第二步选择关键列，再开始对比。"));
+        take("change-report-1-versions");
+        auto* steps = control<QTabWidget>(page, "高级选择夹7");
+        QTest::mouseClick(steps->tabBar(), Qt::LeftButton, {}, steps->tabBar()->tabRect(1).center());
+        auto* keys = control<QListWidget>(page, "变化_关键列");
+        const QList<QListWidgetItem*> key = keys->findItems(QStringLiteral("工号"), Qt::MatchExactly);
+        QVERIFY(!key.isEmpty());
+        QTest::mouseClick(keys->viewport(), Qt::LeftButton, {}, keys->visualItemRect(key.first()).center());
+        press(page, "开始对比");
+        QVERIFY2(control<QPlainTextEdit>(page, "变化_结果框")->toPlainText().startsWith(QStringLiteral("新增：1\n删除：1\n修改：1\n未变：2")),
+                 qPrintable(control<QPlainTextEdit>(page, "变化_结果框")->toPlainText()));
+        const QString report = session_.file("变化.xlsx");
+        session_.platform.answer_save(report);
+        press(page, "保存变化报告");
+        QCOMPARE(session_.platform.messages(), QStringList{QStringLiteral("对比完毕，保存完毕！")});
+        take("change-report-2-counts");
     }
 
 private:
