@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -234,6 +235,16 @@ void MainWindow::build_about_page(QWidget* page) {
     about->setWordWrap(true);
     about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::place_on_page(about, {148, 157, 400, 188});
+    // A picture of the window at work, from the user guide, which a click opens; none when the
+    // guide is not there.
+    const QPixmap picture(user_guide_picture(QStringLiteral("compare-excel-1-step-one.png")));
+    if (!picture.isNull()) {
+        auto* shot = new ui::HyperlinkLabel(QString(), user_guide_address(), page);
+        shot->setObjectName("关于_界面图");
+        shot->setPixmap(picture.scaled(180, 137, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        shot->setFrameShape(QFrame::Box);
+        ui::place_on_page(shot, {560, 157, 182, 139});
+    }
 }
 
 void MainWindow::navigate(PictureButton* button, int page) {

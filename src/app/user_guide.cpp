@@ -44,4 +44,8 @@ QString user_guide_address(const QString& page) {
     return url.toString(QUrl::FullyEncoded);
 }
 
+QString user_guide_picture(const QString& name) {
+    return QDir(guide_folder()).filePath(QStringLiteral("images/") + name);
+}
+
 }  // namespace tabulon::app

@@ -1,7 +1,8 @@
 #pragma once
 // The user guide: HTML pages installed beside the program (<prefix>/share/doc/tabulon/guide), or
 // the source tree's docs/guide for a program run from its build folder. The about page's link,
-// F1 and "tabulon --guide" open it in the desktop's browser.
+// F1 and "tabulon --guide" open it in the desktop's browser; the about page shows one of its
+// pictures of the window.
 
 #include <QString>
 
@@ -13,5 +14,9 @@ QString guide_page_for(const QString& caption);
 
 // The file:// address of a page of the guide ("index.html", "dbf.html#step2").
 QString user_guide_address(const QString& page = QStringLiteral("index.html"));
+
+// The local path of a picture of the guide ("compare-excel-1-step-one.png" in images/); the file
+// may be missing when the guide is.
+QString user_guide_picture(const QString& name);
 
 }  // namespace tabulon::app

@@ -1,10 +1,11 @@
-// The user guide from the window: both "进入官方网站" links and F1 ask the desktop to open a page
-// of the guide, F1 the page about what is on screen. A test program runs from the build folder,
+// The user guide from the window: both "进入官方网站" links, the about page's picture of the window
+// and F1 ask the desktop to open a page of the guide, F1 the page about what is on screen. A test program runs from the build folder,
 // so the guide is the source tree's docs/guide, and every page asked for must be there.
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -30,6 +31,7 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::newRow("introduction") << "" << "超级链接框1";
         QTest::newRow("about") << "图形按钮6" << "超级链接框2";
+        QTest::newRow("about page's picture") << "图形按钮6" << "关于_界面图";
     }
 
     void links_open_the_first_page() {
@@ -41,8 +43,10 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (!button.isEmpty()) QTest::mouseClick(window.findChild<QAbstractButton*>(button), Qt::LeftButton);
-        auto* label = window.findChild<QWidget*>(link);
+        auto* label = window.findChild<QLabel*>(link);
         QVERIFY(label && label->isVisible());
+        // The picture is the guide's own, not an empty frame.
+        if (label->text().isEmpty()) QVERIFY(!label->pixmap().isNull());
         QTest::mouseClick(label, Qt::LeftButton);
         QCOMPARE(platform.web_addresses().size(), 1);
         check_guide_page(platform.web_addresses().first(), QStringLiteral("index.html"));
