@@ -81,13 +81,13 @@ DedupeOutcome distinct_on(engine::Connection& connection, EngineKind engine,
 }
 
 DedupeOutcome first_records_on(engine::Connection& connection, EngineKind engine,
-                               const std::string& field, const std::string& target,
-                               const exchange::Progress& progress) {
+                               const std::vector<std::string>& fields, TextCleanup cleanup,
+                               const std::string& target, const exchange::Progress& progress) {
     DedupeOutcome outcome;
     if (progress) progress("去除重复", -1);
     if (Status st = count_table_rows(connection, kFieldCopy, outcome.rows_read); !st)
         return stopped(Stop::failed, st);
-    if (Status st = run_first_record_query(connection, field); !st) return stopped(Stop::failed, st);
+    if (Status st = run_first_record_query(connection, fields, cleanup); !st) return stopped(Stop::failed, st);
     int64_t kept = 0;
     if (Status st = count_table_rows(connection, kFieldResult, kept); !st)
         return stopped(Stop::failed, st);
@@ -119,22 +119,38 @@ DedupeOutcome write_distinct_records(EngineKind engine, const std::string& targe
 
 DedupeOutcome write_first_records(EngineKind engine, const std::string& field,
                                   const std::string& target, const exchange::Progress& progress) {
+    return write_first_records(engine, std::vector<std::string>{field}, {}, target, progress);
+}
+
+DedupeOutcome write_first_records(EngineKind engine, const std::vector<std::string>& fields,
+                                  TextCleanup cleanup, const std::string& target,
+                                  const exchange::Progress& progress) {
     return on_dedupe_database(engine, progress, [&](engine::Connection& c) {
-        return first_records_on(c, engine, field, target, progress);
+        return first_records_on(c, engine, fields, cleanup, target, progress);
     });
 }
 
 DedupeOutcome remove_full_duplicates(const DedupeSource& source, const std::string& target,
-                                     const exchange::Progress& progress) {
-    if (Status st = import_dedupe_table(kFullCopy, source, progress); !st)
+                                     const exchange::Progress& progress, TextCleanup cleanup) {
+    // Cleaned values cannot be compared by DISTINCT without writing them: with cleanup the
+    // first record of each group of every column is kept instead.
+    const char* copy = cleanup.any() ? kFieldCopy : kFullCopy;
+    if (Status st = import_dedupe_table(copy, source, progress); !st)
         return stopped(Stop::copy_failed, st);
+    if (cleanup.any()) return remove_field_duplicates(dedupe_engine(source.path), {}, cleanup, target, progress);
     return write_distinct_records(dedupe_engine(source.path), target, progress);
 }
 
 DedupeOutcome remove_field_duplicates(EngineKind engine, const std::string& field,
                                       const std::string& target,
                                       const exchange::Progress& progress) {
-    DedupeOutcome outcome = write_first_records(engine, field, target, progress);
+    return remove_field_duplicates(engine, std::vector<std::string>{field}, {}, target, progress);
+}
+
+DedupeOutcome remove_field_duplicates(EngineKind engine, const std::vector<std::string>& fields,
+                                      TextCleanup cleanup, const std::string& target,
+                                      const exchange::Progress& progress) {
+    DedupeOutcome outcome = write_first_records(engine, fields, cleanup, target, progress);
     // The run's work tables go with the database, whatever the outcome: the next run starts
     // from "显示字段" again.
     delete_dedupe_database(engine);
@@ -143,8 +159,13 @@ DedupeOutcome remove_field_duplicates(EngineKind engine, const std::string& fiel
 
 DedupeOutcome dedupe_table_one(const std::string& field, const std::string& target,
                                const exchange::Progress& progress) {
+    return dedupe_table_one(std::vector<std::string>{field}, {}, target, progress);
+}
+
+DedupeOutcome dedupe_table_one(const std::vector<std::string>& fields, TextCleanup cleanup,
+                               const std::string& target, const exchange::Progress& progress) {
     if (Status st = copy_table_one(kFieldCopy); !st) return stopped(Stop::failed, st);
-    return write_first_records(EngineKind::jet, field, target, progress);
+    return write_first_records(EngineKind::jet, fields, cleanup, target, progress);
 }
 
 }  // namespace tabulon::dedupe
