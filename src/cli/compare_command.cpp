@@ -14,15 +14,19 @@ namespace tabulon::cli {
 
 const char* const kCompareUsage =
     "       tabulon-cli compare (--common | --one-only | --two-only) --key1 COL --key2 COL\n"
-    "                           [--header] [--sheet1 NAME] [--sheet2 NAME] [--delimiter C]\n"
+    "                           [--key1 COL --key2 COL ...] [--trim] [--width] [--header]\n"
+    "                           [--sheet1 NAME] [--sheet2 NAME] [--delimiter C]\n"
     "                           [--replace] [--result LIST] SOURCE1 SOURCE2 TARGET\n"
     "  SOURCE: .xls .xlsx .mdb .dbf .csv .txt; a workbook's first sheet unless --sheet1/2 names\n"
     "  one; an .mdb needs its table there. A csv/txt is read with as many columns as its widest\n"
     "  line, a .txt split at --delimiter (default \",\"). Columns are F1, F2, ... unless --header\n"
-    "  takes a worksheet's first row as their names. --result: 表一.F1,表二.F3 (default: every\n"
-    "  column of the table the result comes from, of both for --common). TARGET's extension\n"
-    "  picks its kind: .xlsx .xls .csv .txt .mdb .dbf. An existing TARGET is replaced only with\n"
-    "  --replace; a TARGET that is one of the sources never.\n";
+    "  takes the first row (of a worksheet, a csv or a txt file) as their names. Several --key1\n"
+    "  and --key2, as many of each: rows match when every --key1 column equals the --key2 column\n"
+    "  given in the same place. --trim ignores blanks at both ends of the keys, --width\n"
+    "  full-width and half-width forms; the rows written keep their values. --result:\n"
+    "  表一.F1,表二.F3 (default: every column of the table the result comes from, of both for\n"
+    "  --common). TARGET's extension picks its kind: .xlsx .xls .csv .txt .mdb .dbf. An existing\n"
+    "  TARGET is replaced only with --replace; a TARGET that is one of the sources never.\n";
 
 namespace {
 
@@ -37,8 +41,8 @@ const std::map<std::string, compare::Comparison>& comparison_flags() {
 const std::vector<OptionSpec>& compare_options() {
     using Kind = OptionSpec::Kind;
     static const std::vector<OptionSpec> specs{
-        {"--common"}, {"--one-only"}, {"--two-only"}, {"--header"}, {"--replace"},
-        {"--key1", Kind::value, false}, {"--key2", Kind::value, false},
+        {"--common"}, {"--one-only"}, {"--two-only"}, {"--header"}, {"--replace"}, {"--trim"}, {"--width"},
+        {"--key1", Kind::repeated_value, false}, {"--key2", Kind::repeated_value, false},
         {"--sheet1", Kind::value}, {"--sheet2", Kind::value}, {"--delimiter", Kind::value},
         {"--result", Kind::value, false}};
     return specs;
@@ -57,8 +61,13 @@ Status read_job(const ParsedOptions& options, compare::CompareFilesJob& job) {
         return Status::invalid_argument("--key1 and --key2 name the key columns");
     const std::vector<std::string>& files = options.positionals();
     if (files.size() != 3) return Status::invalid_argument("name SOURCE1 SOURCE2 TARGET");
-    job.key1 = options.value("--key1");
-    job.key2 = options.value("--key2");
+    const std::vector<std::string>& one = options.values("--key1");
+    const std::vector<std::string>& two = options.values("--key2");
+    if (one.size() != two.size())
+        return Status::invalid_argument("give as many --key2 as --key1: " + std::to_string(one.size()) + " --key1, " +
+                                        std::to_string(two.size()) + " --key2");
+    for (size_t i = 0; i < one.size(); ++i) job.keys.push_back({one[i], two[i]});
+    job.cleanup = {options.has("--trim"), options.has("--width")};
     job.header = options.has("--header");
     job.one = {files[0], options.value("--sheet1")};
     job.two = {files[1], options.value("--sheet2")};
