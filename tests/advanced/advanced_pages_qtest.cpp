@@ -12,6 +12,7 @@
 #include "advanced/conditions.h"
 #include "advanced/support/page_driver.h"
 #include "advanced/type_names.h"
+#include "exchange/ui/work_files.h"
 #include "advanced/support/read_back.h"
 #include "advanced/support/work_folder.h"
 
@@ -89,8 +90,14 @@ private slots:
 
         open_and_read(page, *platform_, book, 1, true);  // sheets 结果见表二, 数据
         QVERIFY(header_check_box(page)->isVisibleTo(page));
+        QVERIFY(!text_header_check_box(page)->isVisibleTo(page));
         open_and_read(page, *platform_, text, -1, false, QStringLiteral("2"));
         QVERIFY(!header_check_box(page)->isVisibleTo(page));
+        QVERIFY(text_header_check_box(page)->isVisibleTo(page));
+        // Unticked at start and by the work-file cleanup, as the sheets' box is.
+        text_header_check_box(page)->setChecked(true);
+        ui::untick_header_boxes();
+        QVERIFY(!text_header_check_box(page)->isChecked());
         QVERIFY(column_count_box(page)->isVisibleTo(page));
         QVERIFY(!delimiter_box(page)->isVisibleTo(page));
         QVERIFY(!table_name_combo(page)->isVisibleTo(page));
@@ -255,6 +262,9 @@ private slots:
         QTest::newRow("mdb to mdb") << "源.mdb" << false << "" << "" << "数量" << "出.mdb" << "高级查询";
         QTest::newRow("csv to xls") << "源.csv" << false << "2" << "" << "F2" << "出.xls" << "高级查询";
         QTest::newRow("txt to dbf") << "源.txt" << false << "2" << "," << "F2" << "出.dbf" << "";
+        // The text files' header line names the columns under the box beside the column count.
+        QTest::newRow("csv with header") << "源.csv" << true << "2" << "" << "数量" << "出.xls" << "高级查询";
+        QTest::newRow("txt with header") << "源.txt" << true << "2" << "," << "数量" << "出.csv" << "";
         QTest::newRow("dbf to txt") << "源.dbf" << false << "" << "" << "数量" << "出.txt" << "";
     }
 

@@ -87,6 +87,7 @@ private:
     QLabel* delimiter_label_ = nullptr;             // cx自定义分隔符1 / 3 / 5
     QLineEdit* delimiter_box_ = nullptr;            // cx自定义分隔符2 / 4 / 6
     QCheckBox* header_check_box_ = nullptr;         // 选择框3 / 5 / 7
+    QCheckBox* text_header_check_box_ = nullptr;    // cx表头1 / 3 / 5, under the column count
     QListWidget* opened_files_ = nullptr;           // 列表框8 / 12 / 13
     ui::FlexGrid* structure_grid_ = nullptr;        // 超级表格1 / 3 / 6
     QPushButton* change_types_button_ = nullptr;    // 按钮15 / 17 / 21

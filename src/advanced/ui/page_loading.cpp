@@ -80,6 +80,7 @@ void AdvancedPage::show_file_kind_controls(FileKind kind) {
     table_name_label_->setVisible(sheet);
     table_name_combo_->setVisible(sheet);
     header_check_box_->setVisible(kind == FileKind::xls);
+    text_header_check_box_->setVisible(count);
     column_count_label_->setVisible(count);
     column_count_box_->setVisible(count);
     delimiter_label_->setVisible(delimiter);
@@ -104,7 +105,8 @@ void AdvancedPage::read_file() {
     request.path = path;
     request.table = *name;
     request.sheet = utf8(table_name_combo_->currentText());
-    request.first_row_is_header = header_check_box_->isChecked();
+    request.first_row_is_header =
+        is_text(kind) ? text_header_check_box_->isChecked() : header_check_box_->isChecked();
     request.column_count = utf8(column_count_box_->text());
     request.delimiter = utf8(delimiter_box_->text());
     LoadResult loaded;

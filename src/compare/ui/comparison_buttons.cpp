@@ -47,7 +47,7 @@ ComparisonButtons::ComparisonButtons(const ComparisonControls& controls, QObject
 void ComparisonButtons::run(Comparison comparison) {
     const Selection chosen = controls_.panel->selection();
     if (chosen.result_columns.empty()) return message("结果表不能为空！");
-    if (chosen.key_one_index < 0 || chosen.key_two_index < 0) return message("还没有选择需要对比的数据列");
+    if (chosen.keys.empty()) return message("还没有选择需要对比的数据列");
 
     const auto engine = workdb::engine_for_file(controls_.source->file_name().toStdString());
     if (tables_gone(engine)) {
@@ -67,7 +67,7 @@ void ComparisonButtons::run(Comparison comparison) {
     ComparisonResult result;
     {
         ui::BusyScope busy;
-        result = run_comparison(engine, comparison, chosen.result_columns, chosen.key_one, chosen.key_two,
+        result = run_comparison(engine, comparison, chosen.result_columns, chosen.keys, chosen.cleanup,
                                 controls_.save->file_name().toStdString(), busy.progress());
     }
     report(result);

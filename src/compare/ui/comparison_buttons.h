@@ -2,7 +2,8 @@
 // The three comparison buttons of a comparison page ("取表一表二共有数", "取表一中不含表二数",
 // "取表二中不含表一数"), the same on every page. A click:
 //
-//   1. result list empty: "结果表不能为空！"; a key combo without choice: "还没有选择需要对比的数据列";
+//   1. result list empty: "结果表不能为空！"; no key pair listed and a key combo without choice:
+//      "还没有选择需要对比的数据列";
 //      neither table left in the work database: "读入的数据已不存在，请重新读入！" and the page
 //      back to its start (its lists would name columns of tables that no longer exist)
 //   2. the one-sided comparisons refuse a result column of the other table ("用此方法时，结果表中
@@ -10,11 +11,11 @@
 //   3. status "当前状态：等待用户选择保存位置"; the save dialog with the comparison filter of the
 //      work database's engine (the source dialog's file "….xlsx" gives ACE); cancelled: status
 //      "当前状态：用户已取消！"
-//   4. status "当前状态：对比处理中，请稍候……"; compare::run_comparison inside the busy window,
-//      then "对比完毕，保存完毕！" (status "对比完毕，保存完毕"), or "保存失败" when the target's
-//      kind is not one we write, or with the reason on a second line (in Chinese, the engine's
-//      words as the detail) when the engine refused a statement. Nothing is reported as saved
-//      that was not.
+//   4. status "当前状态：对比处理中，请稍候……"; compare::run_comparison on every key pair, with
+//      the clean-up boxes' options, inside the busy window, then "对比完毕，保存完毕！" (status
+//      "对比完毕，保存完毕"), or "保存失败" when the target's kind is not one we write, or with the
+//      reason on a second line (in Chinese, the engine's words as the detail) when the engine
+//      refused a statement. Nothing is reported as saved that was not.
 
 #include <QObject>
 #include <functional>

@@ -1,5 +1,6 @@
 #include "compare/ui/custom_text_actions.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include "compare/ui/custom_text_page.h"
 #include "compare/ui/page_reset.h"
 #include "compare/ui/selection_panel.h"
+#include "exchange/first_row_names.h"
 #include "exchange/import_table.h"
 #include "exchange/table_columns.h"
 #include "exchange/ui/busy_scope.h"
@@ -49,7 +51,11 @@ void CustomTextActions::connect_controls() {
                                       .add_selected_two = nullptr,
                                       .clear_result = page_.clear_result_button_,
                                       .key_one = page_.key_one_combo_,
-                                      .key_two = page_.key_two_combo_},
+                                      .key_two = page_.key_two_combo_,
+                                      .add_key_pair = page_.add_key_pair_button_,
+                                      .key_pairs = page_.key_pairs_,
+                                      .ignore_blanks = page_.ignore_blanks_box_,
+                                      .same_width = page_.same_width_box_},
                                      this);
     new ComparisonButtons({.common_rows = page_.common_rows_button_,
                            .one_without_two = page_.one_without_two_button_,
@@ -76,6 +82,8 @@ void CustomTextActions::import_text(const char* table, const QLineEdit* column_c
         ui::BusyScope busy;
         result = exchange::import_text_table(table, column_count->text().toStdString(), path,
                                              page_.delimiter_box_->text().toStdString(), busy.progress());
+        if (result.stopped == Stop::none && result.import.is_ok() && page_.header_check_box_->isChecked())
+            result.import = exchange::take_first_row_as_names(workdb::EngineKind::jet, workdb::kWorkBase, table);
         listed = exchange::list_columns(workdb::engine_for_file(path), table, names);
     }
     report(result, listed);
@@ -83,7 +91,7 @@ void CustomTextActions::import_text(const char* table, const QLineEdit* column_c
 }
 
 void CustomTextActions::reset() {
-    reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_},
+    reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_, page_.key_pairs_},
                {page_.key_one_combo_, page_.key_two_combo_});
 }
 

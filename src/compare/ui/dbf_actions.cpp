@@ -28,7 +28,11 @@ void DbfActions::connect_controls() {
                                       .add_selected_two = page_.add_selected_two_button_,
                                       .clear_result = page_.clear_result_button_,
                                       .key_one = page_.key_one_combo_,
-                                      .key_two = page_.key_two_combo_},
+                                      .key_two = page_.key_two_combo_,
+                                      .add_key_pair = page_.add_key_pair_button_,
+                                      .key_pairs = page_.key_pairs_,
+                                      .ignore_blanks = page_.ignore_blanks_box_,
+                                      .same_width = page_.same_width_box_},
                                      this);
     new ComparisonButtons({.common_rows = page_.common_rows_button_,
                            .one_without_two = page_.one_without_two_button_,
@@ -62,7 +66,7 @@ void DbfActions::import_dbf(const char* table, QListWidget* columns) {
 }
 
 void DbfActions::reset() {
-    reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_},
+    reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_, page_.key_pairs_},
                {page_.key_two_combo_, page_.key_one_combo_});
 }
 

@@ -1,5 +1,6 @@
 #include "compare/ui/dbf_page.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -45,6 +46,11 @@ const ControlRow kControls[] = {
     {K::combo, "组合框7", "", 224, 319, 160, 20},
     {K::label, "标签24", cap::kKeyColumnTwo, 464, 284, 160, 24},
     {K::combo, "组合框6", "", 464, 319, 160, 20},
+    {K::check_box, "忽略空格框1", cap::kIgnoreBlanks, 632, 278, 112, 30},
+    {K::button, "增加对比列1", cap::kAddKeyPair, 634, 314, 84, 28},
+    {K::check_box, "全半角框1", cap::kSameWidth, 632, 348, 112, 34},
+    {K::label, "对比列标签1", cap::kKeyPairs, 14, 300, 200, 18, no_wrap},
+    {K::list, "对比列表1", "", 11, 320, 204, 36},
     {K::button, "取交集1", cap::kCommonRows, 36, 359, 107, 32},
     {K::button, "取表一不含表二1", cap::kOneWithoutTwo, 188, 359, 123, 32},
     {K::button, "取表二不含表一1", cap::kTwoWithoutOne, 352, 359, 123, 32},
@@ -75,6 +81,10 @@ DbfPage::DbfPage(QTabWidget* host) {
     bind_control(this, clear_result_button_, "按钮12");
     bind_control(this, key_one_combo_, "组合框7");
     bind_control(this, key_two_combo_, "组合框6");
+    bind_control(this, add_key_pair_button_, "增加对比列1");
+    bind_control(this, key_pairs_, "对比列表1");
+    bind_control(this, ignore_blanks_box_, "忽略空格框1");
+    bind_control(this, same_width_box_, "全半角框1");
     bind_control(this, common_rows_button_, "取交集1");
     bind_control(this, one_without_two_button_, "取表一不含表二1");
     bind_control(this, two_without_one_button_, "取表二不含表一1");

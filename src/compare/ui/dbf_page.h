@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QTabWidget;
 class QListWidget;
 class QPushButton;
@@ -40,6 +41,10 @@ private:
     QPushButton* clear_result_button_ = nullptr;      // 按钮12
     ui::DropDownCombo* key_one_combo_ = nullptr;      // 组合框7
     ui::DropDownCombo* key_two_combo_ = nullptr;      // 组合框6
+    QPushButton* add_key_pair_button_ = nullptr;      // 增加对比列1
+    QListWidget* key_pairs_ = nullptr;                // 对比列表1
+    QCheckBox* ignore_blanks_box_ = nullptr;          // 忽略空格框1 "忽略首尾空格"
+    QCheckBox* same_width_box_ = nullptr;             // 全半角框1 "全角半角视为相同"
     QPushButton* common_rows_button_ = nullptr;       // 取交集1
     QPushButton* one_without_two_button_ = nullptr;   // 取表一不含表二1
     QPushButton* two_without_one_button_ = nullptr;   // 取表二不含表一1

@@ -64,7 +64,11 @@ void ExcelMdbActions::connect_controls() {
                                  .add_selected_two = nullptr,
                                  .clear_result = page_.clear_result_button_,
                                  .key_one = page_.key_one_combo_,
-                                 .key_two = page_.key_two_combo_},
+                                 .key_two = page_.key_two_combo_,
+                                 .add_key_pair = page_.add_key_pair_button_,
+                                 .key_pairs = page_.key_pairs_,
+                                 .ignore_blanks = page_.ignore_blanks_box_,
+                                 .same_width = page_.same_width_box_},
                                 this);
     new ComparisonButtons({.common_rows = page_.common_rows_button_,
                            .one_without_two = page_.one_without_two_button_,
@@ -152,7 +156,7 @@ void ExcelMdbActions::import_source(const TableSide& side) {
 
 void ExcelMdbActions::reset() {
     const bool cleared =
-        reset_page({page_.table_one_columns_, page_.table_two_columns_, page_.result_columns_},
+        reset_page({page_.table_one_columns_, page_.table_two_columns_, page_.result_columns_, page_.key_pairs_},
                    {page_.sheet_one_combo_, page_.sheet_two_combo_, page_.key_one_combo_, page_.key_two_combo_});
     show_status(QString::fromUtf8(kResetReports[cleared ? 1 : 0]));
     page_.open_one_button_->setEnabled(true);

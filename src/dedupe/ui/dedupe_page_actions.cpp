@@ -157,14 +157,18 @@ void DedupePageActions::remove_full_records() {
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;
-        outcome = remove_full_duplicates(source, target, busy.progress());
+        outcome = remove_full_duplicates(source, target, busy.progress(), cleanup());
     }
     report_outcome(outcome, page_.status_label_);
 }
 
+TextCleanup DedupePageActions::cleanup() const {
+    return {page_.ignore_blanks_box_->isChecked(), page_.same_width_box_->isChecked()};
+}
+
 void DedupePageActions::remove_field_repeats() {
-    const QString field = current_entry(*page_.field_list_);
-    if (field.isEmpty()) {
+    const std::vector<std::string> fields = selected_entries(*page_.field_list_);
+    if (fields.empty()) {
         show_message(text::kNoFieldChosen);
         return;
     }
@@ -173,7 +177,7 @@ void DedupePageActions::remove_field_repeats() {
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;
-        outcome = remove_field_duplicates(dedupe_engine(source_path()), field.toStdString(), target,
+        outcome = remove_field_duplicates(dedupe_engine(source_path()), fields, cleanup(), target,
                                           busy.progress());
     }
     report_outcome(outcome, page_.status_label_);

@@ -7,12 +7,16 @@
 // - "显示字段": the chosen sheet or table is copied into the dedupe database as 去所选重复 and
 //   its fields listed in 列表框4; the button stays disabled until "打开表" again.
 // - "去除完全重复记录": a fresh copy 去完全重复 exported with its repeated records removed.
-// - "去除所选字段重复项": the first record of each value of the chosen field exported; the
-//   dedupe database is deleted afterwards.
+// - "去除所选字段重复项": the first record of each value of the chosen field (of the chosen
+//   fields together, when several are selected) exported; the dedupe database is deleted
+//   afterwards.
+// Both removals compare values as the boxes "忽略首尾空格" and "全角半角视为相同" say.
 // - "清除读入的数据，进行新的操作": the work-file cleanup and the page back to its start.
 
 #include <QObject>
 #include <string>
+
+#include "formats/text_cleanup.h"
 
 namespace tabulon::dedupe {
 
@@ -39,6 +43,8 @@ private:
     // when the user cancels.
     bool choose_target(std::string& target);
     void set_status(const char* text);
+    // The clean-up the two boxes ask for.
+    TextCleanup cleanup() const;
 
     DedupePage& page_;
 };

@@ -16,6 +16,11 @@ inline constexpr const char* kOneWithoutTwo = "取表一中不含表二数";
 inline constexpr const char* kTwoWithoutOne = "取表二中不含表一数";
 inline constexpr const char* kDedupeTableOne = "去除表一中所选字段重复项";
 inline constexpr const char* kClearResult = "清空结果表";
+// More key columns than the one pair of the key combos, and keys matched after a clean-up.
+inline constexpr const char* kAddKeyPair = "增加对比列";
+inline constexpr const char* kKeyPairs = "已增加的对比列（双击移除）";
+inline constexpr const char* kIgnoreBlanks = "忽略首尾空格";
+inline constexpr const char* kSameWidth = "全角半角视为相同";
 inline constexpr const char* kSourceFilter =
     "Excel2003及以下(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb";
 inline constexpr const char* kTextFilter =
