@@ -1,5 +1,6 @@
 #include "cli/compare_command.h"
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 
@@ -63,9 +64,15 @@ Status read_job(const ParsedOptions& options, compare::CompareFilesJob& job) {
     if (files.size() != 3) return Status::invalid_argument("name SOURCE1 SOURCE2 TARGET");
     const std::vector<std::string>& one = options.values("--key1");
     const std::vector<std::string>& two = options.values("--key2");
-    if (one.size() != two.size())
-        return Status::invalid_argument("give as many --key2 as --key1: " + std::to_string(one.size()) + " --key1, " +
-                                        std::to_string(two.size()) + " --key2");
+    if (one.size() != two.size()) {
+        // Named first: the option given once too often.
+        const bool more_one = one.size() > two.size();
+        return Status::invalid_argument(std::string(more_one ? "--key1" : "--key2") + " is given more often than " +
+                                        (more_one ? "--key2" : "--key1") + " (" +
+                                        std::to_string(std::max(one.size(), two.size())) + " and " +
+                                        std::to_string(std::min(one.size(), two.size())) +
+                                        "): key columns go in pairs");
+    }
     for (size_t i = 0; i < one.size(); ++i) job.keys.push_back({one[i], two[i]});
     job.cleanup = {options.has("--trim"), options.has("--width")};
     job.header = options.has("--header");

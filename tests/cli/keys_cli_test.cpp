@@ -71,7 +71,9 @@ TEST_F(KeysCli, KeyColumnsComeInPairs) {
         EXPECT_NE(r.err.find("(--full | --field COL) [--field COL ...]"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(at("o.csv")));
     }
-    EXPECT_NE(cli(wrong[0]).err.find("give as many --key2 as --key1: 2 --key1, 1 --key2"), std::string::npos);
+    EXPECT_EQ(cli(wrong[0]).err.rfind(
+                  "tabulon-cli compare: --key1 is given more often than --key2 (2 and 1): key columns go in pairs", 0),
+              0u);
 }
 
 TEST_F(KeysCli, CompareOnTwoPairsWithHeaderLinesInCsvAndTxt) {
