@@ -120,7 +120,8 @@ std::string comparison_statement(Comparison comparison, const std::string& cols,
 ComparisonResult run_comparison(workdb::EngineKind engine, Comparison comparison,
                                 const std::vector<std::string>& result_columns,
                                 const std::string& k1, const std::string& k2,
-                                const std::string& target, const exchange::Progress& progress) {
+                                const std::string& target, const exchange::Progress& progress,
+                                const exchange::ExportOptions& options) {
     ComparisonResult result;
     exchange::WorkSession session(engine, workdb::kWorkBase);
     result.status = session.open(false);
@@ -129,7 +130,7 @@ ComparisonResult run_comparison(workdb::EngineKind engine, Comparison comparison
                                        k1, k2, progress, result.rows);
     if (result.status.is_ok()) {
         result.exported = exchange::export_result(session.connection(), engine, result_table_name(comparison),
-                                                  target, statement_set(comparison), progress);
+                                                  target, statement_set(comparison), progress, options);
         result.status = result.exported.status;
     }
     session.connection().close();
