@@ -15,13 +15,14 @@ namespace tabulon::cli {
 const char* const kCompareUsage =
     "       tabulon-cli compare (--common | --one-only | --two-only) --key1 COL --key2 COL\n"
     "                           [--header] [--sheet1 NAME] [--sheet2 NAME] [--delimiter C]\n"
-    "                           [--replace] [--result LIST] SOURCE1 SOURCE2 TARGET\n"
+    "                           [--replace] [--encoding E] [--result LIST] SOURCE1 SOURCE2 TARGET\n"
     "  SOURCE: .xls .xlsx .mdb .dbf .csv .txt; a workbook's first sheet unless --sheet1/2 names\n"
     "  one; an .mdb needs its table there. A csv/txt is read with as many columns as its widest\n"
     "  line, a .txt split at --delimiter (default \",\"). Columns are F1, F2, ... unless --header\n"
     "  takes a worksheet's first row as their names. --result: 表一.F1,表二.F3 (default: every\n"
     "  column of the table the result comes from, of both for --common). TARGET's extension\n"
-    "  picks its kind: .xlsx .xls .csv .txt .mdb .dbf. An existing TARGET is replaced only with\n"
+    "  picks its kind: .xlsx .xls .csv .txt .mdb .dbf; a .csv or .txt TARGET is GB18030 unless\n"
+    "  --encoding utf-8 (UTF-8 after a byte-order mark). An existing TARGET is replaced only with\n"
     "  --replace; a TARGET that is one of the sources never.\n";
 
 namespace {
@@ -40,7 +41,7 @@ const std::vector<OptionSpec>& compare_options() {
         {"--common"}, {"--one-only"}, {"--two-only"}, {"--header"}, {"--replace"},
         {"--key1", Kind::value, false}, {"--key2", Kind::value, false},
         {"--sheet1", Kind::value}, {"--sheet2", Kind::value}, {"--delimiter", Kind::value},
-        {"--result", Kind::value, false}};
+        {"--result", Kind::value, false}, {kEncodingOption, Kind::value, false}};
     return specs;
 }
 
@@ -64,6 +65,7 @@ Status read_job(const ParsedOptions& options, compare::CompareFilesJob& job) {
     job.two = {files[1], options.value("--sheet2")};
     job.target = files[2];
     job.delimiter = options.value("--delimiter", job.delimiter);
+    TABULON_RETURN_IF_ERROR(text_encoding(options, job.export_options.text_encoding));
     if (options.has("--result")) {
         job.result_columns = split_list(options.value("--result"));
         for (const std::string& column : *job.result_columns)
