@@ -15,6 +15,7 @@
 #include "advanced/conditions.h"
 #include "advanced/statements.h"
 #include "engine/connection.h"
+#include "exchange/export_result.h"
 #include "exchange/progress.h"
 #include "formats/status.h"
 
@@ -54,6 +55,7 @@ struct QueryRequest {
     std::vector<std::string> temporary_names;  // the page's temporary-name list
     Conditions conditions;
     std::string target;                        // the chosen export file
+    exchange::ExportOptions export_options;    // how it is written
 };
 // Builds 高级查询 (an older one dropped first) and exports it.
 OperationResult advanced_query(const QueryRequest& request, const exchange::Progress& progress);
@@ -63,6 +65,7 @@ struct UpdateRequest {
     std::vector<std::string> temporary_names;
     Conditions conditions;
     std::string target;
+    exchange::ExportOptions export_options;
 };
 // Runs the update on all loaded tables, then exports the table of row 1, column 0.
 OperationResult advanced_update(const UpdateRequest& request, const exchange::Progress& progress);
@@ -72,6 +75,7 @@ struct DeleteRequest {
     std::vector<std::string> temporary_names;
     Conditions conditions;
     std::string target;
+    exchange::ExportOptions export_options;
 };
 // Deletes the rows of table that meet the conditions with some row of every loaded table, then
 // exports what is left.

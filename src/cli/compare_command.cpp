@@ -16,8 +16,8 @@ namespace tabulon::cli {
 const char* const kCompareUsage =
     "       tabulon-cli compare (--common | --one-only | --two-only) --key1 COL --key2 COL\n"
     "                           [--key1 COL --key2 COL ...] [--trim] [--width] [--header]\n"
-    "                           [--sheet1 NAME] [--sheet2 NAME] [--delimiter C]\n"
-    "                           [--replace] [--result LIST] SOURCE1 SOURCE2 TARGET\n"
+    "                           [--sheet1 NAME] [--sheet2 NAME] [--delimiter C] [--replace]\n"
+    "                           [--encoding E] [--result LIST] SOURCE1 SOURCE2 TARGET\n"
     "  SOURCE: .xls .xlsx .mdb .dbf .csv .txt; a workbook's first sheet unless --sheet1/2 names\n"
     "  one; an .mdb needs its table there. A csv/txt is read with as many columns as its widest\n"
     "  line, a .txt split at --delimiter (default \",\"). Columns are F1, F2, ... unless --header\n"
@@ -26,8 +26,9 @@ const char* const kCompareUsage =
     "  given in the same place. --trim ignores blanks at both ends of the keys, --width\n"
     "  full-width and half-width forms; the rows written keep their values. --result:\n"
     "  表一.F1,表二.F3 (default: every column of the table the result comes from, of both for\n"
-    "  --common). TARGET's extension picks its kind: .xlsx .xls .csv .txt .mdb .dbf. An existing\n"
-    "  TARGET is replaced only with --replace; a TARGET that is one of the sources never.\n";
+    "  --common). TARGET's extension picks its kind: .xlsx .xls .csv .txt .mdb .dbf; a .csv or\n"
+    "  .txt TARGET is GB18030 unless --encoding utf-8 (UTF-8 after a byte-order mark). An\n"
+    "  existing TARGET is replaced only with --replace; a TARGET that is one of the sources never.\n";
 
 namespace {
 
@@ -45,7 +46,7 @@ const std::vector<OptionSpec>& compare_options() {
         {"--common"}, {"--one-only"}, {"--two-only"}, {"--header"}, {"--replace"}, {"--trim"}, {"--width"},
         {"--key1", Kind::repeated_value, false}, {"--key2", Kind::repeated_value, false},
         {"--sheet1", Kind::value}, {"--sheet2", Kind::value}, {"--delimiter", Kind::value},
-        {"--result", Kind::value, false}};
+        {"--result", Kind::value, false}, {kEncodingOption, Kind::value, false}};
     return specs;
 }
 
@@ -80,6 +81,7 @@ Status read_job(const ParsedOptions& options, compare::CompareFilesJob& job) {
     job.two = {files[1], options.value("--sheet2")};
     job.target = files[2];
     job.delimiter = options.value("--delimiter", job.delimiter);
+    TABULON_RETURN_IF_ERROR(text_encoding(options, job.export_options.text_encoding));
     if (options.has("--result")) {
         job.result_columns = split_list(options.value("--result"));
         for (const std::string& column : *job.result_columns)

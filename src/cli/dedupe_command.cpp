@@ -22,16 +22,17 @@ namespace tabulon::cli {
 
 const char* const kDedupeUsage =
     "       tabulon-cli dedupe (--full | --field COL) [--field COL ...] [--trim] [--width]\n"
-    "                          [--header] [--sheet NAME] [--delimiter C] [--replace] SOURCE TARGET\n"
+    "                          [--header] [--sheet NAME] [--delimiter C] [--replace] [--encoding E]\n"
+    "                          SOURCE TARGET\n"
     "  --full removes records equal in every column, keeping one; --field COL records repeated\n"
     "  in column COL, keeping the first (with several --field, repeated in all of them together).\n"
     "  --trim ignores blanks at both ends of the compared values, --width full-width and\n"
     "  half-width forms; the records written keep their values. SOURCE as for compare (--sheet\n"
     "  names the sheet or the .mdb table; --header takes the first row of a worksheet, a csv or a\n"
     "  txt file as the column names). TARGET's extension picks its kind as the page's save dialog\n"
-    "  does: .xls .mdb .csv .txt .dbf; an .xlsx source only to an .xlsx TARGET. An existing TARGET\n"
-    "  is replaced only with --replace; the SOURCE never. Prints the records read and the repeated\n"
-    "  records removed.\n";
+    "  does: .xlsx .xls .mdb .csv .txt .dbf; a .csv or .txt TARGET is GB18030 unless --encoding\n"
+    "  utf-8 (UTF-8 after a byte-order mark). An existing TARGET is replaced only with --replace;\n"
+    "  the SOURCE never. Prints the records read and the repeated records removed.\n";
 
 namespace {
 
@@ -46,6 +47,7 @@ struct DedupeArgs {
     std::string sheet;
     std::string delimiter = ",";
     bool replace = false;
+    exchange::ExportOptions export_options;
     std::string source;
     std::string target;
 };
@@ -55,7 +57,7 @@ const std::vector<OptionSpec>& dedupe_options() {
     static const std::vector<OptionSpec> specs{
         {"--full"}, {"--header"}, {"--replace"}, {"--trim"}, {"--width"},
         {"--field", Kind::repeated_value, false},
-        {"--sheet", Kind::value}, {"--delimiter", Kind::value}};
+        {"--sheet", Kind::value}, {"--delimiter", Kind::value}, {kEncodingOption, Kind::value, false}};
     return specs;
 }
 
@@ -71,6 +73,7 @@ Status read_args(const ParsedOptions& options, DedupeArgs& out) {
     out.replace = options.has("--replace");
     out.sheet = options.value("--sheet");
     out.delimiter = options.value("--delimiter", out.delimiter);
+    TABULON_RETURN_IF_ERROR(text_encoding(options, out.export_options.text_encoding));
     out.source = files[0];
     out.target = files[1];
     return Status::ok();
@@ -111,15 +114,16 @@ DedupeOutcome failed(Status status) {
 DedupeOutcome run_text(const DedupeArgs& a) {
     const bool distinct = a.full && !a.cleanup.any();
     if (Status st = import_text_source(a, distinct ? dedupe::kFullCopy : dedupe::kFieldCopy); !st) return failed(st);
-    if (distinct) return dedupe::write_distinct_records(workdb::EngineKind::jet, a.target, {});
-    return dedupe::write_first_records(workdb::EngineKind::jet, a.fields, a.cleanup, a.target, {});
+    if (distinct) return dedupe::write_distinct_records(workdb::EngineKind::jet, a.target, {}, a.export_options);
+    return dedupe::write_first_records(workdb::EngineKind::jet, a.fields, a.cleanup, a.target, {}, a.export_options);
 }
 
 DedupeOutcome run_table(const DedupeArgs& a) {
     const dedupe::DedupeSource source{a.source, a.sheet, a.header};
-    if (a.full) return dedupe::remove_full_duplicates(source, a.target, {}, a.cleanup);
+    if (a.full) return dedupe::remove_full_duplicates(source, a.target, {}, a.cleanup, a.export_options);
     if (Status st = dedupe::import_dedupe_table(dedupe::kFieldCopy, source, {}); !st) return failed(st);
-    return dedupe::remove_field_duplicates(dedupe::dedupe_engine(a.source), a.fields, a.cleanup, a.target, {});
+    return dedupe::remove_field_duplicates(dedupe::dedupe_engine(a.source), a.fields, a.cleanup, a.target, {},
+                                           a.export_options);
 }
 
 int report(const DedupeOutcome& outcome, std::ostream& out, std::ostream& err) {
@@ -129,12 +133,12 @@ int report(const DedupeOutcome& outcome, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-// A workbook source is de-duplicated in the workbook engine, which writes only workbooks: a
-// target of another kind would get a workbook under its name.
+// A workbook source is de-duplicated in the workbook engine, which takes a target of any other
+// extension for a workbook: such a target is refused before anything is read.
 Status check_target_kind(FileKind source_kind, const std::string& target) {
-    if (source_kind != FileKind::xlsx || file_kind(target) == FileKind::xlsx) return Status::ok();
-    return Status::unsupported("an .xlsx source is saved as an Excel 2007 workbook: name a TARGET ending in .xlsx, not " +
-                               exchange::file_name(target));
+    if (source_kind != FileKind::xlsx || file_kind(target) != FileKind::other) return Status::ok();
+    return Status::unsupported("tabulon does not write " + exchange::file_name(target) +
+                               " (use .xlsx, .xls, .csv, .txt, .mdb or .dbf)");
 }
 
 Status check_source(FileKind kind, DedupeArgs& a) {

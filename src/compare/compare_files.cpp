@@ -166,7 +166,8 @@ Status compare_files(const CompareFilesJob& job, const exchange::Progress& progr
     if (columns.empty()) return Status::invalid_argument("the result list is empty");
     if (auto refused = result_column_guard(job.comparison, columns))
         return Status::invalid_argument(*refused);
-    return run_comparison(engine, job.comparison, columns, job.keys, job.cleanup, job.target, progress).status;
+    return run_comparison(engine, job.comparison, columns, job.keys, job.cleanup, job.target, progress,
+                          job.export_options).status;
 }
 
 }  // namespace tabulon::compare

@@ -28,6 +28,7 @@ struct CompareFilesJob {
     std::string delimiter = ",";  // a multi-column .txt file's delimiter
     std::optional<std::vector<std::string>> result_columns;  // "表一.F1", ...; default below
     std::string target;
+    exchange::ExportOptions export_options;  // a csv or txt target's character set
 };
 
 // The result list when none is given: every column of the table the result comes from (of

@@ -194,14 +194,16 @@ std::string comparison_statement(Comparison comparison, const std::string& cols,
 ComparisonResult run_comparison(workdb::EngineKind engine, Comparison comparison,
                                 const std::vector<std::string>& result_columns,
                                 const std::string& k1, const std::string& k2,
-                                const std::string& target, const exchange::Progress& progress) {
-    return run_comparison(engine, comparison, result_columns, {{k1, k2}}, {}, target, progress);
+                                const std::string& target, const exchange::Progress& progress,
+                                const exchange::ExportOptions& options) {
+    return run_comparison(engine, comparison, result_columns, {{k1, k2}}, {}, target, progress, options);
 }
 
 ComparisonResult run_comparison(workdb::EngineKind engine, Comparison comparison,
                                 const std::vector<std::string>& result_columns,
                                 const std::vector<KeyPair>& keys, TextCleanup cleanup,
-                                const std::string& target, const exchange::Progress& progress) {
+                                const std::string& target, const exchange::Progress& progress,
+                                const exchange::ExportOptions& options) {
     ComparisonResult result;
     exchange::WorkSession session(engine, workdb::kWorkBase);
     result.status = session.open(false);
@@ -210,7 +212,7 @@ ComparisonResult run_comparison(workdb::EngineKind engine, Comparison comparison
                                        keys, cleanup, progress, result.rows);
     if (result.status.is_ok()) {
         result.exported = exchange::export_result(session.connection(), engine, result_table_name(comparison),
-                                                  target, statement_set(comparison), progress);
+                                                  target, statement_set(comparison), progress, options);
         result.status = result.exported.status;
     }
     session.connection().close();

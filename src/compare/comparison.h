@@ -59,10 +59,12 @@ struct ComparisonResult {
 ComparisonResult run_comparison(workdb::EngineKind engine, Comparison comparison,
                                 const std::vector<std::string>& result_columns,
                                 const std::string& k1, const std::string& k2,
-                                const std::string& target, const exchange::Progress& progress);
+                                const std::string& target, const exchange::Progress& progress,
+                                const exchange::ExportOptions& options = {});
 ComparisonResult run_comparison(workdb::EngineKind engine, Comparison comparison,
                                 const std::vector<std::string>& result_columns,
                                 const std::vector<KeyPair>& keys, TextCleanup cleanup,
-                                const std::string& target, const exchange::Progress& progress);
+                                const std::string& target, const exchange::Progress& progress,
+                                const exchange::ExportOptions& options = {});
 
 }  // namespace tabulon::compare

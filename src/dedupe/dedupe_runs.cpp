@@ -43,11 +43,12 @@ using StatementFor = std::string (*)(EngineKind, const std::string&, const std::
 // The export of one of the two statement families to target; fills stopped and status.
 void export_to(engine::Connection& connection, EngineKind engine, StatementFor statement_for,
                const std::string& target, const exchange::Progress& progress,
-               DedupeOutcome& outcome) {
+               const exchange::ExportOptions& options, DedupeOutcome& outcome) {
     const std::string kind = exchange::file_extension(target);
     const exchange::ExportResult exported = exchange::export_with_statement(
         connection, engine, target,
-        [&](const std::string& path) { return statement_for(engine, kind, path); }, progress);
+        [&](const std::string& path) { return statement_for(engine, kind, path); }, progress,
+        options);
     if (!exported.handled) {
         outcome.stopped = Stop::not_handled;
         outcome.status = Status::unsupported("cannot save a ." + kind + " file");
@@ -58,7 +59,8 @@ void export_to(engine::Connection& connection, EngineKind engine, StatementFor s
 }
 
 DedupeOutcome distinct_on(engine::Connection& connection, EngineKind engine,
-                          const std::string& target, const exchange::Progress& progress) {
+                          const std::string& target, const exchange::Progress& progress,
+                          const exchange::ExportOptions& options) {
     DedupeOutcome outcome;
     if (Status st = count_table_rows(connection, kFullCopy, outcome.rows_read); !st)
         return stopped(Stop::failed, st);
@@ -70,7 +72,7 @@ DedupeOutcome distinct_on(engine::Connection& connection, EngineKind engine,
         if (rows >= 0) kept = rows;
         if (progress) progress(step, rows);
     };
-    export_to(connection, engine, full_export_statement, target, counting, outcome);
+    export_to(connection, engine, full_export_statement, target, counting, options, outcome);
     if (!outcome.written()) return outcome;
     if (kept < 0) {
         if (Status st = count_query_rows(connection, std::string("select distinct * from ") + kFullCopy, kept); !st)
@@ -82,7 +84,8 @@ DedupeOutcome distinct_on(engine::Connection& connection, EngineKind engine,
 
 DedupeOutcome first_records_on(engine::Connection& connection, EngineKind engine,
                                const std::vector<std::string>& fields, TextCleanup cleanup,
-                               const std::string& target, const exchange::Progress& progress) {
+                               const std::string& target, const exchange::Progress& progress,
+                               const exchange::ExportOptions& options) {
     DedupeOutcome outcome;
     if (progress) progress("去除重复", -1);
     if (Status st = count_table_rows(connection, kFieldCopy, outcome.rows_read); !st)
@@ -92,7 +95,7 @@ DedupeOutcome first_records_on(engine::Connection& connection, EngineKind engine
     if (Status st = count_table_rows(connection, kFieldResult, kept); !st)
         return stopped(Stop::failed, st);
     outcome.rows_removed = outcome.rows_read - kept;
-    export_to(connection, engine, field_export_statement, target, progress, outcome);
+    export_to(connection, engine, field_export_statement, target, progress, options, outcome);
     return outcome;
 }
 
@@ -111,9 +114,10 @@ DedupeOutcome on_dedupe_database(
 }  // namespace
 
 DedupeOutcome write_distinct_records(EngineKind engine, const std::string& target,
-                                     const exchange::Progress& progress) {
+                                     const exchange::Progress& progress,
+                                     const exchange::ExportOptions& options) {
     return on_dedupe_database(engine, progress, [&](engine::Connection& c) {
-        return distinct_on(c, engine, target, progress);
+        return distinct_on(c, engine, target, progress, options);
     });
 }
 
@@ -124,21 +128,24 @@ DedupeOutcome write_first_records(EngineKind engine, const std::string& field,
 
 DedupeOutcome write_first_records(EngineKind engine, const std::vector<std::string>& fields,
                                   TextCleanup cleanup, const std::string& target,
-                                  const exchange::Progress& progress) {
+                                  const exchange::Progress& progress,
+                                  const exchange::ExportOptions& options) {
     return on_dedupe_database(engine, progress, [&](engine::Connection& c) {
-        return first_records_on(c, engine, fields, cleanup, target, progress);
+        return first_records_on(c, engine, fields, cleanup, target, progress, options);
     });
 }
 
 DedupeOutcome remove_full_duplicates(const DedupeSource& source, const std::string& target,
-                                     const exchange::Progress& progress, TextCleanup cleanup) {
+                                     const exchange::Progress& progress, TextCleanup cleanup,
+                                     const exchange::ExportOptions& options) {
     // Cleaned values cannot be compared by DISTINCT without writing them: with cleanup the
     // first record of each group of every column is kept instead.
     const char* copy = cleanup.any() ? kFieldCopy : kFullCopy;
     if (Status st = import_dedupe_table(copy, source, progress); !st)
         return stopped(Stop::copy_failed, st);
-    if (cleanup.any()) return remove_field_duplicates(dedupe_engine(source.path), {}, cleanup, target, progress);
-    return write_distinct_records(dedupe_engine(source.path), target, progress);
+    if (cleanup.any())
+        return remove_field_duplicates(dedupe_engine(source.path), {}, cleanup, target, progress, options);
+    return write_distinct_records(dedupe_engine(source.path), target, progress, options);
 }
 
 DedupeOutcome remove_field_duplicates(EngineKind engine, const std::string& field,
@@ -149,8 +156,9 @@ DedupeOutcome remove_field_duplicates(EngineKind engine, const std::string& fiel
 
 DedupeOutcome remove_field_duplicates(EngineKind engine, const std::vector<std::string>& fields,
                                       TextCleanup cleanup, const std::string& target,
-                                      const exchange::Progress& progress) {
-    DedupeOutcome outcome = write_first_records(engine, fields, cleanup, target, progress);
+                                      const exchange::Progress& progress,
+                                      const exchange::ExportOptions& options) {
+    DedupeOutcome outcome = write_first_records(engine, fields, cleanup, target, progress, options);
     // The run's work tables go with the database, whatever the outcome: the next run starts
     // from "显示字段" again.
     delete_dedupe_database(engine);
@@ -163,9 +171,10 @@ DedupeOutcome dedupe_table_one(const std::string& field, const std::string& targ
 }
 
 DedupeOutcome dedupe_table_one(const std::vector<std::string>& fields, TextCleanup cleanup,
-                               const std::string& target, const exchange::Progress& progress) {
+                               const std::string& target, const exchange::Progress& progress,
+                               const exchange::ExportOptions& options) {
     if (Status st = copy_table_one(kFieldCopy); !st) return stopped(Stop::failed, st);
-    return write_first_records(EngineKind::jet, fields, cleanup, target, progress);
+    return write_first_records(EngineKind::jet, fields, cleanup, target, progress, options);
 }
 
 }  // namespace tabulon::dedupe

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dedupe/dedupe_import.h"
+#include "exchange/export_result.h"
 #include "exchange/progress.h"
 #include "formats/status.h"
 #include "formats/text_cleanup.h"
@@ -43,8 +44,10 @@ struct DedupeOutcome {
     bool written() const { return stopped == Stop::none; }
 };
 
+// options: how the target is written (a csv or txt target's character set).
 DedupeOutcome remove_full_duplicates(const DedupeSource& source, const std::string& target,
-                                     const exchange::Progress& progress, TextCleanup cleanup = {});
+                                     const exchange::Progress& progress, TextCleanup cleanup = {},
+                                     const exchange::ExportOptions& options = {});
 
 // engine: the dedupe database's (dedupe_engine of the page's source).
 DedupeOutcome remove_field_duplicates(workdb::EngineKind engine, const std::string& field,
@@ -52,22 +55,26 @@ DedupeOutcome remove_field_duplicates(workdb::EngineKind engine, const std::stri
                                       const exchange::Progress& progress);
 DedupeOutcome remove_field_duplicates(workdb::EngineKind engine, const std::vector<std::string>& fields,
                                       TextCleanup cleanup, const std::string& target,
-                                      const exchange::Progress& progress);
+                                      const exchange::Progress& progress,
+                                      const exchange::ExportOptions& options = {});
 
 DedupeOutcome dedupe_table_one(const std::string& field, const std::string& target,
                                const exchange::Progress& progress);
 DedupeOutcome dedupe_table_one(const std::vector<std::string>& fields, TextCleanup cleanup,
-                               const std::string& target, const exchange::Progress& progress);
+                               const std::string& target, const exchange::Progress& progress,
+                               const exchange::ExportOptions& options = {});
 
 // The export halves on a dedupe database already holding 去完全重复 / 去所选重复, for roads that
 // fill it otherwise (text sources in tabulon-cli).
 DedupeOutcome write_distinct_records(workdb::EngineKind engine, const std::string& target,
-                                     const exchange::Progress& progress);
+                                     const exchange::Progress& progress,
+                                     const exchange::ExportOptions& options = {});
 DedupeOutcome write_first_records(workdb::EngineKind engine, const std::string& field,
                                   const std::string& target, const exchange::Progress& progress);
 // fields empty: every column of 去所选重复.
 DedupeOutcome write_first_records(workdb::EngineKind engine, const std::vector<std::string>& fields,
                                   TextCleanup cleanup, const std::string& target,
-                                  const exchange::Progress& progress);
+                                  const exchange::Progress& progress,
+                                  const exchange::ExportOptions& options = {});
 
 }  // namespace tabulon::dedupe

@@ -3,13 +3,16 @@
 // and the query, update and delete with their exports read back by independent readers.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
 
 #include "advanced/conditions.h"
+#include "common/offered_kinds.h"
 #include "advanced/support/page_driver.h"
 #include "advanced/type_names.h"
 #include "exchange/ui/work_files.h"
@@ -266,6 +269,9 @@ private slots:
         QTest::newRow("csv with header") << "源.csv" << true << "2" << "" << "数量" << "出.xls" << "高级查询";
         QTest::newRow("txt with header") << "源.txt" << true << "2" << "," << "数量" << "出.csv" << "";
         QTest::newRow("dbf to txt") << "源.dbf" << false << "" << "" << "数量" << "出.txt" << "";
+        // Every kind from either engine: a workbook from a text source, dBASE from a workbook.
+        QTest::newRow("csv to xlsx") << "源.csv" << false << "2" << "" << "F2" << "出.xlsx" << "高级查询";
+        QTest::newRow("xlsx to dbf") << "源.xlsx" << false << "" << "" << "F2" << "出.dbf" << "";
     }
 
     void query_each_source_kind() {
@@ -292,7 +298,10 @@ private slots:
         export_button(query_)->click();
         QCOMPARE(platform_->messages(), QStringList{QStringLiteral("保存完毕！")});
         const bool ace = source.endsWith(QLatin1String(".xlsx"));
-        QCOMPARE(platform_->save_filters().last().startsWith(QLatin1String("Excel2007")), ace);
+        QCOMPARE(tabulon::testing::offered_kinds(platform_->save_filters().last()),
+                 ace ? tabulon::testing::kWorkbookPageKinds : tabulon::testing::kJetPageKinds);
+        QCOMPARE(platform_->save_starts().last(), QFileInfo(path).dir().filePath(QStringLiteral("高级查询.") +
+                                                                               (ace ? "xlsx" : "dbf")));
         QCOMPARE(first_column(read_back(out, sheet)), (std::vector<std::string>{"8", "9", "10"}));
     }
 

@@ -134,7 +134,8 @@ private slots:
         click(page(), "保存变化报告");
         QCOMPARE(session_->platform.messages(), QStringList{kSaved});
         QCOMPARE(session_->platform.save_filters().last(),
-                 QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档(逗号分隔符)(*.csv)|*.csv|"));
+                 QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+                                "CSV文档(UTF-8)(*.csv)|*.csv"));
         QCOMPARE(counts_shown(page()), shown);
         const Cells summary = read_back(workbook, "汇总");
         QCOMPARE(summary_count(summary, "新增"), QStringLiteral("1"));
@@ -158,6 +159,14 @@ private slots:
         QCOMPARE(int(csv.size()), 1 + 4);
         QVERIFY(std::find(csv.begin(), csv.end(), std::vector<std::string>{"修改", "A01", "部门", "财务", "财务部"}) !=
                 csv.end());
+        QVERIFY(!file_bytes(lines).startsWith("\xEF\xBB\xBF"));  // GB18030 unless UTF-8 is chosen
+
+        const QString utf8 = file("变化UTF-8.csv");
+        session_->platform.answer_save(utf8, QStringLiteral("CSV文档(UTF-8)(*.csv)"));
+        click(page(), "保存变化报告");
+        const QByteArray bytes = file_bytes(utf8);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF\"变化\",\"工号\",\"列\",\"原值\",\"新值\"\r\n"));
+        QVERIFY(bytes.contains("\"修改\",\"A01\",\"部门\",\"财务\",\"财务部\""));
         QCOMPARE(file_bytes(old_path), old_bytes);
         QCOMPARE(file_bytes(new_path), kNewVersion);
     }

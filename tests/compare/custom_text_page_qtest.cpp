@@ -104,6 +104,44 @@ private slots:
         QCOMPARE(read_back(target, ""), (Cells{{"F1"}, {"1"}}));
     }
 
+    // Every kind is offered, the text page's own first; the dialog starts on the result's name
+    // beside table one (not beside table two, opened last). A csv result is GB18030 unless its
+    // UTF-8 entry is chosen, and a workbook is written from text sources too.
+    void results_in_every_kind_and_the_chosen_encoding() {
+        QVERIFY(QDir().mkpath(source("一")) && QDir().mkpath(source("二")));
+        const QString one = source("一/客户.csv"), two = source("二/订单.csv");
+        write_bytes(one, "1,张三\r\n2,李四\r\n");
+        write_bytes(two, "2\r\n");
+        import_file(one, "_t_编辑框1", "2", "_t_读入表一");
+        import_file(two, "_t_编辑框2", "1", "_t_读入表二");
+        click(page(), "_t_按钮6");
+        pick_key(page(), "_t_组合框7", "F1");
+        pick_key(page(), "_t_组合框6", "F1");
+        const QByteArray rows = "\"F1\",\"F2\"\r\n\"1\",\"张三\"\r\n";
+        const struct {
+            const char* name;
+            QString entry;  // the dialog entry chosen; empty: the first that fits the name
+            QByteArray bytes;
+        } saves[] = {
+            {"默认.csv", {}, QByteArray::fromStdString(tabulon::encode_for_writing(rows.toStdString()))},
+            {"统一码.csv", QStringLiteral("CSV文档(UTF-8)(*.csv)"), "\xEF\xBB\xBF" + rows},
+        };
+        for (const auto& save : saves) {
+            t_->session.platform.answer_save(source(save.name), save.entry);
+            click(page(), "_t_取表一不含表二");
+            QCOMPARE(file_bytes(source(save.name)), save.bytes);
+        }
+        t_->session.platform.answer_save(source("工作簿.xlsx"));
+        click(page(), "_t_取表一不含表二");
+        QCOMPARE(t_->session.platform.messages(), QStringList(3, QStringLiteral("对比完毕，保存完毕！")));
+        QCOMPARE(read_back(source("工作簿.xlsx"), "表一中不含表二数"), (Cells{{"F1", "F2"}, {"1", "张三"}}));
+        QCOMPARE(t_->session.platform.save_filters().last(),
+                 QStringLiteral("dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+                                "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|"
+                                "Excel2007(*.xlsx)|*.xlsx|CSV文档(UTF-8)(*.csv)|*.csv"));
+        QCOMPARE(t_->session.platform.save_starts().first(), source("一/表一中不含表二数.dbf"));
+    }
+
     void multi_column_txt_needs_a_delimiter() {
         const QString one = source("c.txt");
         write_bytes(one, "1,2\r\n");

@@ -72,7 +72,10 @@ private slots:
         QCOMPARE(t_->session.platform.messages(), QStringList{kSavedMessage});
         QCOMPARE(t_->session.platform.save_filters().last(),
                  QStringLiteral("dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
-                                "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|"));
+                                "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|"
+                                "Excel2007(*.xlsx)|*.xlsx|CSV文档(UTF-8)(*.csv)|*.csv"));
+        // The dialog proposed the result table's name, as the first entry's kind, beside table one.
+        QCOMPARE(t_->session.platform.save_starts().last(), source("表一表二共有数.dbf"));
         QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("对比完毕，保存完毕"));
         const Cells saved = read_back(target, "");
         QCOMPARE(int(saved.size()), 1 + 2 * 3);  // the column names, then k1 and K1 each with three
@@ -83,7 +86,8 @@ private slots:
 
     // An xlsx source: table two's dialog offers only xlsx, the header box is honoured (a title
     // with a blank becomes a column name like any other), the work database is the ACE one and the result is an Excel 2007 workbook with the sheet
-    // "结果见表二" before the result sheet.
+    // "结果见表二" before the result sheet; the workbook leads the save dialog's kinds, and the
+    // same result saved as dBASE reads back the same.
     void xlsx_with_header_row_saved_as_workbook() {
         const QString one = source("one.xlsx"), two = source("two.xlsx");
         write_workbook(one, "Sheet1", {"客户 姓名", "电话"}, {{"张三", "1"}, {"李四", "2"}});
@@ -111,11 +115,21 @@ private slots:
         t_->session.platform.answer_save(target);
         click(page(), "取表一不含表二");
         QCOMPARE(t_->session.platform.messages(), QStringList{kSavedMessage});
-        QCOMPARE(t_->session.platform.save_filters().last(), QStringLiteral("Excel2007(*.xlsx)|*.xlsx|"));
+        QCOMPARE(t_->session.platform.save_filters().last(),
+                 QStringLiteral("Excel2007(*.xlsx)|*.xlsx|dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|"
+                                "CSV文档(逗号分隔符)(*.csv)|*.csv|文本文档(逗号分隔符)(*.txt)|*.txt|"
+                                "access文件(*.mdb)|*.mdb|CSV文档(UTF-8)(*.csv)|*.csv"));
+        QCOMPARE(t_->session.platform.save_starts().last(), source("表一中不含表二数.xlsx"));
         std::vector<std::string> sheets;
         QVERIFY(tabulon::sheet::list_workbook_sheets(target.toStdString(), sheets).is_ok());
         QCOMPARE(sheets, (std::vector<std::string>{"结果见表二", "表一中不含表二数"}));
         QCOMPARE(read_back(target, "表一中不含表二数"), (Cells{{"客户 姓名", "电话"}, {"张三", "1"}}));
+
+        const QString dbase = source("结果.dbf");
+        t_->session.platform.answer_save(dbase);
+        click(page(), "取表一不含表二");
+        QCOMPARE(t_->session.platform.messages(), (QStringList{kSavedMessage, kSavedMessage}));
+        QCOMPARE(read_back(dbase, ""), (Cells{{"客户 姓名", "电话"}, {"张三", "1"}}));
     }
 
     // An Access source lists its tables, leaves the header box hidden, and table two's dialog

@@ -41,7 +41,11 @@ const QString kStart =
     "这是工作状态反映条，操作结果都会在这里反映。本软件任何操作不会对原文件有任何影响。";
 const QString kJetFilter =
     "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
-    "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|";
+    "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|Excel2007(*.xlsx)|*.xlsx|"
+    "CSV文档(UTF-8)(*.csv)|*.csv";
+const QString kWorkbookFilter =
+    "Excel2007(*.xlsx)|*.xlsx|dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+    "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|CSV文档(UTF-8)(*.csv)|*.csv";
 
 QStringList items(const QListWidget* list) {
     QStringList out;
@@ -59,6 +63,11 @@ T* control(const QWidget* page, const char* name) {
     T* found = page->findChild<T*>(QString::fromUtf8(name));
     if (!found) qFatal("no control %s", name);
     return found;
+}
+
+QByteArray read_all(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void select_entry(QListWidget* list, const QString& text) {
@@ -217,6 +226,7 @@ private slots:
         platform_.answer_save(path("结果.csv"));
         QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
         QCOMPARE(platform_.save_filters(), QStringList{kJetFilter});
+        QCOMPARE(platform_.save_starts(), QStringList{path("去所选重复结果.dbf")});
         QCOMPARE(status_label()->text(), QString("操作成功！"));
         QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。"});
         QVERIFY(QFile::exists(path("结果.csv")));
@@ -239,7 +249,7 @@ private slots:
         select_entry(field_list(), "val");
         platform_.answer_save(std::nullopt);
         QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
-        QCOMPARE(platform_.save_filters(), QStringList{"Excel2007(*.xlsx)|*.xlsx|"});
+        QCOMPARE(platform_.save_filters(), QStringList{kWorkbookFilter});
         QCOMPARE(status_label()->text(), QString("当前状态：用户已取消！"));
         QVERIFY(platform_.messages().isEmpty());
         QVERIFY(dedupe_database_exists(EngineKind::ace));
@@ -253,6 +263,28 @@ private slots:
         QCOMPARE(status_label()->text(), QString("操作成功！"));
         QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 0 条。"});
         QVERIFY(QFile::exists(path("完全.xls")));
+    }
+
+    // A workbook source saved as a dBASE file and as UTF-8 csv: the kind follows the name, the
+    // character set the entry chosen.
+    void a_workbook_source_saved_as_any_kind() {
+        open("来源.xlsx");
+        choose_sheet();
+        header_box()->setChecked(true);
+        platform_.answer_save(path("完全.dbf"));
+        QTest::mouseClick(button("去完全重复"), Qt::LeftButton);
+        QCOMPARE(platform_.save_starts().last(), path("去完全重复.xlsx"));
+        show_fields_of("来源.xlsx");
+        select_entry(field_list(), "val");
+        platform_.answer_save(path("字段.csv"), "CSV文档(UTF-8)(*.csv)");
+        QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
+        QCOMPARE(platform_.messages(), (QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 0 条。",
+                                                    "删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。"}));
+        QCOMPARE(platform_.save_filters(), (QStringList{kWorkbookFilter, kWorkbookFilter}));
+        const QByteArray dbase = read_all(path("完全.dbf"));
+        QVERIFY(dbase.startsWith('\x03'));
+        QCOMPARE(read_all(path("字段.csv")),
+                 QByteArray("\xEF\xBB\xBF\"rec\",\"val\"\r\n\"r1\",\"1\"\r\n\"r2\",\"2\"\r\n\"r4\",\"3\"\r\n"));
     }
 
     void full_removal_to_a_kind_not_offered_writes_nothing_and_says_so() {
@@ -356,7 +388,9 @@ private slots:
             QTest::mouseClick(control<QPushButton>(dbf_page_, "_t_去所选重复1"), Qt::LeftButton);
             QCOMPARE(platform_.save_filters(),
                      QStringList{"dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
-                                 "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb"});
+                                 "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|"
+                                 "Excel2007(*.xlsx)|*.xlsx|CSV文档(UTF-8)(*.csv)|*.csv"});
+            QCOMPARE(platform_.save_starts(), QStringList{path("去所选重复结果.dbf")});
             QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。"});
             QVERIFY(QFile::exists(path(name)));
         }

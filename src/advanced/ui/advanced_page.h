@@ -72,6 +72,8 @@ private:
     // the save dialog asks for one.
     void export_last_result();
     void clear_page();
+    // The table the operation exports: 高级查询, or the table named in the update or delete grid.
+    QString result_table_name() const;
 
     AdvancedKind kind_;
 
@@ -115,6 +117,8 @@ private:
     // of a page standing alone.
     ui::CommonDialog* file_dialog_ = nullptr;
     ui::CommonDialog* export_dialog_ = nullptr;
+    // The first file opened since the page was last cleared: the save dialog starts in its folder.
+    QString first_source_;
 };
 
 }  // namespace tabulon::advanced

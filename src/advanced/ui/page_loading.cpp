@@ -54,6 +54,7 @@ void AdvancedPage::open_file() {
     const QString name = qt(exchange::file_name(path));
     const bool workbook = is_workbook(kind);
     if (kind == FileKind::other) return;
+    if (opened_files_->count() == 0) first_source_ = file_dialog_->file_name();
     show_file_kind_controls(workbook ? FileKind::xls : kind);
     add_and_select(opened_files_, name);
     add_and_select(status_opened_files_, name);

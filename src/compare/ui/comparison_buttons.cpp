@@ -9,6 +9,7 @@
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
+#include "exchange/ui/save_choices.h"
 #include "exchange/ui/status_label.h"
 #include "exchange/ui/tables_gone.h"
 
@@ -33,8 +34,9 @@ void report_save_failure(const Status& reason) {
 }  // namespace
 
 QString comparison_save_filter(workdb::EngineKind engine) {
-    return QString::fromUtf8(engine == workdb::EngineKind::ace ? ui::caption::kWorkbookTargetFilter
-                                                               : ui::caption::kTargetFilter);
+    using namespace ui::caption;
+    return engine == workdb::EngineKind::ace ? ui::all_kinds_filter(kWorkbookTargetFilter, kTargetFilter)
+                                             : ui::all_kinds_filter(kTargetFilter, kWorkbookTargetFilter);
 }
 
 ComparisonButtons::ComparisonButtons(const ComparisonControls& controls, QObject* parent)
@@ -61,6 +63,7 @@ void ComparisonButtons::run(Comparison comparison) {
 
     ui::show_status(QString::fromUtf8(ui::caption::kWaitingForTarget));
     controls_.save->set_filter(comparison_save_filter(engine));
+    ui::propose_target(*controls_.save, controls_.table_one_source(), from_std(result_table_name(comparison)));
     if (!controls_.save->show_save()) return ui::show_status(QString::fromUtf8(ui::caption::kCancelled));
     ui::show_status(QStringLiteral("当前状态：对比处理中，请稍候……"));
 
@@ -68,7 +71,8 @@ void ComparisonButtons::run(Comparison comparison) {
     {
         ui::BusyScope busy;
         result = run_comparison(engine, comparison, chosen.result_columns, chosen.keys, chosen.cleanup,
-                                controls_.save->file_name().toStdString(), busy.progress());
+                                controls_.save->file_name().toStdString(), busy.progress(),
+                                ui::chosen_export_options(*controls_.save));
     }
     report(result);
 }

@@ -43,6 +43,7 @@ struct ComparisonControls {
     const ui::CommonDialog* source;   // names the file the tables came from (engine choice)
     ui::CommonDialog* save;
     std::function<void()> tables_gone;  // the page's reset
+    std::function<QString()> table_one_source;  // the file table one was read from (empty: none yet)
 };
 
 class ComparisonButtons : public QObject {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <string_view>
 
 #include "compare/ui/comparison_buttons.h"
 #include "compare/ui/custom_text_page.h"
@@ -63,7 +64,8 @@ void CustomTextActions::connect_controls() {
                            .panel = panel,
                            .source = page_.open_dialog_,
                            .save = page_.save_dialog_,
-                           .tables_gone = [this] { reset(); }},
+                           .tables_gone = [this] { reset(); },
+                           .table_one_source = [this] { return table_one_source_; }},
                           this);
     connect(page_.import_one_button_, &QPushButton::clicked, this,
             [this] { import_text("表一", page_.column_count_one_box_, page_.table_one_columns_); });
@@ -75,6 +77,7 @@ void CustomTextActions::connect_controls() {
 void CustomTextActions::import_text(const char* table, const QLineEdit* column_count, QListWidget* columns) {
     if (!page_.open_dialog_->show_open()) return;
     const std::string path = page_.open_dialog_->file_name().toStdString();
+    if (std::string_view(table) == "表一") table_one_source_ = page_.open_dialog_->file_name();
     exchange::TextImportResult result;
     Status listed;
     std::vector<std::string> names;
@@ -91,6 +94,7 @@ void CustomTextActions::import_text(const char* table, const QLineEdit* column_c
 }
 
 void CustomTextActions::reset() {
+    table_one_source_.clear();
     reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_, page_.key_pairs_},
                {page_.key_one_combo_, page_.key_two_combo_});
 }

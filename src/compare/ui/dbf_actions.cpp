@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <string_view>
 
 #include "compare/ui/comparison_buttons.h"
 #include "compare/ui/dbf_page.h"
@@ -40,7 +41,8 @@ void DbfActions::connect_controls() {
                            .panel = panel,
                            .source = page_.open_dialog_,
                            .save = page_.save_dialog_,
-                           .tables_gone = [this] { reset(); }},
+                           .tables_gone = [this] { reset(); },
+                           .table_one_source = [this] { return table_one_source_; }},
                           this);
     connect(page_.import_one_button_, &QPushButton::clicked, this,
             [this] { import_dbf("表一", page_.table_one_columns_); });
@@ -52,6 +54,7 @@ void DbfActions::connect_controls() {
 void DbfActions::import_dbf(const char* table, QListWidget* columns) {
     if (!page_.open_dialog_->show_open()) return;
     const std::string path = page_.open_dialog_->file_name().toStdString();
+    if (std::string_view(table) == "表一") table_one_source_ = page_.open_dialog_->file_name();
     Status imported;
     Status listed;
     std::vector<std::string> names;
@@ -66,6 +69,7 @@ void DbfActions::import_dbf(const char* table, QListWidget* columns) {
 }
 
 void DbfActions::reset() {
+    table_one_source_.clear();
     reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_, page_.key_pairs_},
                {page_.key_two_combo_, page_.key_one_combo_});
 }

@@ -27,6 +27,7 @@ private:
     void reset();
 
     DbfPage& page_;
+    QString table_one_source_;  // the file table one was last opened from: the results go beside it
 };
 
 }  // namespace tabulon::compare

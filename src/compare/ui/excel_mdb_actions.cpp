@@ -76,7 +76,8 @@ void ExcelMdbActions::connect_controls() {
                            .panel = panel_,
                            .source = page_.open_dialog_,
                            .save = page_.save_dialog_,
-                           .tables_gone = [this] { reset(); }},
+                           .tables_gone = [this] { reset(); },
+                           .table_one_source = [this] { return table_one_source_; }},
                           this);
     connect(page_.open_one_button_, &QPushButton::clicked, this,
             [this] { open_source(side_one(), QString::fromUtf8(ui::caption::kSourceFilter)); });
@@ -98,6 +99,7 @@ void ExcelMdbActions::open_source(const TableSide& side, const QString& filter) 
     if (!page_.open_dialog_->show_open()) return show_status(QString::fromUtf8(ui::caption::kCancelled));
     const std::string path = page_.open_dialog_->file_name().toStdString();
     const FileKind kind = file_kind(path);
+    if (side.open == page_.open_one_button_) table_one_source_ = page_.open_dialog_->file_name();
     if (!is_workbook(kind) && kind != FileKind::mdb) return;  // a name typed by hand: nothing to list
     list_sheets(side, path, kind);
     side.import->setEnabled(true);
@@ -155,6 +157,7 @@ void ExcelMdbActions::import_source(const TableSide& side) {
 }
 
 void ExcelMdbActions::reset() {
+    table_one_source_.clear();
     const bool cleared =
         reset_page({page_.table_one_columns_, page_.table_two_columns_, page_.result_columns_, page_.key_pairs_},
                    {page_.sheet_one_combo_, page_.sheet_two_combo_, page_.key_one_combo_, page_.key_two_combo_});

@@ -51,6 +51,7 @@ private:
     void reset();
 
     ExcelMdbPage& page_;
+    QString table_one_source_;  // the file table one was last opened from: the results go beside it
     SelectionPanel* panel_ = nullptr;
 };
 

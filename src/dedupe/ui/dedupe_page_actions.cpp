@@ -19,6 +19,7 @@
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
+#include "exchange/ui/save_choices.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
 #include "exchange/ui/work_files.h"
@@ -132,11 +133,13 @@ bool DedupePageActions::copy_source(const DedupeSource& source) {
     return copied.is_ok();
 }
 
-bool DedupePageActions::choose_target(std::string& target) {
-    set_status(ui::caption::kWaitingForTarget);
+bool DedupePageActions::choose_target(const char* result_table, std::string& target) {
+    using namespace ui::caption;
+    set_status(kWaitingForTarget);
     const bool workbook = file_kind(source_path()) == FileKind::xlsx;
-    page_.save_dialog_->set_filter(
-        QString::fromUtf8(workbook ? ui::caption::kWorkbookTargetFilter : ui::caption::kTargetFilter));
+    page_.save_dialog_->set_filter(workbook ? ui::all_kinds_filter(kWorkbookTargetFilter, kTargetFilter)
+                                            : ui::all_kinds_filter(kTargetFilter, kWorkbookTargetFilter));
+    ui::propose_target(*page_.save_dialog_, QString::fromStdString(source_path()), QString::fromUtf8(result_table));
     if (!page_.save_dialog_->show_save()) {
         set_status(ui::caption::kCancelled);
         return false;
@@ -151,13 +154,14 @@ void DedupePageActions::remove_full_records() {
         return;
     }
     std::string target;
-    if (!choose_target(target)) return;
+    if (!choose_target(kFullCopy, target)) return;
     const DedupeSource source{source_path(), page_.table_combo_->currentText().toStdString(),
                               page_.header_check_box_->isChecked()};
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;
-        outcome = remove_full_duplicates(source, target, busy.progress(), cleanup());
+        outcome = remove_full_duplicates(source, target, busy.progress(), cleanup(),
+                                         ui::chosen_export_options(*page_.save_dialog_));
     }
     report_outcome(outcome, page_.status_label_);
 }
@@ -173,12 +177,12 @@ void DedupePageActions::remove_field_repeats() {
         return;
     }
     std::string target;
-    if (!choose_target(target)) return;
+    if (!choose_target(kFieldResult, target)) return;
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;
         outcome = remove_field_duplicates(dedupe_engine(source_path()), fields, cleanup(), target,
-                                          busy.progress());
+                                          busy.progress(), ui::chosen_export_options(*page_.save_dialog_));
     }
     report_outcome(outcome, page_.status_label_);
 }

@@ -39,9 +39,9 @@ private:
     bool copy_source(const DedupeSource& source);
     // The page's source path (通用对话框3's file name).
     std::string source_path() const;
-    // Shows 通用对话框4 with the filter the source's kind allows; false (status "用户已取消")
-    // when the user cancels.
-    bool choose_target(std::string& target);
+    // Shows 通用对话框4 with every kind (the source's own kinds first), starting on result_table
+    // in the source's folder; false (status "用户已取消") when the user cancels.
+    bool choose_target(const char* result_table, std::string& target);
     void set_status(const char* text);
     // The clean-up the two boxes ask for.
     TextCleanup cleanup() const;

@@ -17,6 +17,7 @@
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
+#include "exchange/ui/save_choices.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
 #include "exchange/ui/tables_gone.h"
@@ -31,7 +32,8 @@ namespace cap = tabulon::ui::caption;
 const QString kSourceFilter =
     QString::fromUtf8(cap::kSourceFilter) + QLatin1Char('|') + QString::fromUtf8(cap::kDbfFilter) +
     QString::fromUtf8(cap::kTextFilter);
-const QString kReportFilter = QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档(逗号分隔符)(*.csv)|*.csv|");
+const QString kReportFilter = QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档(逗号分隔符)(*.csv)|*.csv|") +
+                              QString::fromUtf8(ui::kUtf8CsvFilter);
 
 QString from_std(const std::string& text) { return QString::fromStdString(text); }
 
@@ -212,6 +214,7 @@ void DiffPageActions::save() {
         return message(QStringLiteral("变化报告不能保存在旧版本或新版本的文件上，请重新选择保存位置"));
     }
     job->target = target;
+    job->text_encoding = ui::chosen_export_options(*page_.save_dialog_).text_encoding;
     run(*job);
 }
 

@@ -32,8 +32,8 @@ inline constexpr const char* kWaitingForTarget = "当前状态：等待用户选
 inline constexpr const char* kOpenedAccess = "打开完毕！请点击下拉菜单选择需要的表格名再读入";
 inline constexpr const char* kNoTableChosen = "还没有在下拉菜单中选择表名";
 inline constexpr const char* kOpenFailed = "当前状态：打开失败！";
-// The save dialogs of the comparison and de-duplication pages: a workbook for an .xlsx source,
-// any of the other kinds otherwise.
+// The save dialogs' entries of the comparison and de-duplication pages: the workbook entry
+// leads for an .xlsx source, the other kinds' entries otherwise (save_choices.h puts them together).
 inline constexpr const char* kWorkbookTargetFilter = "Excel2007(*.xlsx)|*.xlsx|";
 inline constexpr const char* kTargetFilter =
     "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"

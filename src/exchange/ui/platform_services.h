@@ -24,15 +24,28 @@ QString filter_extension(const FileFilter& filter);
 // no extension of its own.
 QString with_filter_extension(const QString& path, const FileFilter& filter);
 
+// The file name (no folder) with its extension replaced by the filter's: "表一表二共有数.xls" under
+// "Excel2007(*.xlsx)" gives "表一表二共有数.xlsx". A name without an extension, or a filter naming
+// none, leaves the name as it is.
+QString switched_extension(const QString& name, const FileFilter& filter);
+
+// What the user chose in a save dialog: the full path, and the filter entry it was chosen under
+// (two entries may share an extension and differ in how the file is written).
+struct SaveChoice {
+    QString path;
+    QString filter;  // the chosen entry's description: "CSV文档(UTF-8)(*.csv)"
+};
+
 class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
 
     // Both dialogs start from current (a full path or empty) and return false when the user
     // cancels; otherwise chosen holds the full path. The save dialog appends the chosen filter's
-    // extension to a name typed without one and asks before an existing file is overwritten.
+    // extension to a name typed without one, puts the new filter's extension on the proposed
+    // name when the user picks another filter, and asks before an existing file is overwritten.
     virtual bool open_file(const QString& filter, const QString& current, QString& chosen) = 0;
-    virtual bool save_file(const QString& filter, const QString& current, QString& chosen) = 0;
+    virtual bool save_file(const QString& filter, const QString& current, SaveChoice& chosen) = 0;
 
     // A message box with the text and one OK button; returns when the user has closed it. A
     // detail (the engine's own words, for a bug report) is kept out of sight behind the box's

@@ -1,5 +1,8 @@
 #include "exchange/ui/scripted_platform.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include "exchange/ui/busy_window.h"
 
 namespace tabulon::ui {
@@ -9,6 +12,7 @@ void ScriptedPlatform::clear_records() {
     details_.clear();
     open_filters_.clear();
     save_filters_.clear();
+    save_starts_.clear();
     web_addresses_.clear();
     unexpected_dialogs_ = 0;
     message_while_busy_ = false;
@@ -30,9 +34,24 @@ bool ScriptedPlatform::open_file(const QString& filter, const QString&, QString&
     return answer(open_answers_, chosen);
 }
 
-bool ScriptedPlatform::save_file(const QString& filter, const QString&, QString& chosen) {
+bool ScriptedPlatform::save_file(const QString& filter, const QString& current, SaveChoice& chosen) {
     save_filters_.append(filter);
-    return answer(save_answers_, chosen);
+    save_starts_.append(current);
+    const QString described = save_answer_filters_.isEmpty() ? QString() : save_answer_filters_.takeFirst();
+    if (!answer(save_answers_, chosen.path)) return false;
+    chosen.filter = described;
+    if (chosen.filter.isEmpty()) {
+        const QString name = QFileInfo(chosen.path).fileName();
+        for (const FileFilter& entry : parse_file_filter(filter)) {
+            const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(entry.pattern),
+                                              QRegularExpression::CaseInsensitiveOption);
+            if (wildcard.match(name).hasMatch()) {
+                chosen.filter = entry.description;
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 void ScriptedPlatform::message(const QString& text, const QString& detail) {

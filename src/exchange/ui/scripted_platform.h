@@ -16,14 +16,21 @@ class ScriptedPlatform final : public PlatformServices {
 public:
     // The next open (save) dialog returns path; std::nullopt makes it a cancel. A dialog shown
     // with no answer left in the script is cancelled and counted in unexpected_dialogs().
+    // A save answer is chosen under the filter entry described by filter, or, without one, under
+    // the first entry whose pattern matches the path's name (as a user who picks the kind first).
     void answer_open(std::optional<QString> path) { open_answers_.append(std::move(path)); }
-    void answer_save(std::optional<QString> path) { save_answers_.append(std::move(path)); }
+    void answer_save(std::optional<QString> path, QString filter = {}) {
+        save_answers_.append(std::move(path));
+        save_answer_filters_.append(std::move(filter));
+    }
 
     const QStringList& messages() const { return messages_; }
     // The detail of each message, in the same order (empty for a message without one).
     const QStringList& details() const { return details_; }
     const QStringList& open_filters() const { return open_filters_; }
     const QStringList& save_filters() const { return save_filters_; }
+    // Where each save dialog started (the proposed path).
+    const QStringList& save_starts() const { return save_starts_; }
     const QStringList& web_addresses() const { return web_addresses_; }
     int unexpected_dialogs() const { return unexpected_dialogs_; }
     // Whether the busy window was up when a message box was asked for (it never should be).
@@ -31,7 +38,7 @@ public:
     void clear_records();
 
     bool open_file(const QString& filter, const QString& current, QString& chosen) override;
-    bool save_file(const QString& filter, const QString& current, QString& chosen) override;
+    bool save_file(const QString& filter, const QString& current, SaveChoice& chosen) override;
     void message(const QString& text, const QString& detail = QString()) override;
     void open_web_address(const QString& address) override;
 
@@ -48,6 +55,8 @@ private:
 
     QList<std::optional<QString>> open_answers_;
     QList<std::optional<QString>> save_answers_;
+    QStringList save_answer_filters_;
+    QStringList save_starts_;
     QStringList messages_;
     QStringList details_;
     QStringList open_filters_;
