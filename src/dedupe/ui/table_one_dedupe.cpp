@@ -46,7 +46,7 @@ void dedupe_table_one_clicked(QPushButton* button, ui::CommonDialog* source_dial
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;
-        outcome = dedupe_table_one(field.toStdString(), save->file_name().toStdString(),
+        outcome = dedupe_table_one({field.toStdString()}, {}, save->file_name().toStdString(),
                                    busy.progress(), ui::chosen_export_options(*save));
     }
     report_outcome(outcome, nullptr);
