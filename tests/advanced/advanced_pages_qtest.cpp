@@ -103,11 +103,11 @@ private slots:
 
         // The structure grid shows the last read table: the blank workbook's sheet, one column.
         QCOMPARE(structure_grid(page)->text_matrix(0, 1), QStringLiteral("数据类型"));
-        // A double-click on the status list selects the same place in the others.
-        status_opened_files(page)->setCurrentRow(1);
-        emit status_opened_files(page)->itemDoubleClicked(status_opened_files(page)->item(1));
-        QCOMPARE(opened_files(page)->currentRow(), 1);
-        QCOMPARE(temporary_names(page)->currentRow(), 1);
+        // A double-click on the status list selects the same place in the others (the csv file).
+        status_opened_files(page)->setCurrentRow(2);
+        emit status_opened_files(page)->itemDoubleClicked(status_opened_files(page)->item(2));
+        QCOMPARE(opened_files(page)->currentRow(), 2);
+        QCOMPARE(temporary_names(page)->currentRow(), 2);
         QCOMPARE(entries(column_names(page)), (QStringList{"F1", "F2"}));
         QCOMPARE(structure_grid(page)->rows(), 3);
         QCOMPARE(structure_grid(page)->text_matrix(1, 0), QStringLiteral("F1"));

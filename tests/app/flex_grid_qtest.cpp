@@ -177,7 +177,7 @@ private slots:
     void one_click_opens_a_list_below_its_row() {
         FlexGrid grid;
         grid.set_cols(2);
-        grid.set_rows(3);
+        grid.set_rows(4);
         grid.set_col_combo_list(0, QStringLiteral("或者|并且"));
         grid.set_col_combo_list(1, QStringLiteral("|>|<|=|我要自己输入条件"));
         grid.resize(400, 160);
