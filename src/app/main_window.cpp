@@ -129,6 +129,12 @@ void MainWindow::build_frame() {
     close->setGeometry(752, 0, 32, 24);
     close->setToolTip(QStringLiteral("关闭"));
     connect(close, &PictureButton::clicked, this, &MainWindow::close);
+    // Without a frame of the window system the window offers its own way to the task bar.
+    auto* minimise = new PictureButton(minimise_bar_picture({32, 24}), QPixmap(), this);
+    minimise->setObjectName("最小化按钮");
+    minimise->setGeometry(720, 0, 32, 24);
+    minimise->setToolTip(QStringLiteral("最小化"));
+    connect(minimise, &PictureButton::clicked, this, &MainWindow::showMinimized);
 
     add_picture(this, "标签5", caption_line_picture({624, 8}), {80, 16, 624, 8});
     add_label(this, "标签8", QStringLiteral("Tabulon·V" TABULON_SHORT_VERSION "（原Vessra）"), {16, 571, 200, 24});

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -187,6 +188,50 @@ private slots:
         QCOMPARE(status(), before);
     }
 
+    // Opening a file fills its count box with the widest line's field count and reads that
+    // many columns; the file is named beside the box, its full path as the tool tip.
+    void column_count_follows_the_file() {
+        const QString one = source("宽.csv");
+        write_bytes(one, "a,b\r\nc,d,e\r\nf\r\n");
+        t_->session.platform.answer_open(one);
+        click(page(), "_t_读入表一");
+        QCOMPARE(control<QLineEdit>(page(), "_t_编辑框1")->text(), QStringLiteral("3"));
+        QCOMPARE(entries(page(), "_t_列表框5"), (QStringList{"F1", "F2", "F3"}));
+        QCOMPARE(t_->session.platform.questions(), QStringList());
+        QCOMPARE(t_->session.platform.messages(), QStringList());
+        QCOMPARE(label_text(page(), "_t_表一文件"), QStringLiteral("宽.csv"));
+        QCOMPARE(control<QLabel>(page(), "_t_表一文件")->toolTip(), one);
+        QCOMPARE(label_text(page(), "_t_表二文件"), QString());
+    }
+
+    // A count the user typed below the widest line: asked before reading, with both counts;
+    // 继续 reads the first columns, 取消 reads nothing. The typed count stays.
+    void a_typed_count_below_the_widest_line_asks_first_data() {
+        QTest::addColumn<bool>("go_on");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("继续") << true << QStringList{"F1", "F2"};
+        QTest::newRow("取消") << false << QStringList{};
+    }
+    void a_typed_count_below_the_widest_line_asks_first() {
+        QFETCH(bool, go_on);
+        QFETCH(QStringList, columns);
+        const QString two = source("三列.txt");
+        write_bytes(two, "1|2|3\r\n4|5\r\n");
+        control<QLineEdit>(page(), "分隔符编辑框")->setText("|");
+        auto* count = control<QLineEdit>(page(), "_t_编辑框2");
+        count->selectAll();
+        QTest::keyClicks(count, QStringLiteral("2"));
+        t_->session.platform.answer_question(go_on);
+        t_->session.platform.answer_open(two);
+        click(page(), "_t_读入表二");
+        QCOMPARE(t_->session.platform.questions(),
+                 QStringList{"文件中有的行有 3 列，只读入前 2 列，其余的列将被舍去。"});
+        QCOMPARE(entries(page(), "_t_列表框7"), columns);
+        QCOMPARE(count->text(), QStringLiteral("2"));
+        QCOMPARE(label_text(page(), "_t_表二文件").isEmpty(), !go_on);
+        QCOMPARE(t_->session.platform.messages(), QStringList());
+    }
+
     void cancelled_dialogs() {
         t_->session.platform.answer_open(std::nullopt);
         click(page(), "_t_读入表一");
@@ -205,6 +250,7 @@ private slots:
             click(page(), "_t_清空全部");
             for (const char* list : {"_t_列表框5", "_t_列表框6", "_t_列表框7"}) QCOMPARE(entries(page(), list), QStringList());
             for (const char* combo : {"_t_组合框7", "_t_组合框6"}) QCOMPARE(items(page(), combo), QStringList());
+            for (const char* file : {"_t_表一文件", "_t_表二文件"}) QCOMPARE(label_text(page(), file), QString());
             QVERIFY(!QFile::exists(t_->session.run_file("结果表.mdb")));
             QCOMPARE(status(), before);
         }

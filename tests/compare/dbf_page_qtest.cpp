@@ -40,6 +40,10 @@ private slots:
         QCOMPARE(entries(page(), "列表框5"), (QStringList{"ID", "NAME"}));
         QCOMPARE(entries(page(), "列表框7"), (QStringList{"CODE", "CITY"}));
         QCOMPARE(t_->session.platform.open_filters().first(), QStringLiteral("Dbf文档(*.dbf)|*.dbf|"));
+        // Each file read is named over its column list, the full path as the tool tip.
+        QCOMPARE(label_text(page(), "表一文件1"), QStringLiteral("one.dbf"));
+        QCOMPARE(label_text(page(), "表二文件1"), QStringLiteral("two.dbf"));
+        QCOMPARE(control<QLabel>(page(), "表二文件1")->toolTip(), source("two.dbf"));
 
         control<QListWidget>(page(), "列表框7")->setCurrentRow(1);
         click(page(), "按钮10");
@@ -128,6 +132,7 @@ private slots:
             click(page(), "清空全部1");
             for (const char* list : {"列表框5", "列表框6", "列表框7"}) QCOMPARE(entries(page(), list), QStringList());
             for (const char* combo : {"组合框6", "组合框7"}) QCOMPARE(items(page(), combo), QStringList());
+            QCOMPARE(label_text(page(), "表一文件1"), QString());
             QVERIFY(!QFile::exists(t_->session.run_file("结果表.mdb")));
             QCOMPARE(status(), before);
         }

@@ -111,13 +111,14 @@ private slots:
         QCOMPARE(field_list()->count(), 0);
     }
 
-    void opening_a_workbook_lists_its_sheets_none_chosen() {
+    // The first listed sheet is chosen, as the status text promises.
+    void opening_a_workbook_lists_its_sheets_the_first_chosen() {
         open("来源.xls");
         QCOMPARE(platform_.open_filters(),
                  QStringList{"Excel2003及以下(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb"});
         QCOMPARE(table_combo()->count(), 1);
         QCOMPARE(table_combo()->itemText(0), QString("数据"));
-        QCOMPARE(table_combo()->currentIndex(), -1);
+        QCOMPARE(table_combo()->currentIndex(), 0);
         QVERIFY(button("读入重复表")->isEnabled());
         QVERIFY(header_box()->isVisible());
         QCOMPARE(status_label()->text(),
@@ -166,16 +167,32 @@ private slots:
         QVERIFY(!button("读入重复表")->isEnabled());
     }
 
+    // Before anything is opened each button says what is missing; once a workbook is open,
+    // 显示字段 reads its first sheet without a choice being made.
     void buttons_without_a_choice_say_what_is_missing() {
         QTest::mouseClick(button("去完全重复"), Qt::LeftButton);
         QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
         open("来源.xls");
         QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
-        QCOMPARE(platform_.messages(), (QStringList{"还没有在下拉菜单中选择表名", "还没有在列表框里选中要操作的列",
-                                                    "还没有在下拉菜单中选择表名"}));
-        QVERIFY(button("读入重复表")->isEnabled());
+        QCOMPARE(platform_.messages(), (QStringList{"还没有在下拉菜单中选择表名", "还没有在列表框里选中要操作的列"}));
+        QCOMPARE(items(field_list()), (QStringList{"F1", "F2"}));
         QCOMPARE(status_label()->text(),
                  QString("打开完毕！请点击下拉菜单选择需要的表格名再操作，如果没有改动，默认为“sheet1”"));
+    }
+
+    // 第一行作表头 clicked after the fields were shown: 显示字段 is enabled again and reads the
+    // same sheet the other way. An Access table has no header box to change.
+    void header_box_lets_the_fields_be_read_again() {
+        open("来源.xls");
+        QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
+        QCOMPARE(items(field_list()), (QStringList{"F1", "F2"}));
+        QVERIFY(!button("读入重复表")->isEnabled());
+        header_box()->click();
+        QVERIFY(button("读入重复表")->isEnabled());
+        QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
+        QCOMPARE(items(field_list()), (QStringList{"rec", "val"}));
+        QVERIFY(!button("读入重复表")->isEnabled());
+        QVERIFY(platform_.messages().isEmpty());
     }
 
     void show_fields_lists_them_once() {

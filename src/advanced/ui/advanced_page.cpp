@@ -240,6 +240,7 @@ void AdvancedPage::share_dialogs_of(const AdvancedPage& query) {
 void AdvancedPage::connect_controls() {
     connect(open_button_, &QPushButton::clicked, this, &AdvancedPage::open_file);
     connect(read_button_, &QPushButton::clicked, this, &AdvancedPage::read_file);
+    connect(header_check_box_, &QCheckBox::clicked, this, &AdvancedPage::header_box_clicked);
     for (QListWidget* list : {opened_files_, status_opened_files_, temporary_names_}) {
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { show_loaded_table(list); });
     }

@@ -49,6 +49,10 @@ private:
     // Step one: opening and reading files, the views of what is loaded (page_loading.cpp).
     void open_file();
     void read_file();
+    // 第一行作表头 ticked or unticked: the workbook this page opened last may be read again the
+    // other way (its table replaced under the same position).
+    void header_box_clicked();
+    bool last_opened_file_read() const;
     void show_file_kind_controls(FileKind kind);
     void show_loaded_table(QListWidget* clicked);
     void list_structure(const QString& table);

@@ -61,6 +61,7 @@ void ComparisonButtons::run(Comparison comparison) {
     if (const std::optional<std::string> refusal = walk_guard(comparison, chosen.result_columns))
         return ui::platform_services().message(from_std(*refusal));
 
+    const QString idle_status = ui::status_text();
     ui::show_status(QString::fromUtf8(ui::caption::kWaitingForTarget));
     controls_.save->set_filter(comparison_save_filter(engine));
     ui::propose_target(*controls_.save, controls_.table_one_source(), from_std(result_table_name(comparison)));
@@ -74,7 +75,9 @@ void ComparisonButtons::run(Comparison comparison) {
                                 controls_.save->file_name().toStdString(), busy.progress(),
                                 ui::chosen_export_options(*controls_.save));
     }
-    report(result);
+    // A failed run leaves no "处理中" behind: on the shared label it would pass for a comparison
+    // still running, also on a page that has not been used yet.
+    if (!report(result)) ui::show_status(idle_status);
 }
 
 // The one-sided comparisons walk the result list entry by entry, as the user sees it: the
@@ -94,12 +97,18 @@ std::optional<std::string> ComparisonButtons::walk_guard(Comparison comparison,
     return std::nullopt;
 }
 
-void ComparisonButtons::report(const ComparisonResult& result) {
-    if (!result.status.is_ok()) return report_save_failure(result.status);
-    if (!result.exported.handled) return report_save_failure(Status::ok());
-    if (!result.exported.status.is_ok()) return report_save_failure(result.exported.status);
+bool ComparisonButtons::report(const ComparisonResult& result) {
+    std::optional<Status> failure;
+    if (!result.status.is_ok()) failure = result.status;
+    else if (!result.exported.handled) failure = Status::ok();
+    else if (!result.exported.status.is_ok()) failure = result.exported.status;
+    if (failure) {
+        report_save_failure(*failure);
+        return false;
+    }
     ui::show_status(QStringLiteral("对比完毕，保存完毕"));
     message("对比完毕，保存完毕！");
+    return true;
 }
 
 }  // namespace tabulon::compare

@@ -15,7 +15,8 @@
 //      the clean-up boxes' options, inside the busy window, then "对比完毕，保存完毕！" (status
 //      "对比完毕，保存完毕"), or "保存失败" when the target's kind is not one we write, or with the
 //      reason on a second line (in Chinese, the engine's words as the detail) when the engine
-//      refused a statement. Nothing is reported as saved that was not.
+//      refused a statement; the status then goes back to what it said before the click. Nothing
+//      is reported as saved that was not.
 
 #include <QObject>
 #include <functional>
@@ -55,7 +56,8 @@ public:
 
 private:
     std::optional<std::string> walk_guard(Comparison comparison, const std::vector<std::string>& entries);
-    void report(const ComparisonResult& result);
+    // true when the result was saved.
+    bool report(const ComparisonResult& result);
 
     ComparisonControls controls_;
 };

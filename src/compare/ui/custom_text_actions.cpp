@@ -1,11 +1,13 @@
 #include "compare/ui/custom_text_actions.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <string_view>
 
+#include "compare/compare_files.h"
 #include "compare/ui/comparison_buttons.h"
 #include "compare/ui/custom_text_page.h"
 #include "compare/ui/page_reset.h"
@@ -18,6 +20,7 @@
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
+#include "formats/file_extension.h"
 
 namespace tabulon::compare {
 namespace {
@@ -67,16 +70,44 @@ void CustomTextActions::connect_controls() {
                            .tables_gone = [this] { reset(); },
                            .table_one_source = [this] { return table_one_source_; }},
                           this);
-    connect(page_.import_one_button_, &QPushButton::clicked, this,
-            [this] { import_text("表一", page_.column_count_one_box_, page_.table_one_columns_); });
-    connect(page_.import_two_button_, &QPushButton::clicked, this,
-            [this] { import_text("表二", page_.column_count_two_box_, page_.table_two_columns_); });
+    connect(page_.import_one_button_, &QPushButton::clicked, this, [this] {
+        import_text("表一", page_.column_count_one_box_, page_.table_one_columns_, page_.table_one_file_);
+    });
+    connect(page_.import_two_button_, &QPushButton::clicked, this, [this] {
+        import_text("表二", page_.column_count_two_box_, page_.table_two_columns_, page_.table_two_file_);
+    });
     connect(page_.clear_all_button_, &QPushButton::clicked, this, &CustomTextActions::reset);
 }
 
-void CustomTextActions::import_text(const char* table, const QLineEdit* column_count, QListWidget* columns) {
+bool CustomTextActions::settle_column_count(const std::string& path, QLineEdit* column_count) {
+    const FileKind kind = file_kind(path);
+    const std::string delimiter = kind == FileKind::csv ? "," : page_.delimiter_box_->text().toStdString();
+    if (!is_text(kind) || delimiter.empty()) return true;  // the import tells what is missing
+    int widest = 0;
+    Status counted;
+    {
+        ui::BusyScope busy;
+        counted = text_column_count(path, delimiter, widest);
+    }
+    if (!counted.is_ok() || widest < 1) return true;  // the import tells why the file cannot be read
+    // A count the user typed is theirs; the page's own (the start value, or the count of an
+    // earlier file) follows the file.
+    if (!column_count->isModified()) {
+        column_count->setText(QString::number(widest));
+        return true;
+    }
+    bool number = false;
+    const int chosen = column_count->text().trimmed().toInt(&number);
+    if (!number || chosen < 1 || chosen >= widest) return true;
+    return ui::platform_services().ask_to_go_on(
+        QStringLiteral("文件中有的行有 %1 列，只读入前 %2 列，其余的列将被舍去。").arg(widest).arg(chosen));
+}
+
+void CustomTextActions::import_text(const char* table, QLineEdit* column_count, QListWidget* columns,
+                                    QLabel* file) {
     if (!page_.open_dialog_->show_open()) return;
     const std::string path = page_.open_dialog_->file_name().toStdString();
+    if (!settle_column_count(path, column_count)) return;
     if (std::string_view(table) == "表一") table_one_source_ = page_.open_dialog_->file_name();
     exchange::TextImportResult result;
     Status listed;
@@ -91,12 +122,15 @@ void CustomTextActions::import_text(const char* table, const QLineEdit* column_c
     }
     report(result, listed);
     ui::show_names(columns, names);
+    const bool loaded = result.stopped == Stop::none && result.import.is_ok() && listed.is_ok();
+    ui::show_source_file(file, loaded ? page_.open_dialog_->file_name() : QString());
 }
 
 void CustomTextActions::reset() {
     table_one_source_.clear();
     reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_, page_.key_pairs_},
                {page_.key_one_combo_, page_.key_two_combo_});
+    for (QLabel* file : {page_.table_one_file_, page_.table_two_file_}) ui::show_source_file(file, {});
 }
 
 }  // namespace tabulon::compare

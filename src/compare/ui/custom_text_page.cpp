@@ -34,6 +34,9 @@ const ControlRow kControls[] = {
     {K::label, "_t_标签25", "首先，应输入待读入表的列数，默认是1列，然后再点读入表", 66, 54, 539, 27, 0,
      kStepOne},
     {K::label, "_t_标签1", "列数", 16, 95, 24, 24, no_wrap, kStepOne},
+    // The files read as table one and two, beside their column counts.
+    {K::label, "_t_表一文件", "", 46, 93, 190, 18, no_wrap, kStepOne},
+    {K::label, "_t_表二文件", "", 484, 93, 220, 18, no_wrap, kStepOne},
     {K::line_edit, "_t_编辑框1", "1", 14, 123, 30, 20, 0, kStepOne},
     {K::button, "_t_读入表一", "读入表一", 56, 113, 64, 32, 0, kStepOne},
     {K::check_box, "_t_选择框1", cap::kHeaderRow, 126, 98, 92, 44, 0, kStepOne},
@@ -49,10 +52,6 @@ const ControlRow kControls[] = {
     {K::line_edit, "_t_编辑框2", "1", 452, 123, 30, 20, 0, kStepOne},
     {K::button, "_t_读入表二", "读入表二", 493, 113, 64, 32, 0, kStepOne},
     {K::list, "_t_列表框7", "", 448, 155, 100, 153, 0, kStepOne},
-    {K::label, "标签20",
-     "    如果您对系统默认编码格式有所改动，那么，请注意：\r\n\r\n"
-     "    支持的格式为常见的ANSI编码，对于UNICODE编码，请先手动保存为ANSI格式。",
-     582, 154, 128, 152, 0, kStepOne},
     {K::label, "_t_标签22", cap::kKeyColumnOne, 144, 319, 160, 24, 0, kStepOne},
     {K::combo, "_t_组合框7", "", 144, 358, 160, 20, 0, kStepOne},
     {K::label, "_t_标签21", cap::kKeyColumnTwo, 378, 319, 160, 24, 0, kStepOne},
@@ -87,6 +86,8 @@ CustomTextPage::CustomTextPage(QTabWidget* host) {
     bind_control(this, column_count_two_box_, "_t_编辑框2");
     bind_control(this, import_one_button_, "_t_读入表一");
     bind_control(this, import_two_button_, "_t_读入表二");
+    bind_control(this, table_one_file_, "_t_表一文件");
+    bind_control(this, table_two_file_, "_t_表二文件");
     bind_control(this, table_one_columns_, "_t_列表框5");
     bind_control(this, result_columns_, "_t_列表框6");
     bind_control(this, table_two_columns_, "_t_列表框7");

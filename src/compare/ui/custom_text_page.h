@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QTabWidget;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -36,6 +37,8 @@ private:
     QLineEdit* column_count_two_box_ = nullptr;      // _t_编辑框2
     QPushButton* import_one_button_ = nullptr;       // _t_读入表一
     QPushButton* import_two_button_ = nullptr;       // _t_读入表二
+    QLabel* table_one_file_ = nullptr;               // _t_表一文件
+    QLabel* table_two_file_ = nullptr;               // _t_表二文件
     QListWidget* table_one_columns_ = nullptr;       // _t_列表框5
     QListWidget* result_columns_ = nullptr;          // _t_列表框6
     QListWidget* table_two_columns_ = nullptr;       // _t_列表框7

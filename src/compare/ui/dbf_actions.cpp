@@ -1,5 +1,6 @@
 #include "compare/ui/dbf_actions.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <string_view>
@@ -45,13 +46,13 @@ void DbfActions::connect_controls() {
                            .table_one_source = [this] { return table_one_source_; }},
                           this);
     connect(page_.import_one_button_, &QPushButton::clicked, this,
-            [this] { import_dbf("表一", page_.table_one_columns_); });
+            [this] { import_dbf("表一", page_.table_one_columns_, page_.table_one_file_); });
     connect(page_.import_two_button_, &QPushButton::clicked, this,
-            [this] { import_dbf("表二", page_.table_two_columns_); });
+            [this] { import_dbf("表二", page_.table_two_columns_, page_.table_two_file_); });
     connect(page_.clear_all_button_, &QPushButton::clicked, this, &DbfActions::reset);
 }
 
-void DbfActions::import_dbf(const char* table, QListWidget* columns) {
+void DbfActions::import_dbf(const char* table, QListWidget* columns, QLabel* file) {
     if (!page_.open_dialog_->show_open()) return;
     const std::string path = page_.open_dialog_->file_name().toStdString();
     if (std::string_view(table) == "表一") table_one_source_ = page_.open_dialog_->file_name();
@@ -66,12 +67,14 @@ void DbfActions::import_dbf(const char* table, QListWidget* columns) {
     const Status loaded = imported.is_ok() ? listed : imported;
     if (!loaded.is_ok()) ui::show_import_failure(loaded);
     ui::show_names(columns, names);
+    ui::show_source_file(file, loaded.is_ok() ? page_.open_dialog_->file_name() : QString());
 }
 
 void DbfActions::reset() {
     table_one_source_.clear();
     reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_, page_.key_pairs_},
                {page_.key_two_combo_, page_.key_one_combo_});
+    for (QLabel* file : {page_.table_one_file_, page_.table_two_file_}) ui::show_source_file(file, {});
 }
 
 }  // namespace tabulon::compare

@@ -27,9 +27,11 @@ const ControlRow kControls[] = {
      "\r\n    DBF格式支持说明：\r\n\r\n"
      "    1.支持Dbase/foxbase的dbf文件\r\n\r\n"
      "    2.对于 foxpro/VFP 的dbf文件，可以用VFP打开，使用“文件-导出”功能，导出为dBASE IV 或 dBASE III "
-     "类型即可。\r\n\r\n"
-     "    3.打开文件名不能为数字和字母的混合",
+     "类型即可。",
      11, 94, 168, 203},
+    // The files read as table one and two, over their column lists.
+    {K::label, "表一文件1", "", 195, 78, 110, 18, no_wrap},
+    {K::label, "表二文件1", "", 632, 78, 110, 18, no_wrap},
     {K::label, "标签7", "表一", 216, 96, 80, 24},
     {K::list, "列表框5", "", 195, 121, 100, 153},
     {K::button, "按钮8", "》", 316, 124, 80, 32},
@@ -71,6 +73,8 @@ DbfPage::DbfPage(QTabWidget* host) {
     bind_control(this, import_one_button_, "按钮6");
     bind_control(this, import_two_button_, "按钮7");
     bind_control(this, dedupe_one_button_, "_t_去所选重复1");
+    bind_control(this, table_one_file_, "表一文件1");
+    bind_control(this, table_two_file_, "表二文件1");
     bind_control(this, table_one_columns_, "列表框5");
     bind_control(this, result_columns_, "列表框6");
     bind_control(this, table_two_columns_, "列表框7");

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QTabWidget;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -31,6 +32,8 @@ private:
     QPushButton* import_one_button_ = nullptr;        // 按钮6 "导入dbf表一"
     QPushButton* import_two_button_ = nullptr;        // 按钮7 "导入dbf表二"
     QPushButton* dedupe_one_button_ = nullptr;        // _t_去所选重复1
+    QLabel* table_one_file_ = nullptr;                // 表一文件1
+    QLabel* table_two_file_ = nullptr;                // 表二文件1
     QListWidget* table_one_columns_ = nullptr;        // 列表框5
     QListWidget* result_columns_ = nullptr;           // 列表框6
     QListWidget* table_two_columns_ = nullptr;        // 列表框7

@@ -37,6 +37,9 @@ const ControlRow kControls[] = {
     {K::check_box, "选择框1", cap::kHeaderRow, 532, 60, 60, 52, start_hidden, kStepOne},
     {K::button, "读入表一", "读入表一", 600, 52, 80, 32, start_disabled, kStepOne},
     {K::button, "读入表二", "读入表二", 600, 90, 80, 32, start_disabled, kStepOne},
+    // The files read as table one and two, over their column lists.
+    {K::label, "表一文件", "", 83, 122, 140, 18, no_wrap, kStepOne},
+    {K::label, "表二文件", "", 520, 122, 180, 18, no_wrap, kStepOne},
     {K::label, "标签1", "表一", 104, 141, 80, 24, 0, kStepOne},
     {K::list, "列表框1", "", 83, 166, 100, 153, 0, kStepOne},
     {K::button, "按钮3", "》》", 203, 213, 80, 32, 0, kStepOne},
@@ -83,6 +86,8 @@ ExcelMdbPage::ExcelMdbPage(QTabWidget* host) {
     bind_control(this, header_check_box_, "选择框1");
     bind_control(this, import_one_button_, "读入表一");
     bind_control(this, import_two_button_, "读入表二");
+    bind_control(this, table_one_file_, "表一文件");
+    bind_control(this, table_two_file_, "表二文件");
     bind_control(this, table_one_columns_, "列表框1");
     bind_control(this, table_two_columns_, "列表框2");
     bind_control(this, result_columns_, "列表框3");

@@ -38,6 +38,8 @@ private:
     QCheckBox* header_check_box_ = nullptr;          // 选择框1
     QPushButton* import_one_button_ = nullptr;       // 读入表一
     QPushButton* import_two_button_ = nullptr;       // 读入表二
+    QLabel* table_one_file_ = nullptr;               // 表一文件
+    QLabel* table_two_file_ = nullptr;               // 表二文件
     QListWidget* table_one_columns_ = nullptr;       // 列表框1
     QListWidget* table_two_columns_ = nullptr;       // 列表框2
     QListWidget* result_columns_ = nullptr;          // 列表框3

@@ -77,6 +77,14 @@ void SelectionPanel::refill(ui::DropDownCombo* combo, const QListWidget* columns
 
 void SelectionPanel::select_result_entry(int index) { controls_.result->setCurrentRow(index); }
 
+void SelectionPanel::forget_table(const QString& table_word) {
+    const QString prefix = table_word + QLatin1Char('.');
+    for (int row = controls_.result->count() - 1; row >= 0; --row)
+        if (controls_.result->item(row)->text().startsWith(prefix)) delete controls_.result->takeItem(row);
+    ui::DropDownCombo* key = table_word == kTableOne ? controls_.key_one : controls_.key_two;
+    key->clear();
+}
+
 Selection SelectionPanel::selection() const {
     Selection s;
     for (int row = 0; row < controls_.result->count(); ++row)

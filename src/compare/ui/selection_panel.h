@@ -67,6 +67,9 @@ public:
     Selection selection() const;
     // Makes entry index the result list's current one (the one-sided comparisons' guard walk).
     void select_result_entry(int index);
+    // A table read again ("表一" or "表二") may have other columns: its result entries and its
+    // key choice go, the other table's stay.
+    void forget_table(const QString& table_word);
 
 private:
     void connect_controls();

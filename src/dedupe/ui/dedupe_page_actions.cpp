@@ -58,6 +58,10 @@ void DedupePageActions::connect_controls() {
     connect(page_.remove_full_button_, &QPushButton::clicked, this, &DedupePageActions::remove_full_records);
     connect(page_.remove_field_button_, &QPushButton::clicked, this, &DedupePageActions::remove_field_repeats);
     connect(page_.clear_all_button_, &QPushButton::clicked, this, &DedupePageActions::reset_page);
+    // The fields shown were read the other way: the same sheet may be read again.
+    connect(page_.header_check_box_, &QCheckBox::clicked, this, [this] {
+        if (is_workbook(file_kind(source_path()))) page_.show_fields_button_->setEnabled(true);
+    });
 }
 
 std::string DedupePageActions::source_path() const {
@@ -81,9 +85,8 @@ void DedupePageActions::open_source() {
     if (!workbook && kind != FileKind::mdb) return;
     std::vector<std::string> names;
     const Status listed = list_source(path, workbook, names);
-    page_.table_combo_->addItems(to_qt(names));
-    page_.table_combo_->setCurrentIndex(-1);
-    // The buttons change as after any opening: the next step then asks for a table to be chosen.
+    ui::show_sheets(page_.table_combo_, names);
+    // The buttons change as after any opening: with nothing listed the next step asks for a table.
     page_.show_fields_button_->setEnabled(true);
     if (workbook) page_.header_check_box_->setVisible(true);
     if (!listed) {

@@ -2,10 +2,11 @@
 // The handlers of the "excel、mdb去重复" page. Each reads the page's controls into plain values,
 // runs one routine of dedupe/ inside the busy window and shows the outcome:
 //
-// - "打开表": the sheets or tables of the chosen workbook or Access file fill 组合框5 (none
-//   chosen), "显示字段" is enabled, the header box shown for a workbook.
+// - "打开表": the sheets or tables of the chosen workbook or Access file fill 组合框5 (the
+//   first chosen), "显示字段" is enabled, the header box shown for a workbook.
 // - "显示字段": the chosen sheet or table is copied into the dedupe database as 去所选重复 and
-//   its fields listed in 列表框4; the button stays disabled until "打开表" again.
+//   its fields listed in 列表框4; the button stays disabled until "打开表" again or until the
+//   header box changes (the same sheet then reads the other way).
 // - "去除完全重复记录": a fresh copy 去完全重复 exported with its repeated records removed.
 // - "去除所选字段重复项": the first record of each value of the chosen field (of the chosen
 //   fields together, when several are selected) exported; the dedupe database is deleted

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include "exchange/ui/busy_window.h"
@@ -83,6 +84,16 @@ public:
                         QApplication::activeWindow());
         if (!detail.isEmpty()) box.setDetailedText(detail);
         box.exec();
+    }
+
+    bool ask_to_go_on(const QString& text) override {
+        close_busy_window();
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tabulon"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                        QApplication::activeWindow());
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("继续"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
     }
 
     void open_web_address(const QString& address) override {

@@ -52,6 +52,9 @@ public:
     // "show details" button.
     virtual void message(const QString& text, const QString& detail = QString()) = 0;
 
+    // A message box with the text and the buttons 继续 and 取消; true when the user goes on.
+    virtual bool ask_to_go_on(const QString& text) = 0;
+
     virtual void open_web_address(const QString& address) = 0;
 };
 

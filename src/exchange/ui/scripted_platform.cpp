@@ -10,6 +10,7 @@ namespace tabulon::ui {
 void ScriptedPlatform::clear_records() {
     messages_.clear();
     details_.clear();
+    questions_.clear();
     open_filters_.clear();
     save_filters_.clear();
     save_starts_.clear();
@@ -59,6 +60,17 @@ void ScriptedPlatform::message(const QString& text, const QString& detail) {
     messages_.append(text);
     details_.append(detail);
     close_busy_window();  // as the real message box does
+}
+
+bool ScriptedPlatform::ask_to_go_on(const QString& text) {
+    if (busy_window_shown()) message_while_busy_ = true;
+    questions_.append(text);
+    close_busy_window();
+    if (question_answers_.isEmpty()) {
+        ++unexpected_dialogs_;
+        return false;
+    }
+    return question_answers_.takeFirst();
 }
 
 void ScriptedPlatform::open_web_address(const QString& address) { web_addresses_.append(address); }

@@ -24,9 +24,14 @@ public:
         save_answer_filters_.append(std::move(filter));
     }
 
+    // The next question is answered with go_on (true: 继续, false: 取消). A question with no
+    // answer left is cancelled and counted in unexpected_dialogs().
+    void answer_question(bool go_on) { question_answers_.append(go_on); }
+
     const QStringList& messages() const { return messages_; }
     // The detail of each message, in the same order (empty for a message without one).
     const QStringList& details() const { return details_; }
+    const QStringList& questions() const { return questions_; }
     const QStringList& open_filters() const { return open_filters_; }
     const QStringList& save_filters() const { return save_filters_; }
     // Where each save dialog started (the proposed path).
@@ -40,6 +45,7 @@ public:
     bool open_file(const QString& filter, const QString& current, QString& chosen) override;
     bool save_file(const QString& filter, const QString& current, SaveChoice& chosen) override;
     void message(const QString& text, const QString& detail = QString()) override;
+    bool ask_to_go_on(const QString& text) override;
     void open_web_address(const QString& address) override;
 
     class Installed {
@@ -57,8 +63,10 @@ private:
     QList<std::optional<QString>> save_answers_;
     QStringList save_answer_filters_;
     QStringList save_starts_;
+    QList<bool> question_answers_;
     QStringList messages_;
     QStringList details_;
+    QStringList questions_;
     QStringList open_filters_;
     QStringList save_filters_;
     QStringList web_addresses_;

@@ -71,9 +71,9 @@ inline QStringList entries(QListWidget* list) {
     return out;
 }
 
-// "打开文件" with path answered in the open dialog, then the sheet (by position; -1 leaves the
-// combo unchosen), the header box (a sheet's or a text file's), the column count and delimiter,
-// and "读入数据".
+// "打开文件" with path answered in the open dialog, then the sheet (by position; -1 keeps the
+// one opening chose, the first), the header box (a sheet's or a text file's), the column count
+// and delimiter, and "读入数据".
 inline void open_and_read(AdvancedPage* page, ui::ScriptedPlatform& platform,
                           const QString& path, int sheet = -1, bool header = false,
                           const QString& count = QStringLiteral("1"), const QString& delimiter = QString()) {
