@@ -1,6 +1,7 @@
 # Installing Tabulon as a desktop program (cmake --install) and its Debian package (cpack -G DEB,
 # run by scripts/package): the two programs, the desktop entry, the icon theme's pictures, the
-# AppStream metainfo, the manual pages and the package's documents. The embedded resources (the
+# AppStream metainfo, the manual pages and the package's documents with the user guide (the
+# program opens its installed copy, user_guide.cpp). The embedded resources (the
 # blank workbook and databases) stay inside the executables.
 include(GNUInstallDirs)
 
@@ -45,6 +46,7 @@ install(FILES ${dist}/${TABULON_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}
 install(DIRECTORY ${staged}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${dist}/copyright ${staged}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tabulon)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/guide/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tabulon/guide)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

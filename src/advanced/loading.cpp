@@ -1,5 +1,6 @@
 #include "advanced/loading.h"
 
+#include "exchange/first_row_names.h"
 #include "exchange/import_table.h"
 #include "exchange/table_columns.h"
 #include "formats/file_extension.h"
@@ -41,6 +42,8 @@ LoadResult load_table(const LoadRequest& request, const exchange::Progress& prog
     } else if (is_text(kind)) {
         result = from_text_import(exchange::import_text_table(
             request.table, request.column_count, request.path, request.delimiter, progress));
+        if (result.stopped == LoadResult::Stop::none && result.import.is_ok() && request.first_row_is_header)
+            result.import = exchange::take_first_row_as_names(kAdvancedEngine, workdb::kWorkBase, request.table);
     } else {
         result.stopped = LoadResult::Stop::not_a_source;
     }

@@ -23,7 +23,7 @@ struct LoadRequest {
     std::string path;          // the file last opened on the advanced pages
     std::string table;         // its temporary name ("1_1")
     std::string sheet;         // xls, xlsx, mdb: the chosen sheet or table
-    bool first_row_is_header = false;  // xls, xlsx: the page's "第一行作表头" box
+    bool first_row_is_header = false;  // the page's "第一行作表头" box (a sheet's or a text file's)
     std::string column_count;  // csv, txt: the page's "列数" box
     std::string delimiter;     // txt: the page's "自定义分隔符" box
 };

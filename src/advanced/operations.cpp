@@ -39,7 +39,7 @@ struct Operation {
 };
 
 OperationResult run(const Operation& op, const std::string& target,
-                    const exchange::Progress& progress) {
+                    const exchange::ExportOptions& options, const exchange::Progress& progress) {
     if (op.names.empty()) return stopped(Outcome::no_tables);
     if (op.result_table.empty())
         return stopped(Outcome::refused, Status::invalid_argument(op.no_result_table));
@@ -66,7 +66,7 @@ OperationResult run(const Operation& op, const std::string& target,
         return result;
     }
     const exchange::ExportResult exported =
-        exchange::export_result(connection, mode, op.result_table, target, op.set, progress);
+        exchange::export_result(connection, mode, op.result_table, target, op.set, progress, options);
     if (!exported.handled) result.outcome = Outcome::not_handled;
     else if (!exported.status) result.outcome = Outcome::refused;
     result.status = exported.status;
@@ -159,15 +159,15 @@ std::optional<OperationResult> refusal_before_target(const Operation& op, const 
 }  // namespace
 
 OperationResult advanced_query(const QueryRequest& request, const exchange::Progress& progress) {
-    return run(query_operation(request), request.target, progress);
+    return run(query_operation(request), request.target, request.export_options, progress);
 }
 
 OperationResult advanced_update(const UpdateRequest& request, const exchange::Progress& progress) {
-    return run(update_operation(request), request.target, progress);
+    return run(update_operation(request), request.target, request.export_options, progress);
 }
 
 OperationResult advanced_delete(const DeleteRequest& request, const exchange::Progress& progress) {
-    return run(delete_operation(request), request.target, progress);
+    return run(delete_operation(request), request.target, request.export_options, progress);
 }
 
 std::optional<OperationResult> refusal_before_target(const QueryRequest& request) {

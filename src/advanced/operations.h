@@ -16,6 +16,7 @@
 #include "advanced/conditions.h"
 #include "advanced/statements.h"
 #include "engine/connection.h"
+#include "exchange/export_result.h"
 #include "exchange/progress.h"
 #include "formats/status.h"
 
@@ -56,6 +57,7 @@ struct QueryRequest {
     std::vector<std::string> temporary_names;  // the page's temporary-name list
     Conditions conditions;
     std::string target;                        // the chosen export file
+    exchange::ExportOptions export_options;    // how it is written
 };
 // Builds 高级查询 (an older one dropped first) and exports it.
 OperationResult advanced_query(const QueryRequest& request, const exchange::Progress& progress);
@@ -65,6 +67,7 @@ struct UpdateRequest {
     std::vector<std::string> temporary_names;
     Conditions conditions;
     std::string target;
+    exchange::ExportOptions export_options;
 };
 // Runs the update on all loaded tables, then exports the table of row 1, column 0.
 OperationResult advanced_update(const UpdateRequest& request, const exchange::Progress& progress);
@@ -74,6 +77,7 @@ struct DeleteRequest {
     std::vector<std::string> temporary_names;
     Conditions conditions;
     std::string target;
+    exchange::ExportOptions export_options;
 };
 // Deletes the rows of table that meet the conditions with some row of every loaded table, then
 // exports what is left.

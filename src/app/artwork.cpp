@@ -129,17 +129,39 @@ QImage desktop_icon_image(int side) {
     return image;
 }
 
+// The caption buttons: a white mark on a tile of the button's colour, the mark within d of the
+// centre c.
+struct CaptionButtonPainter {
+    QPixmap picture;
+    QPointF c;
+    qreal d;
+    CaptionButtonPainter(QSize size, QColor tile)
+        : picture(blank(size)), c(size.width() / 2.0, size.height() / 2.0),
+          d(qMin(size.width(), size.height()) * 0.22) {
+        QPainter p(&picture);
+        p.fillRect(picture.rect(), tile);
+    }
+    void line(QPointF from, QPointF to) {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(c + from, c + to);
+    }
+};
+
 QPixmap close_cross_picture(QSize size) {
-    QPixmap picture = blank(size);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(picture.rect(), QColor(0xC8, 0x2A, 0x2A));
-    p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap));
-    const QPointF c(size.width() / 2.0, size.height() / 2.0);
-    const qreal d = qMin(size.width(), size.height()) * 0.22;
-    p.drawLine(c + QPointF(-d, -d), c + QPointF(d, d));
-    p.drawLine(c + QPointF(-d, d), c + QPointF(d, -d));
-    return picture;
+    CaptionButtonPainter button(size, QColor(0xC8, 0x2A, 0x2A));
+    const qreal d = button.d;
+    button.line(QPointF(-d, -d), QPointF(d, d));
+    button.line(QPointF(-d, d), QPointF(d, -d));
+    return button.picture;
+}
+
+QPixmap minimise_bar_picture(QSize size) {
+    CaptionButtonPainter button(size, QColor(0x16, 0x3D, 0x6C));
+    const qreal d = button.d;
+    button.line(QPointF(-d, d), QPointF(d, d));
+    return button.picture;
 }
 
 QPixmap caption_line_picture(QSize size) {

@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the main window, drawn at run time: the caption strip, the program icon, the
-// close cross, the line under the caption and the navigation buttons in their two states.
+// close cross and the minimise bar, the line under the caption and the navigation buttons in
+// their two states.
 
 #include <QImage>
 #include <QPixmap>
@@ -17,6 +18,7 @@ QPixmap program_icon_picture(int side);
 // object, so the build can draw the icon theme's pictures.
 QImage desktop_icon_image(int side);
 QPixmap close_cross_picture(QSize size);
+QPixmap minimise_bar_picture(QSize size);
 QPixmap caption_line_picture(QSize size);
 // 80 x 80: the icon above the caption; the selected picture is the lighter one.
 QPixmap navigation_picture(NavIcon icon, const QString& caption, bool selected);

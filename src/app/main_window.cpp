@@ -3,12 +3,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "advanced/ui/advanced_page.h"
 #include "app/artwork.h"
 #include "app/static_texts.h"
+#include "app/user_guide.h"
 #include "compare/ui/custom_text_page.h"
 #include "compare/ui/dbf_page.h"
 #include "compare/ui/excel_mdb_page.h"
@@ -17,6 +20,7 @@
 #include "exchange/ui/caption_text.h"
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/control_table.h"
+#include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/work_files.h"
 #include "formats/file_extension.h"
@@ -89,6 +93,11 @@ MainWindow::MainWindow(QWidget* parent)
     build_frame();
     build_navigation();
     build_pages();
+    // F1 opens the user guide at the page on screen, whichever control has the focus.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        ui::platform_services().open_web_address(user_guide_address(guide_page_for(current_page_caption())));
+    });
     // The one-pixel border lines lie over everything else.
     add_line(this, "标签9", {0, 3, 1, 597});
     add_line(this, "标签10", {783, 1, 1, 601});
@@ -120,6 +129,12 @@ void MainWindow::build_frame() {
     close->setGeometry(752, 0, 32, 24);
     close->setToolTip(QStringLiteral("关闭"));
     connect(close, &PictureButton::clicked, this, &MainWindow::close);
+    // Without a frame of the window system the window offers its own way to the task bar.
+    auto* minimise = new PictureButton(minimise_bar_picture({32, 24}), QPixmap(), this);
+    minimise->setObjectName("最小化按钮");
+    minimise->setGeometry(720, 0, 32, 24);
+    minimise->setToolTip(QStringLiteral("最小化"));
+    connect(minimise, &PictureButton::clicked, this, &MainWindow::showMinimized);
 
     add_picture(this, "标签5", caption_line_picture({624, 8}), {80, 16, 624, 8});
     add_label(this, "标签8", QStringLiteral("Tabulon·V" TABULON_SHORT_VERSION "（原Vessra）"), {16, 571, 200, 24});
@@ -211,14 +226,14 @@ void MainWindow::build_introduction_page(QWidget* page) {
     p.setColor(QPalette::Text, QColor(0x00, 0x00, 0x8B));
     text->setPalette(p);
 
-    auto* link = new ui::HyperlinkLabel(QStringLiteral("进入官方网站"), QString::fromUtf8(kWebAddress), page);
+    auto* link = new ui::HyperlinkLabel(QStringLiteral("进入官方网站"), user_guide_address(), page);
     link->setObjectName("超级链接框1");
     ui::place_on_page(link, {95, 363, 104, 24});
     add_label(page, "标签21", QStringLiteral("请在浏览完本软件介绍后再开始使用"), {295, 363, 272, 24});
 }
 
 void MainWindow::build_about_page(QWidget* page) {
-    auto* link = new ui::HyperlinkLabel(QStringLiteral("进入官方网站"), QString::fromUtf8(kWebAddress), page);
+    auto* link = new ui::HyperlinkLabel(QStringLiteral("进入官方网站"), user_guide_address(), page);
     link->setObjectName("超级链接框2");
     ui::place_on_page(link, {293, 96, 104, 24});
     auto* about = new ui::CaptionLabel(about_text(), page);
@@ -226,6 +241,16 @@ void MainWindow::build_about_page(QWidget* page) {
     about->setWordWrap(true);
     about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::place_on_page(about, {148, 157, 400, 188});
+    // A picture of the window at work, from the user guide, which a click opens; none when the
+    // guide is not there.
+    const QPixmap picture(user_guide_picture(QStringLiteral("compare-excel-1-step-one.png")));
+    if (!picture.isNull()) {
+        auto* shot = new ui::HyperlinkLabel(QString(), user_guide_address(), page);
+        shot->setObjectName("关于_界面图");
+        shot->setPixmap(picture.scaled(180, 137, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        shot->setFrameShape(QFrame::Box);
+        ui::place_on_page(shot, {560, 157, 182, 139});
+    }
 }
 
 void MainWindow::navigate(PictureButton* button, int page) {
@@ -238,10 +263,13 @@ void MainWindow::navigate(PictureButton* button, int page) {
 
 // Only the page on screen acts, so its caption names the folder every database step uses.
 void MainWindow::use_work_folder_of_current_page() {
+    workdb::set_page_folder(current_page_caption().toStdString());
+}
+
+QString MainWindow::current_page_caption() const {
     const bool quick = page_container_->currentWidget() == quick_tabs_->parentWidget();
-    const QString page = quick ? quick_tabs_->tabText(quick_tabs_->currentIndex())
-                               : page_container_->tabText(page_container_->currentIndex());
-    workdb::set_page_folder(page.toStdString());
+    return quick ? quick_tabs_->tabText(quick_tabs_->currentIndex())
+                 : page_container_->tabText(page_container_->currentIndex());
 }
 
 MainWindow::OpenTarget MainWindow::open_target(FileKind kind) const {

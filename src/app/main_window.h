@@ -50,6 +50,8 @@ private:
     void build_about_page(QWidget* page);
     void navigate(ui::PictureButton* button, int page);
     void use_work_folder_of_current_page();
+    // The caption of the page on screen: the tab of 高级选择夹1 on the quick-operations page.
+    QString current_page_caption() const;
 
     // The comparison page for a file kind and its way of opening a file as table one (page null
     // for a kind no comparison page reads).

@@ -11,6 +11,7 @@
 #include "dedupe/dedupe_import.h"
 #include "dedupe/dedupe_runs.h"
 #include "dedupe/dedupe_tables.h"
+#include "exchange/first_row_names.h"
 #include "exchange/import_table.h"
 #include "exchange/path_parts.h"
 #include "exchange/source_listing.h"
@@ -20,14 +21,18 @@
 namespace tabulon::cli {
 
 const char* const kDedupeUsage =
-    "       tabulon-cli dedupe (--full | --field COL) [--header] [--sheet NAME] [--delimiter C]\n"
-    "                          [--replace] SOURCE TARGET\n"
+    "       tabulon-cli dedupe (--full | --field COL) [--field COL ...] [--trim] [--width]\n"
+    "                          [--header] [--sheet NAME] [--delimiter C] [--replace] [--encoding E]\n"
+    "                          SOURCE TARGET\n"
     "  --full removes records equal in every column, keeping one; --field COL records repeated\n"
-    "  in column COL, keeping the first. SOURCE as for compare (--sheet names the sheet or the\n"
-    "  .mdb table). TARGET's extension picks its kind as the page's save dialog does: .xls .mdb\n"
-    "  .csv .txt .dbf; an .xlsx source only to an .xlsx TARGET. An existing TARGET is replaced\n"
-    "  only with --replace; the SOURCE never. Prints the records read and the repeated records\n"
-    "  removed.\n";
+    "  in column COL, keeping the first (with several --field, repeated in all of them together).\n"
+    "  --trim ignores blanks at both ends of the compared values, --width full-width and\n"
+    "  half-width forms; the records written keep their values. SOURCE as for compare (--sheet\n"
+    "  names the sheet or the .mdb table; --header takes the first row of a worksheet, a csv or a\n"
+    "  txt file as the column names). TARGET's extension picks its kind as the page's save dialog\n"
+    "  does: .xlsx .xls .mdb .csv .txt .dbf; a .csv or .txt TARGET is GB18030 unless --encoding\n"
+    "  utf-8 (UTF-8 after a byte-order mark). An existing TARGET is replaced only with --replace;\n"
+    "  the SOURCE never. Prints the records read and the repeated records removed.\n";
 
 namespace {
 
@@ -36,11 +41,13 @@ using dedupe::DedupeOutcome;
 
 struct DedupeArgs {
     bool full = false;
-    std::string field;
+    std::vector<std::string> fields;
+    TextCleanup cleanup;
     bool header = false;
     std::string sheet;
     std::string delimiter = ",";
     bool replace = false;
+    exchange::ExportOptions export_options;
     std::string source;
     std::string target;
 };
@@ -48,8 +55,9 @@ struct DedupeArgs {
 const std::vector<OptionSpec>& dedupe_options() {
     using Kind = OptionSpec::Kind;
     static const std::vector<OptionSpec> specs{
-        {"--full"}, {"--header"}, {"--replace"}, {"--field", Kind::value, false},
-        {"--sheet", Kind::value}, {"--delimiter", Kind::value}};
+        {"--full"}, {"--header"}, {"--replace"}, {"--trim"}, {"--width"},
+        {"--field", Kind::repeated_value, false},
+        {"--sheet", Kind::value}, {"--delimiter", Kind::value}, {kEncodingOption, Kind::value, false}};
     return specs;
 }
 
@@ -59,11 +67,13 @@ Status read_args(const ParsedOptions& options, DedupeArgs& out) {
     if (out.full == options.has("--field")) return Status::invalid_argument("give one of --full, --field COL");
     const std::vector<std::string>& files = options.positionals();
     if (files.size() != 2) return Status::invalid_argument("name SOURCE TARGET");
-    out.field = options.value("--field");
+    out.fields = options.values("--field");
+    out.cleanup = {options.has("--trim"), options.has("--width")};
     out.header = options.has("--header");
     out.replace = options.has("--replace");
     out.sheet = options.value("--sheet");
     out.delimiter = options.value("--delimiter", out.delimiter);
+    TABULON_RETURN_IF_ERROR(text_encoding(options, out.export_options.text_encoding));
     out.source = files[0];
     out.target = files[1];
     return Status::ok();
@@ -79,14 +89,17 @@ Status choose_sheet(FileKind kind, const std::string& path, std::string& sheet) 
     return Status::ok();
 }
 
-// A csv or txt source goes the custom text page's way: imported as 表一 of the work database,
-// which is then copied into the dedupe database under copy_name.
+// A csv or txt source goes the custom text page's way: imported as 表一 of the work database
+// (its first line naming the columns under --header), which is then copied into the dedupe
+// database under copy_name.
 Status import_text_source(const DedupeArgs& a, const std::string& copy_name) {
     const exchange::TextImportResult r = exchange::import_text_table("表一", "", a.source, a.delimiter, {});
     if (r.stopped == exchange::TextImportResult::Stop::no_delimiter)
         return Status::invalid_argument("a .txt source needs --delimiter");
     if (!r.schema_ini.is_ok() && !r.schema_ini_kept) return r.schema_ini;
     TABULON_RETURN_IF_ERROR(r.import);
+    if (a.header)
+        TABULON_RETURN_IF_ERROR(exchange::take_first_row_as_names(workdb::EngineKind::jet, workdb::kWorkBase, "表一"));
     return dedupe::copy_table_one(copy_name);
 }
 
@@ -97,18 +110,20 @@ DedupeOutcome failed(Status status) {
     return outcome;
 }
 
+// Full records with a cleanup keep the first of each group of every column, as the field runs do.
 DedupeOutcome run_text(const DedupeArgs& a) {
-    const std::string copy = a.full ? dedupe::kFullCopy : dedupe::kFieldCopy;
-    if (Status st = import_text_source(a, copy); !st) return failed(st);
-    if (a.full) return dedupe::write_distinct_records(workdb::EngineKind::jet, a.target, {});
-    return dedupe::write_first_records(workdb::EngineKind::jet, a.field, a.target, {});
+    const bool distinct = a.full && !a.cleanup.any();
+    if (Status st = import_text_source(a, distinct ? dedupe::kFullCopy : dedupe::kFieldCopy); !st) return failed(st);
+    if (distinct) return dedupe::write_distinct_records(workdb::EngineKind::jet, a.target, {}, a.export_options);
+    return dedupe::write_first_records(workdb::EngineKind::jet, a.fields, a.cleanup, a.target, {}, a.export_options);
 }
 
 DedupeOutcome run_table(const DedupeArgs& a) {
     const dedupe::DedupeSource source{a.source, a.sheet, a.header};
-    if (a.full) return dedupe::remove_full_duplicates(source, a.target, {});
+    if (a.full) return dedupe::remove_full_duplicates(source, a.target, {}, a.cleanup, a.export_options);
     if (Status st = dedupe::import_dedupe_table(dedupe::kFieldCopy, source, {}); !st) return failed(st);
-    return dedupe::remove_field_duplicates(dedupe::dedupe_engine(a.source), a.field, a.target, {});
+    return dedupe::remove_field_duplicates(dedupe::dedupe_engine(a.source), a.fields, a.cleanup, a.target, {},
+                                           a.export_options);
 }
 
 int report(const DedupeOutcome& outcome, std::ostream& out, std::ostream& err) {
@@ -118,12 +133,12 @@ int report(const DedupeOutcome& outcome, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-// A workbook source is de-duplicated in the workbook engine, which writes only workbooks: a
-// target of another kind would get a workbook under its name.
+// A workbook source is de-duplicated in the workbook engine, which takes a target of any other
+// extension for a workbook: such a target is refused before anything is read.
 Status check_target_kind(FileKind source_kind, const std::string& target) {
-    if (source_kind != FileKind::xlsx || file_kind(target) == FileKind::xlsx) return Status::ok();
-    return Status::unsupported("an .xlsx source is saved as an Excel 2007 workbook: name a TARGET ending in .xlsx, not " +
-                               exchange::file_name(target));
+    if (source_kind != FileKind::xlsx || file_kind(target) != FileKind::other) return Status::ok();
+    return Status::unsupported("tabulon does not write " + exchange::file_name(target) +
+                               " (use .xlsx, .xls, .csv, .txt, .mdb or .dbf)");
 }
 
 Status check_source(FileKind kind, DedupeArgs& a) {

@@ -13,13 +13,14 @@ namespace tabulon::cli {
 const char* const kDiffUsage =
     "       tabulon-cli diff --key COL [--key COL ...] [--header] [--sheet1 NAME] [--sheet2 NAME]\n"
     "                        [--delimiter C] [--columns LIST] [--trim] [--width] [--ignore-case]\n"
-    "                        [--replace] OLD NEW TARGET\n"
+    "                        [--replace] [--encoding E] OLD NEW TARGET\n"
     "  The change report from OLD to NEW (sources as for compare, --header for csv/txt too):\n"
     "  records added, removed and changed, matched on the --key columns (letter case ignored).\n"
     "  --columns: the compared columns, A,B (default: every column both have). --trim ignores\n"
     "  blanks at both ends, --width full-width and half-width forms, --ignore-case letter case\n"
     "  in values. TARGET: .xlsx (sheets 汇总 新增 删除 修改 重复键) or .csv (one line per\n"
-    "  difference). Prints 新增 N，删除 N，修改 N，未变 N，重复键 N.\n";
+    "  difference; GB18030 unless --encoding utf-8, UTF-8 after a byte-order mark). Prints\n"
+    "  新增 N，删除 N，修改 N，未变 N，重复键 N.\n";
 
 namespace {
 
@@ -28,7 +29,8 @@ const std::vector<OptionSpec>& diff_options() {
     static const std::vector<OptionSpec> specs{
         {"--header"}, {"--trim"}, {"--width"}, {"--ignore-case"}, {"--replace"},
         {"--key", Kind::repeated_value, false}, {"--sheet1", Kind::value}, {"--sheet2", Kind::value},
-        {"--delimiter", Kind::value}, {"--columns", Kind::value, false}};
+        {"--delimiter", Kind::value}, {"--columns", Kind::value, false},
+        {kEncodingOption, Kind::value, false}};
     return specs;
 }
 
@@ -46,6 +48,7 @@ Status read_job(const ParsedOptions& options, diff::DiffFilesJob& job) {
     job.new_version = {files[1], options.value("--sheet2")};
     job.target = files[2];
     job.delimiter = options.value("--delimiter", job.delimiter);
+    TABULON_RETURN_IF_ERROR(text_encoding(options, job.text_encoding));
     if (options.has("--columns")) {
         job.columns = split_list(options.value("--columns"));
         for (const std::string& column : *job.columns)

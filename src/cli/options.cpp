@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formats/ascii_text.h"
+
 namespace tabulon::cli {
 namespace {
 
@@ -55,6 +57,17 @@ Status parse_options(const std::vector<std::string>& args, size_t from,
             return Status::invalid_argument(arg + " needs a value that is not empty");
         out.values_[arg].push_back(value);
     }
+    return Status::ok();
+}
+
+Status text_encoding(const ParsedOptions& options, TextEncoding& out) {
+    out = TextEncoding::gb18030;
+    if (!options.has(kEncodingOption)) return Status::ok();
+    const std::string value = options.value(kEncodingOption);
+    if (iequals(value, "utf-8")) out = TextEncoding::utf8_with_bom;
+    else if (!iequals(value, "gb18030"))
+        return Status::invalid_argument(std::string(kEncodingOption) + " is utf-8 or gb18030, not \"" +
+                                        value + "\"");
     return Status::ok();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/encoding.h"
 #include "formats/status.h"
 
 namespace tabulon::cli {
@@ -42,6 +43,11 @@ private:
 // given twice that is not a repeated one.
 Status parse_options(const std::vector<std::string>& args, size_t from,
                      const std::vector<OptionSpec>& specs, ParsedOptions& out);
+
+// "--encoding utf-8|gb18030" (letter case ignored): how a csv or txt TARGET is written, GB18030
+// when it is not given. Every command that writes such a file takes it.
+inline constexpr const char* kEncodingOption = "--encoding";
+Status text_encoding(const ParsedOptions& options, TextEncoding& out);
 
 // A comma-separated list ("表一.F1,表二.F3") split at every comma; empty items are kept, for the
 // caller to refuse.

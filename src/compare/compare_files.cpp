@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "exchange/first_row_names.h"
 #include "exchange/import_table.h"
 #include "exchange/path_parts.h"
 #include "exchange/schema_ini.h"
@@ -95,6 +96,22 @@ Status import_source(workdb::EngineKind engine, const std::string& table, const 
     return exchange::import_with_statement(engine, workdb::kWorkBase, table, statement, progress);
 }
 
+// The header of a text source, read as a data row by its import, made the column names.
+Status name_text_columns(workdb::EngineKind engine, const std::string& table, const SourceFile& source,
+                         bool header) {
+    if (!header || !is_text(file_kind(source.path))) return Status::ok();
+    return exchange::take_first_row_as_names(engine, workdb::kWorkBase, table);
+}
+
+// One source of the job, a text file's first line naming its columns under --header.
+Status import_named(workdb::EngineKind engine, const std::string& table, const SourceFile& source,
+                    const CompareFilesJob& job, const exchange::Progress& progress,
+                    ColumnCount&& counted_ahead = {}) {
+    TABULON_RETURN_IF_ERROR(
+        import_source(engine, table, source, job.header, job.delimiter, progress, std::move(counted_ahead)));
+    return name_text_columns(engine, table, source, job.header);
+}
+
 void add_columns(const std::string& table, workdb::EngineKind engine, std::vector<std::string>& out) {
     for (const std::string& name : exchange::list_columns(engine, table)) out.push_back(table + "." + name);
 }
@@ -125,6 +142,13 @@ Status import_source_file(workdb::EngineKind engine, const std::string& table,
     return import_source(engine, table, source, header, delimiter, progress);
 }
 
+Status import_source_with_names(workdb::EngineKind engine, const std::string& table,
+                                const SourceFile& source, bool header, const std::string& delimiter,
+                                const exchange::Progress& progress) {
+    TABULON_RETURN_IF_ERROR(import_source(engine, table, source, header, delimiter, progress));
+    return name_text_columns(engine, table, source, header);
+}
+
 Status compare_files(const CompareFilesJob& job, const exchange::Progress& progress, int64_t* rows_written) {
     const workdb::EngineKind engine = workdb::engine_for_file(job.target);
     if (!exchange::export_handles(engine, job.target))
@@ -135,16 +159,15 @@ Status compare_files(const CompareFilesJob& job, const exchange::Progress& progr
     ColumnCount two_columns;
     if (is_text(two_kind) && !(two_kind == FileKind::txt && job.delimiter.empty()))
         two_columns = ColumnCount(job.two.path, text_delimiter(two_kind, job.delimiter));
-    TABULON_RETURN_IF_ERROR(import_source(engine, "表一", job.one, job.header, job.delimiter, progress));
-    TABULON_RETURN_IF_ERROR(import_source(engine, "表二", job.two, job.header, job.delimiter, progress,
-                                          std::move(two_columns)));
+    TABULON_RETURN_IF_ERROR(import_named(engine, "表一", job.one, job, progress));
+    TABULON_RETURN_IF_ERROR(import_named(engine, "表二", job.two, job, progress, std::move(two_columns)));
     const std::vector<std::string> columns =
         job.result_columns ? *job.result_columns : default_result_columns(job.comparison, engine);
     if (columns.empty()) return Status::invalid_argument("the result list is empty");
     if (auto refused = result_column_guard(job.comparison, columns))
         return Status::invalid_argument(*refused);
-    const ComparisonResult result =
-        run_comparison(engine, job.comparison, columns, job.key1, job.key2, job.target, progress);
+    const ComparisonResult result = run_comparison(engine, job.comparison, columns, job.keys, job.cleanup,
+                                                   job.target, progress, job.export_options);
     if (rows_written) *rows_written = result.exported.rows;
     return result.status;
 }

@@ -1,5 +1,6 @@
 #include "dedupe/dedupe_exports.h"
 
+#include "exchange/export_result.h"
 #include "exchange/path_parts.h"
 #include "exchange/statement_names.h"
 #include "formats/file_extension.h"
@@ -19,12 +20,9 @@ std::string name(const std::string& path) {
     return exchange::name_after_clause(exchange::file_name(path));
 }
 
-// The kind a statement is written for: ACE mode knows only the Excel 2007 workbook, Jet mode
-// every kind but that one.
+// The kind a statement is written for: the save step's.
 FileKind target_kind(workdb::EngineKind mode, const std::string& extension) {
-    if (mode == workdb::EngineKind::ace) return FileKind::xlsx;
-    const FileKind kind = kind_of_extension(extension);
-    return kind == FileKind::xlsx ? FileKind::other : kind;
+    return exchange::export_kind(mode, kind_of_extension(extension));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // carry their own text: the full-record removal selects DISTINCT rows of 去完全重复 while it
 // exports, the field removal exports 去所选重复结果.
 //
-// mode is the dedupe database's engine: ACE always writes an Excel 2007 workbook; Jet chooses by
-// kind, the target's lower-cased extension (xls, mdb, csv, txt, dbf). path is the file the
+// mode is the dedupe database's engine; kind, the target's lower-cased extension, picks the kind
+// written (xls, xlsx, mdb, csv, txt, dbf) as the save step's export_kind does. path is the file the
 // statement writes, which the save step may place beside the target before renaming it.
 // An empty statement: the kind is none of those, nothing is written.
 

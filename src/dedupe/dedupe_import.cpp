@@ -3,29 +3,14 @@
 #include <filesystem>
 
 #include "dedupe/table_helpers.h"
-#include "engine/connection.h"
-#include "exchange/expected_failures.h"
 #include "exchange/import_table.h"
 #include "exchange/path_parts.h"
 #include "workdb/page_folders.h"
 #include "workdb/work_files.h"
 
 namespace tabulon::dedupe {
-namespace {
 
 namespace fs = std::filesystem;
-
-Status drop_old_copy(workdb::EngineKind engine, const std::string& table) {
-    std::error_code ec;
-    if (!fs::exists(workdb::database_path(engine, workdb::kDedupeBase), ec)) return Status::ok();
-    engine::Connection connection;
-    TABULON_RETURN_IF_ERROR(connection.open(workdb::work_connection_string(engine, workdb::kDedupeBase)));
-    const Status dropped = exchange::drop_table_if_exists(connection, table);
-    connection.close();
-    return dropped;
-}
-
-}  // namespace
 
 workdb::EngineKind dedupe_engine(const std::string& source_path) {
     return workdb::engine_for_file(source_path);
@@ -35,7 +20,7 @@ Status import_dedupe_table(const std::string& target, const DedupeSource& source
                            const exchange::Progress& progress) {
     if (source.path.empty()) return Status::invalid_argument("no source file chosen");
     const std::string kind = exchange::file_extension(source.path);
-    TABULON_RETURN_IF_ERROR(drop_old_copy(dedupe_engine(source.path), target));
+    TABULON_RETURN_IF_ERROR(exchange::drop_imported_table(dedupe_engine(source.path), workdb::kDedupeBase, target));
     return exchange::import_table(target, kind, source.path, source.sheet,
                                   source.first_row_is_header, progress, workdb::kDedupeBase);
 }

@@ -43,11 +43,12 @@ using StatementFor = std::string (*)(EngineKind, const std::string&, const std::
 // The export of one of the two statement families to target; fills stopped and status.
 void export_to(engine::Connection& connection, EngineKind engine, StatementFor statement_for,
                const std::string& target, const exchange::Progress& progress,
-               DedupeOutcome& outcome) {
+               const exchange::ExportOptions& options, DedupeOutcome& outcome) {
     const std::string kind = exchange::file_extension(target);
     const exchange::ExportResult exported = exchange::export_with_statement(
         connection, engine, target,
-        [&](const std::string& path) { return statement_for(engine, kind, path); }, progress);
+        [&](const std::string& path) { return statement_for(engine, kind, path); }, progress,
+        options);
     if (!exported.handled) {
         outcome.stopped = Stop::not_handled;
         outcome.status = Status::unsupported("cannot save a ." + kind + " file");
@@ -59,7 +60,8 @@ void export_to(engine::Connection& connection, EngineKind engine, StatementFor s
 }
 
 DedupeOutcome distinct_on(engine::Connection& connection, EngineKind engine,
-                          const std::string& target, const exchange::Progress& progress) {
+                          const std::string& target, const exchange::Progress& progress,
+                          const exchange::ExportOptions& options) {
     DedupeOutcome outcome;
     if (Status st = count_table_rows(connection, kFullCopy, outcome.rows_read); !st)
         return stopped(Stop::failed, st);
@@ -71,7 +73,7 @@ DedupeOutcome distinct_on(engine::Connection& connection, EngineKind engine,
         if (rows >= 0) kept = rows;
         if (progress) progress(step, rows);
     };
-    export_to(connection, engine, full_export_statement, target, counting, outcome);
+    export_to(connection, engine, full_export_statement, target, counting, options, outcome);
     if (!outcome.written()) return outcome;
     if (kept < 0) {
         if (Status st = count_query_rows(connection, std::string("select distinct * from ") + kFullCopy, kept); !st)
@@ -82,18 +84,19 @@ DedupeOutcome distinct_on(engine::Connection& connection, EngineKind engine,
 }
 
 DedupeOutcome first_records_on(engine::Connection& connection, EngineKind engine,
-                               const std::string& field, const std::string& target,
-                               const exchange::Progress& progress) {
+                               const std::vector<std::string>& fields, TextCleanup cleanup,
+                               const std::string& target, const exchange::Progress& progress,
+                               const exchange::ExportOptions& options) {
     DedupeOutcome outcome;
     if (progress) progress("去除重复", -1);
     if (Status st = count_table_rows(connection, kFieldCopy, outcome.rows_read); !st)
         return stopped(Stop::failed, st);
-    if (Status st = run_first_record_query(connection, field); !st) return stopped(Stop::failed, st);
+    if (Status st = run_first_record_query(connection, fields, cleanup); !st) return stopped(Stop::failed, st);
     int64_t kept = 0;
     if (Status st = count_table_rows(connection, kFieldResult, kept); !st)
         return stopped(Stop::failed, st);
     outcome.rows_removed = outcome.rows_read - kept;
-    export_to(connection, engine, field_export_statement, target, progress, outcome);
+    export_to(connection, engine, field_export_statement, target, progress, options, outcome);
     return outcome;
 }
 
@@ -112,30 +115,51 @@ DedupeOutcome on_dedupe_database(
 }  // namespace
 
 DedupeOutcome write_distinct_records(EngineKind engine, const std::string& target,
-                                     const exchange::Progress& progress) {
+                                     const exchange::Progress& progress,
+                                     const exchange::ExportOptions& options) {
     return on_dedupe_database(engine, progress, [&](engine::Connection& c) {
-        return distinct_on(c, engine, target, progress);
+        return distinct_on(c, engine, target, progress, options);
     });
 }
 
 DedupeOutcome write_first_records(EngineKind engine, const std::string& field,
                                   const std::string& target, const exchange::Progress& progress) {
+    return write_first_records(engine, std::vector<std::string>{field}, {}, target, progress);
+}
+
+DedupeOutcome write_first_records(EngineKind engine, const std::vector<std::string>& fields,
+                                  TextCleanup cleanup, const std::string& target,
+                                  const exchange::Progress& progress,
+                                  const exchange::ExportOptions& options) {
     return on_dedupe_database(engine, progress, [&](engine::Connection& c) {
-        return first_records_on(c, engine, field, target, progress);
+        return first_records_on(c, engine, fields, cleanup, target, progress, options);
     });
 }
 
 DedupeOutcome remove_full_duplicates(const DedupeSource& source, const std::string& target,
-                                     const exchange::Progress& progress) {
-    if (Status st = import_dedupe_table(kFullCopy, source, progress); !st)
+                                     const exchange::Progress& progress, TextCleanup cleanup,
+                                     const exchange::ExportOptions& options) {
+    // Cleaned values cannot be compared by DISTINCT without writing them: with cleanup the
+    // first record of each group of every column is kept instead.
+    const char* copy = cleanup.any() ? kFieldCopy : kFullCopy;
+    if (Status st = import_dedupe_table(copy, source, progress); !st)
         return stopped(Stop::copy_failed, st);
-    return write_distinct_records(dedupe_engine(source.path), target, progress);
+    if (cleanup.any())
+        return remove_field_duplicates(dedupe_engine(source.path), {}, cleanup, target, progress, options);
+    return write_distinct_records(dedupe_engine(source.path), target, progress, options);
 }
 
 DedupeOutcome remove_field_duplicates(EngineKind engine, const std::string& field,
                                       const std::string& target,
                                       const exchange::Progress& progress) {
-    DedupeOutcome outcome = write_first_records(engine, field, target, progress);
+    return remove_field_duplicates(engine, std::vector<std::string>{field}, {}, target, progress);
+}
+
+DedupeOutcome remove_field_duplicates(EngineKind engine, const std::vector<std::string>& fields,
+                                      TextCleanup cleanup, const std::string& target,
+                                      const exchange::Progress& progress,
+                                      const exchange::ExportOptions& options) {
+    DedupeOutcome outcome = write_first_records(engine, fields, cleanup, target, progress, options);
     // The run's work tables go with the database, whatever the outcome: the next run starts
     // from "显示字段" again.
     delete_dedupe_database(engine);
@@ -144,8 +168,14 @@ DedupeOutcome remove_field_duplicates(EngineKind engine, const std::string& fiel
 
 DedupeOutcome dedupe_table_one(const std::string& field, const std::string& target,
                                const exchange::Progress& progress) {
+    return dedupe_table_one(std::vector<std::string>{field}, {}, target, progress);
+}
+
+DedupeOutcome dedupe_table_one(const std::vector<std::string>& fields, TextCleanup cleanup,
+                               const std::string& target, const exchange::Progress& progress,
+                               const exchange::ExportOptions& options) {
     if (Status st = copy_table_one(kFieldCopy); !st) return stopped(Stop::failed, st);
-    return write_first_records(EngineKind::jet, field, target, progress);
+    return write_first_records(EngineKind::jet, fields, cleanup, target, progress, options);
 }
 
 }  // namespace tabulon::dedupe

@@ -8,15 +8,24 @@
 //   table one      dedupe_table_one: the same on a copy of the work database whose 表一 is
 //                  renamed 去所选重复; the copy stays until the next cleanup
 //
+// The field runs take several fields too: a record is then repeated when it equals an earlier
+// one in all of them. With a cleanup option set (formats/text_cleanup.h), text values are
+// compared cleaned, in the chosen fields or, for full records, in every column; the records
+// written keep their values. A full-record removal with cleanup keeps the first record of each
+// group, as the field runs do.
+//
 // Each run says whether the target was written, and if not, why; a target is never left half
 // written (the save step writes beside it and renames).
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dedupe/dedupe_import.h"
+#include "exchange/export_result.h"
 #include "exchange/progress.h"
 #include "formats/status.h"
+#include "formats/text_cleanup.h"
 #include "workdb/work_database.h"
 
 namespace tabulon::dedupe {
@@ -36,22 +45,37 @@ struct DedupeOutcome {
     bool written() const { return stopped == Stop::none; }
 };
 
+// options: how the target is written (a csv or txt target's character set).
 DedupeOutcome remove_full_duplicates(const DedupeSource& source, const std::string& target,
-                                     const exchange::Progress& progress);
+                                     const exchange::Progress& progress, TextCleanup cleanup = {},
+                                     const exchange::ExportOptions& options = {});
 
 // engine: the dedupe database's (dedupe_engine of the page's source).
 DedupeOutcome remove_field_duplicates(workdb::EngineKind engine, const std::string& field,
                                       const std::string& target,
                                       const exchange::Progress& progress);
+DedupeOutcome remove_field_duplicates(workdb::EngineKind engine, const std::vector<std::string>& fields,
+                                      TextCleanup cleanup, const std::string& target,
+                                      const exchange::Progress& progress,
+                                      const exchange::ExportOptions& options = {});
 
 DedupeOutcome dedupe_table_one(const std::string& field, const std::string& target,
                                const exchange::Progress& progress);
+DedupeOutcome dedupe_table_one(const std::vector<std::string>& fields, TextCleanup cleanup,
+                               const std::string& target, const exchange::Progress& progress,
+                               const exchange::ExportOptions& options = {});
 
 // The export halves on a dedupe database already holding 去完全重复 / 去所选重复, for roads that
 // fill it otherwise (text sources in tabulon-cli).
 DedupeOutcome write_distinct_records(workdb::EngineKind engine, const std::string& target,
-                                     const exchange::Progress& progress);
+                                     const exchange::Progress& progress,
+                                     const exchange::ExportOptions& options = {});
 DedupeOutcome write_first_records(workdb::EngineKind engine, const std::string& field,
                                   const std::string& target, const exchange::Progress& progress);
+// fields empty: every column of 去所选重复.
+DedupeOutcome write_first_records(workdb::EngineKind engine, const std::vector<std::string>& fields,
+                                  TextCleanup cleanup, const std::string& target,
+                                  const exchange::Progress& progress,
+                                  const exchange::ExportOptions& options = {});
 
 }  // namespace tabulon::dedupe

@@ -12,6 +12,10 @@
 // table has a column of its own named id (in any letter case), the counter takes another name
 // and that column stays in the result with its values. Grouping is the engine's: text without
 // regard to letter case, all Nulls one group.
+//
+// With several fields a record is repeated when it equals an earlier one in all of them
+// together ("group by [a],[b]"). With a cleanup option set, text fields are grouped by cleaned
+// copies (exchange/cleaned_columns.h), which the result then drops as it drops the counter.
 
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "engine/connection.h"
 #include "formats/status.h"
 #include "formats/table.h"
+#include "formats/text_cleanup.h"
 
 namespace tabulon::dedupe {
 
@@ -26,13 +31,18 @@ namespace tabulon::dedupe {
 // "id_2", ... that none has.
 std::string counter_column(const std::vector<Field>& fields);
 
-// The four statements for the chosen field and counter column.
+// The four statements for the chosen field (or fields) and counter column.
 std::vector<std::string> first_record_statements(const std::string& field,
+                                                 const std::string& counter);
+std::vector<std::string> first_record_statements(const std::vector<std::string>& fields,
                                                  const std::string& counter);
 
 // Runs them on an open connection to a database holding 去所选重复. An older 临时1 or
 // 去所选重复结果 is dropped first, so a result is never a stale one. Stops at the first
 // statement the engine refuses and returns its reason.
 Status run_first_record_query(engine::Connection& connection, const std::string& field);
+// The same on several fields; none: every field of the table.
+Status run_first_record_query(engine::Connection& connection, const std::vector<std::string>& fields,
+                              TextCleanup cleanup);
 
 }  // namespace tabulon::dedupe

@@ -14,8 +14,10 @@ public:
     explicit CsvReport(const ReportContext& context) : context_(context) {}
 
     Status open(const std::string& target) {
-        TABULON_RETURN_IF_ERROR(to_file_.open(kUtf8, kWriteEncoding));
+        const bool utf8 = context_.text_encoding == TextEncoding::utf8_with_bom;
+        TABULON_RETURN_IF_ERROR(to_file_.open(kUtf8, utf8 ? kUtf8 : kWriteEncoding));
         TABULON_RETURN_IF_ERROR(file_.create(target, true));
+        if (utf8) buffer_ = "\xEF\xBB\xBF";
         std::vector<std::string> header{"变化"};
         header.insert(header.end(), context_.plan.key_names.begin(), context_.plan.key_names.end());
         for (const char* name : {"列", "原值", "新值"}) header.push_back(name);

@@ -10,7 +10,8 @@ Status diff_files(const DiffFilesJob& job, DiffCounts& counts, const exchange::P
                          job.keys,
                          job.columns,
                          job.options,
-                         job.target};
+                         job.target,
+                         job.text_encoding};
     TABULON_RETURN_IF_ERROR(check_report_target(job.target, loaded.old_version, loaded.new_version));
     TABULON_RETURN_IF_ERROR(load_version(Version::old_version, loaded.old_version, progress));
     TABULON_RETURN_IF_ERROR(load_version(Version::new_version, loaded.new_version, progress));

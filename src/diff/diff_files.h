@@ -11,6 +11,7 @@
 #include "diff/diff_options.h"
 #include "diff/diff_sink.h"
 #include "exchange/progress.h"
+#include "formats/encoding.h"
 #include "formats/status.h"
 
 namespace tabulon::diff {
@@ -23,6 +24,7 @@ struct DiffFilesJob {
     std::optional<std::vector<std::string>> columns;  // compared columns; default every shared one
     DiffOptions options;
     std::string target;             // .xlsx or .csv
+    TextEncoding text_encoding = TextEncoding::gb18030;  // of a .csv target
 };
 
 // Not ok: the reason (a target of another kind, refused before anything is read; a source that

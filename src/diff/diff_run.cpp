@@ -5,6 +5,7 @@
 
 #include "diff/record_key.h"
 #include "diff/value_equality.h"
+#include "engine/stop_request.h"
 
 namespace tabulon::diff {
 namespace {
@@ -62,8 +63,12 @@ private:
     const std::vector<size_t>& keys(Version v) const {
         return v == Version::old_version ? plan_.old_keys : plan_.new_keys;
     }
-    void tick() {
-        if (progress_ && ++rows_ % kProgressEvery == 0) progress_(kStep, rows_);
+    // Every batch of rows also looks whether the user pressed 停止: the walk over the records kept
+    // in memory reads nothing that would stop it otherwise.
+    Status tick() {
+        if (++rows_ % kProgressEvery != 0) return Status::ok();
+        if (progress_) progress_(kStep, rows_);
+        return engine::stop_requested() ? engine::stopped_status() : Status::ok();
     }
 
     // Reads the key columns of every record of a version.
@@ -89,7 +94,7 @@ private:
             if (v == Version::new_version) ++e.new_count;
             else if (e.old_count++ == 0) e.old_rowid = rowid;
             records.push_back({&e, rowid});
-            tick();
+            TABULON_RETURN_IF_ERROR(tick());
         }
     }
 
@@ -97,7 +102,7 @@ private:
     Status walk_old() {
         for (const RecordEntry& r : old_records_) {
             const KeyEntry& e = *r.entry;
-            tick();
+            TABULON_RETURN_IF_ERROR(tick());
             if (!e.repeated() && e.new_count != 0) continue;
             if (sink_) TABULON_RETURN_IF_ERROR(fetcher_.fetch(r.rowid, old_row_));
             if (e.repeated()) {
@@ -122,7 +127,7 @@ private:
             if (!has_row || rowid != r.rowid)
                 return Status::corrupt("the new version changed while it was compared");
             TABULON_RETURN_IF_ERROR(classify_new(*r.entry, row));
-            tick();
+            TABULON_RETURN_IF_ERROR(tick());
         }
         return Status::ok();
     }

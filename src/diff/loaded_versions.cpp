@@ -103,7 +103,7 @@ Status diff_loaded_versions(const LoadedDiffJob& job, DiffCounts& counts, Column
     TABULON_RETURN_IF_ERROR(open_version(c, version_table(Version::new_version),
                                          first_row_names(job.new_version), new_version));
     ReportContext context{describe(job.old_version.file), describe(job.new_version.file), old_version.fields,
-                          new_version.fields, {}, job.options};
+                          new_version.fields, {}, job.options, job.text_encoding};
     TABULON_RETURN_IF_ERROR(
         plan_columns(old_version.fields, new_version.fields, job.keys, job.columns, context.plan));
     plan = context.plan;

@@ -14,6 +14,7 @@
 #include "diff/diff_options.h"
 #include "diff/diff_sink.h"
 #include "exchange/progress.h"
+#include "formats/encoding.h"
 #include "formats/status.h"
 
 namespace tabulon::diff {
@@ -42,6 +43,7 @@ struct LoadedDiffJob {
     std::optional<std::vector<std::string>> columns;  // compared columns; default every shared one
     DiffOptions options;
     std::string target;  // .xlsx or .csv; empty: the counts only
+    TextEncoding text_encoding = TextEncoding::gb18030;  // of a .csv target
 };
 
 // A report target the program writes (.xlsx or .csv) that is neither version's source; otherwise

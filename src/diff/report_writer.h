@@ -9,6 +9,7 @@
 #include "diff/column_plan.h"
 #include "diff/diff_options.h"
 #include "diff/diff_sink.h"
+#include "formats/encoding.h"
 #include "formats/table.h"
 
 namespace tabulon::diff {
@@ -19,6 +20,7 @@ struct ReportContext {
     std::vector<Field> old_fields, new_fields;
     ColumnPlan plan;
     DiffOptions options;
+    TextEncoding text_encoding = TextEncoding::gb18030;  // of the csv report
 };
 
 class ReportWriter : public DiffSink {

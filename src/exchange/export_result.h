@@ -13,6 +13,8 @@
 
 #include "engine/connection.h"
 #include "exchange/progress.h"
+#include "formats/encoding.h"
+#include "formats/file_extension.h"
 #include "formats/status.h"
 #include "workdb/work_database.h"
 
@@ -20,13 +22,22 @@ namespace tabulon::exchange {
 
 enum class StatementSet { A, B, C, D };
 
-// ACE mode writes an Excel 2007 workbook whatever the target's extension; Jet mode chooses by
-// the target's extension: xls, csv, txt, mdb or dbf.
+// The kind of file the save step writes: the one the target's extension names (xls, xlsx, csv,
+// txt, mdb, dbf), whichever engine the work database runs on. An extension naming none of them
+// gives an Excel 2007 workbook in ACE mode (a name typed in the workbook dialog keeps what the
+// user typed) and other, nothing written, in Jet mode.
+FileKind export_kind(workdb::EngineKind mode, FileKind named);
+
 bool export_handles(workdb::EngineKind mode, const std::string& target);
 
 // The statement the save step runs for result_table into target; empty when not handled.
 std::string export_statement(workdb::EngineKind mode, const std::string& result_table,
                              const std::string& target, StatementSet set);
+
+// How a csv or txt target is written (other kinds ignore it).
+struct ExportOptions {
+    TextEncoding text_encoding = TextEncoding::gb18030;
+};
 
 struct ExportResult {
     bool handled = false;  // false: the target's extension is none of the save step's; nothing done
@@ -37,7 +48,8 @@ struct ExportResult {
 // Runs on the caller's open connection (its engine is mode).
 ExportResult export_result(engine::Connection& connection, workdb::EngineKind mode,
                            const std::string& result_table, const std::string& target,
-                           StatementSet set, const Progress& progress);
+                           StatementSet set, const Progress& progress,
+                           const ExportOptions& options = {});
 
 // The same mechanics (blank file first where the kind needs one, written beside and renamed)
 // for an operation that builds its own statement from the path it must write to, as the
@@ -47,6 +59,6 @@ ExportResult export_with_statement(engine::Connection& connection, workdb::Engin
                                    const std::string& target,
                                    const std::function<std::string(const std::string& path)>&
                                        statement_for,
-                                   const Progress& progress);
+                                   const Progress& progress, const ExportOptions& options = {});
 
 }  // namespace tabulon::exchange

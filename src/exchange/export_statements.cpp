@@ -39,10 +39,13 @@ const Fragments& fragments(StatementSet set) {
 
 }  // namespace
 
+FileKind export_kind(workdb::EngineKind mode, FileKind named) {
+    if (named != FileKind::other) return named;
+    return mode == workdb::EngineKind::ace ? FileKind::xlsx : FileKind::other;
+}
+
 bool export_handles(workdb::EngineKind mode, const std::string& target) {
-    if (mode == workdb::EngineKind::ace) return true;
-    const FileKind kind = file_kind(target);
-    return kind != FileKind::xlsx && kind != FileKind::other;
+    return export_kind(mode, file_kind(target)) != FileKind::other;
 }
 
 std::string export_statement(workdb::EngineKind mode, const std::string& result_table,
@@ -50,8 +53,8 @@ std::string export_statement(workdb::EngineKind mode, const std::string& result_
     const Fragments& f = fragments(set);
     const std::string& r = result_table;
     const std::string sheet = "].[" + inside_brackets(r) + "] FROM " + r;
-    if (mode == workdb::EngineKind::ace) return f.prefix12 + inside_brackets(target) + sheet;
-    switch (file_kind(target)) {
+    switch (export_kind(mode, file_kind(target))) {
+    case FileKind::xlsx: return f.prefix12 + inside_brackets(target) + sheet;
     case FileKind::xls: return f.prefix8 + inside_brackets(target) + sheet;
     case FileKind::mdb:
         return f.prefix_access + inside_brackets(target) + "]." + name_after_clause(r) + f.from_access + r;

@@ -1,5 +1,9 @@
 #include "exchange/import_table.h"
 
+#include <filesystem>
+
+#include "engine/connection.h"
+#include "exchange/expected_failures.h"
 #include "exchange/path_parts.h"
 #include "exchange/schema_ini.h"
 #include "exchange/statement_names.h"
@@ -31,6 +35,16 @@ std::string source_clause(const std::string& kind, const std::string& path, cons
 }
 
 }  // namespace
+
+Status drop_imported_table(workdb::EngineKind engine, std::string_view base, const std::string& table) {
+    std::error_code ec;
+    if (!std::filesystem::exists(workdb::database_path(engine, base), ec)) return Status::ok();
+    engine::Connection connection;
+    TABULON_RETURN_IF_ERROR(connection.open(workdb::work_connection_string(engine, base)));
+    const Status dropped = drop_table_if_exists(connection, table);
+    connection.close();
+    return dropped;
+}
 
 Status import_with_statement(workdb::EngineKind engine, std::string_view base,
                              const std::string& target, const std::string& statement,

@@ -31,6 +31,11 @@ Status import_table(const std::string& target, const std::string& kind, const st
                     const std::string& sheet, bool first_row_is_header, const Progress& progress,
                     std::string_view base = workdb::kWorkBase);
 
+// Drops table from base's work database of engine, so that a source read again replaces its
+// earlier copy (the copy refuses a target that exists). A table or database that is not there is
+// no failure.
+Status drop_imported_table(workdb::EngineKind engine, std::string_view base, const std::string& table);
+
 // The copy itself for a caller that chooses the engine (tabulon-cli puts both sources in the
 // target's engine): runs statement in base's database of that engine, created when missing,
 // and compacts it after success.

@@ -198,6 +198,10 @@ int code_page_of_language_driver(uint8_t id) {
     }
 }
 
+int code_page_of(TextEncoding encoding) {
+    return encoding == TextEncoding::utf8_with_bom ? 65001 : 936;
+}
+
 std::string iconv_name_of_code_page(int code_page) {
     std::string name;
     switch (code_page) {

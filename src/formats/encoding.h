@@ -18,6 +18,13 @@ inline constexpr const char* kUtf8 = "UTF-8";
 inline constexpr const char* kWriteEncoding = "GB18030";   // code page 936 and its superset
 inline constexpr uint8_t kLanguageDriver936 = 0x7A;
 
+// How the program writes a csv or txt file: GB18030 unless the user asks for UTF-8, which is
+// then written after a byte-order mark (so office programs that would otherwise take the file
+// for the system code page read it as UTF-8).
+enum class TextEncoding { gb18030, utf8_with_bom };
+// The schema.ini CharacterSet code page of each: 936, 65001.
+int code_page_of(TextEncoding encoding);
+
 // Length of a UTF-8 byte-order mark at the start of bytes (3), or 0.
 size_t utf8_bom_length(std::string_view bytes);
 

@@ -12,6 +12,7 @@ namespace tabulon {
 struct TextCleanup {
     bool trim = false;   // drop blanks (space, tab, CR, LF, U+3000) at both ends
     bool width = false;  // U+FF01..U+FF5E -> '!'..'~', U+3000 -> ' '
+    bool any() const { return trim || width; }
 };
 
 // The cleaned text appended to out; text unchanged when no option is set.

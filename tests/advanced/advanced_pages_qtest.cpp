@@ -3,15 +3,20 @@
 // and the query, update and delete with their exports read back by independent readers.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
 
 #include "advanced/conditions.h"
+#include "advanced/loading.h"
+#include "common/offered_kinds.h"
 #include "advanced/support/page_driver.h"
 #include "advanced/type_names.h"
+#include "exchange/ui/work_files.h"
 #include "advanced/support/read_back.h"
 #include "advanced/support/work_folder.h"
 
@@ -82,32 +87,37 @@ private slots:
         const QString book = source("书.xlsx", "F1 long, F2 varchar", {"1, 'x'"});
         const QString text = source("表.csv", "F1 long, F2 varchar", {"1, 'x'"});
         AdvancedPage* page = query_;
-        open_and_read(page, *platform_, book);
-        QCOMPARE(platform_->messages(), QStringList{QStringLiteral("还没有在下拉菜单中选择表名")});
+        open_and_read(page, *platform_, book);  // the first sheet, chosen on opening
+        QCOMPARE(platform_->messages(), QStringList());
         QVERIFY(!read_button(page)->isEnabled());
-        QVERIFY(temporary_names(page)->count() == 0);
+        QCOMPARE(entries(temporary_names(page)), QStringList{"1_1"});
 
         open_and_read(page, *platform_, book, 1, true);  // sheets 结果见表二, 数据
         QVERIFY(header_check_box(page)->isVisibleTo(page));
+        QVERIFY(!text_header_check_box(page)->isVisibleTo(page));
         open_and_read(page, *platform_, text, -1, false, QStringLiteral("2"));
         QVERIFY(!header_check_box(page)->isVisibleTo(page));
+        QVERIFY(text_header_check_box(page)->isVisibleTo(page));
+        // Unticked at start and by the work-file cleanup, as the sheets' box is.
+        text_header_check_box(page)->setChecked(true);
+        ui::untick_header_boxes();
+        QVERIFY(!text_header_check_box(page)->isChecked());
         QVERIFY(column_count_box(page)->isVisibleTo(page));
         QVERIFY(!delimiter_box(page)->isVisibleTo(page));
         QVERIFY(!table_name_combo(page)->isVisibleTo(page));
         open_and_read(page, *platform_, book, 0);
         QCOMPARE(entries(opened_files(page)), (QStringList{"书.xlsx", "书.xlsx", "表.csv", "书.xlsx"}));
         QCOMPARE(entries(status_opened_files(page)), entries(opened_files(page)));
-        // The first opening was never read: from there the names run one file ahead.
-        QCOMPARE(entries(temporary_names(page)), (QStringList{"2_2", "3_1", "4_1"}));
-        QCOMPARE(platform_->messages().size(), 1);
+        QCOMPARE(entries(temporary_names(page)), (QStringList{"1_1", "2_2", "3_1", "4_1"}));
+        QCOMPARE(platform_->messages(), QStringList());
 
         // The structure grid shows the last read table: the blank workbook's sheet, one column.
         QCOMPARE(structure_grid(page)->text_matrix(0, 1), QStringLiteral("数据类型"));
-        // A double-click on the status list selects the same place in the others.
-        status_opened_files(page)->setCurrentRow(1);
-        emit status_opened_files(page)->itemDoubleClicked(status_opened_files(page)->item(1));
-        QCOMPARE(opened_files(page)->currentRow(), 1);
-        QCOMPARE(temporary_names(page)->currentRow(), 1);
+        // A double-click on the status list selects the same place in the others (the csv file).
+        status_opened_files(page)->setCurrentRow(2);
+        emit status_opened_files(page)->itemDoubleClicked(status_opened_files(page)->item(2));
+        QCOMPARE(opened_files(page)->currentRow(), 2);
+        QCOMPARE(temporary_names(page)->currentRow(), 2);
         QCOMPARE(entries(column_names(page)), (QStringList{"F1", "F2"}));
         QCOMPARE(structure_grid(page)->rows(), 3);
         QCOMPARE(structure_grid(page)->text_matrix(1, 0), QStringLiteral("F1"));
@@ -139,6 +149,35 @@ private slots:
         QCOMPARE(entries(opened_files(query_)), QStringList{name});
         read_button(query_)->click();
         QCOMPARE(platform_->messages().last(), QStringLiteral("还没有在下拉菜单中选择表名"));
+    }
+
+    // 第一行作表头 clicked after a workbook was read: 读入数据 is enabled again and reads the same
+    // sheet the other way under the same temporary name, the three lists still paired.
+    void header_box_lets_the_last_workbook_be_read_again() {
+        const QString first = source("甲.dbf", "G1 long", {"7"});
+        const QString book = source("书.xls", "编号 long, 名称 varchar", {"1, 'x'"});
+        open_and_read(query_, *platform_, first);
+        open_and_read(query_, *platform_, book, 0, false);
+        QCOMPARE(entries(column_names(query_)), (QStringList{"F1", "F2"}));
+        QVERIFY(!read_button(query_)->isEnabled());
+
+        header_check_box(query_)->click();
+        QVERIFY(read_button(query_)->isEnabled());
+        opened_files(query_)->setCurrentRow(0);  // a double-click elsewhere does not redirect it
+        read_button(query_)->click();
+        QCOMPARE(platform_->messages(), QStringList());
+        QCOMPARE(entries(opened_files(query_)), (QStringList{"甲.dbf", "书.xls"}));
+        QCOMPARE(entries(temporary_names(query_)), (QStringList{"1_1", "2_1"}));
+        QCOMPARE(temporary_names(query_)->currentRow(), 1);
+        QCOMPARE(entries(column_names(query_)), (QStringList{"编号", "名称"}));
+        QCOMPARE(structure_grid(query_)->text_matrix(1, 0), QStringLiteral("编号"));
+        QCOMPARE(advanced::loaded_table_columns("1_1"), std::vector<std::string>{"G1"});
+
+        // Another page opened a file since: the shared dialog no longer names this page's
+        // workbook, and the box enables nothing.
+        open_and_read(update_, *platform_, source("表.csv", "F1 long", {"1"}));
+        header_check_box(query_)->click();
+        QVERIFY(!read_button(query_)->isEnabled());
     }
 
     // Names as the first number counts openings: 1_2, 2_1, 3_1.
@@ -255,7 +294,13 @@ private slots:
         QTest::newRow("mdb to mdb") << "源.mdb" << false << "" << "" << "数量" << "出.mdb" << "高级查询";
         QTest::newRow("csv to xls") << "源.csv" << false << "2" << "" << "F2" << "出.xls" << "高级查询";
         QTest::newRow("txt to dbf") << "源.txt" << false << "2" << "," << "F2" << "出.dbf" << "";
+        // The text files' header line names the columns under the box beside the column count.
+        QTest::newRow("csv with header") << "源.csv" << true << "2" << "" << "数量" << "出.xls" << "高级查询";
+        QTest::newRow("txt with header") << "源.txt" << true << "2" << "," << "数量" << "出.csv" << "";
         QTest::newRow("dbf to txt") << "源.dbf" << false << "" << "" << "数量" << "出.txt" << "";
+        // Every kind from either engine: a workbook from a text source, dBASE from a workbook.
+        QTest::newRow("csv to xlsx") << "源.csv" << false << "2" << "" << "F2" << "出.xlsx" << "高级查询";
+        QTest::newRow("xlsx to dbf") << "源.xlsx" << false << "" << "" << "F2" << "出.dbf" << "";
     }
 
     void query_each_source_kind() {
@@ -282,7 +327,10 @@ private slots:
         export_button(query_)->click();
         QCOMPARE(platform_->messages(), QStringList{QStringLiteral("保存完毕！")});
         const bool ace = source.endsWith(QLatin1String(".xlsx"));
-        QCOMPARE(platform_->save_filters().last().startsWith(QLatin1String("Excel2007")), ace);
+        QCOMPARE(tabulon::testing::offered_kinds(platform_->save_filters().last()),
+                 ace ? tabulon::testing::kWorkbookPageKinds : tabulon::testing::kJetPageKinds);
+        QCOMPARE(platform_->save_starts().last(), QFileInfo(path).dir().filePath(QStringLiteral("高级查询.") +
+                                                                               (ace ? "xlsx" : "dbf")));
         QCOMPARE(first_column(read_back(out, sheet)), (std::vector<std::string>{"8", "9", "10"}));
     }
 

@@ -206,6 +206,7 @@ private:
                                     ? window_->screen()->grabWindow(0)
                                     : window_->grab();
         QVERIFY2(picture.save(path), qPrintable(path));
+        QVERIFY(tabulon::testing::save_guide_picture(*window_, QStringLiteral("advanced-") + what));
     }
 
     // A click on the cell; its edit starts once the double-click time has passed.

@@ -30,6 +30,9 @@ TEST(LoadTable, EveryKindIntoTheOneWorkDatabase) {
         {"丁.dbf", "", false, "", "", {{"姓名", "数量"}, {"张三", "3"}, {"李四", "5"}}},
         {"源.csv", "", false, "2", "", {{"F1", "F2"}, {"姓名", "数量"}, {"张三", "3"}, {"李四", "5"}}},
         {"己.txt", "", false, "2", ",", {{"F1", "F2"}, {"姓名", "数量"}, {"张三", "3"}, {"李四", "5"}}},
+        // The header box under a text file's column count: its first line names the columns.
+        {"庚.csv", "", true, "2", "", {{"姓名", "数量"}, {"张三", "3"}, {"李四", "5"}}},
+        {"辛.txt", "", true, "2", ",", {{"姓名", "数量"}, {"张三", "3"}, {"李四", "5"}}},
     };
     WorkFolder folder;
     std::vector<std::string> paths;

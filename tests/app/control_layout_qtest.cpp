@@ -93,6 +93,20 @@ private slots:
         }
     }
 
+    // The labels that name the files read lie in free space of their page: over no other
+    // control, hidden ones included (they show at times).
+    void file_names_lie_in_free_space() {
+        for (const char* name : {"表一文件", "表二文件", "_t_表一文件", "_t_表二文件", "表一文件1", "表二文件1"}) {
+            const auto* label = window_->findChild<QLabel*>(QString::fromUtf8(name));
+            QVERIFY2(label, name);
+            for (const QWidget* other : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other == label || other->isWindow()) continue;
+                QVERIFY2(!other->geometry().intersects(label->geometry()),
+                         qPrintable(QStringLiteral("%1 over %2").arg(QString::fromUtf8(name), other->objectName())));
+            }
+        }
+    }
+
     // Every button's and check box's caption fits inside it at no less than 9 pixels.
     void button_captions_fit() {
         for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {

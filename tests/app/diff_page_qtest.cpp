@@ -133,8 +133,13 @@ private slots:
         session_->platform.answer_save(workbook);
         click(page(), "保存变化报告");
         QCOMPARE(session_->platform.messages(), QStringList{kSaved});
+        // The report's lines are no count of records: the message names the file alone, and its
+        // button opens it.
+        QCOMPARE(session_->platform.saved_details(), QStringList{QStringLiteral("已保存到 ") + workbook});
+        QCOMPARE(session_->platform.opened_paths(), QStringList());
         QCOMPARE(session_->platform.save_filters().last(),
-                 QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档(逗号分隔符)(*.csv)|*.csv|"));
+                 QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+                                "CSV文档(UTF-8)(*.csv)|*.csv"));
         QCOMPARE(counts_shown(page()), shown);
         const Cells summary = read_back(workbook, "汇总");
         QCOMPARE(summary_count(summary, "新增"), QStringLiteral("1"));
@@ -150,7 +155,9 @@ private slots:
 
         const QString lines = file("变化.csv");
         session_->platform.answer_save(lines);
+        session_->platform.answer_saved(tabulon::ui::SavedChoice::open_file);
         click(page(), "保存变化报告");
+        QCOMPARE(session_->platform.opened_paths(), QStringList{lines});
         QCOMPARE(session_->platform.messages(), (QStringList{kSaved, kSaved}));
         const Cells csv = read_back(lines, "");
         QCOMPARE(csv.front(), (std::vector<std::string>{"变化", "工号", "列", "原值", "新值"}));
@@ -158,6 +165,14 @@ private slots:
         QCOMPARE(int(csv.size()), 1 + 4);
         QVERIFY(std::find(csv.begin(), csv.end(), std::vector<std::string>{"修改", "A01", "部门", "财务", "财务部"}) !=
                 csv.end());
+        QVERIFY(!file_bytes(lines).startsWith("\xEF\xBB\xBF"));  // GB18030 unless UTF-8 is chosen
+
+        const QString utf8 = file("变化UTF-8.csv");
+        session_->platform.answer_save(utf8, QStringLiteral("CSV文档(UTF-8)(*.csv)"));
+        click(page(), "保存变化报告");
+        const QByteArray bytes = file_bytes(utf8);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF\"变化\",\"工号\",\"列\",\"原值\",\"新值\"\r\n"));
+        QVERIFY(bytes.contains("\"修改\",\"A01\",\"部门\",\"财务\",\"财务部\""));
         QCOMPARE(file_bytes(old_path), old_bytes);
         QCOMPARE(file_bytes(new_path), kNewVersion);
     }

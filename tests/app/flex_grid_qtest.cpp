@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -141,11 +142,71 @@ private slots:
         QCOMPARE(shown, items);
     }
 
-    void grid_font_is_a_cjk_face_at_12_points() {
+    // Cells and captions in the face of the window the grid lies in, at its size, whatever the
+    // application's; rows high enough for that face.
+    void grid_draws_in_the_window_face() {
+        QWidget window;
+        QFont face = QApplication::font();
+        face.setPixelSize(12);
+        window.setFont(face);
+        auto* grid = new FlexGrid(&window);
+        QCOMPARE(grid->font().family(), face.family());
+        QCOMPARE(QFontInfo(grid->font()).pixelSize(), 12);
+        QCOMPARE(grid->horizontalHeader()->font().family(), face.family());
+        QVERIFY(grid->verticalHeader()->defaultSectionSize() > grid->fontMetrics().height());
+    }
+
+    // A column is never narrower than its caption, however narrow it is set; a wider setting
+    // stays as set.
+    void columns_fit_their_captions() {
         FlexGrid grid;
-        QCOMPARE(grid.font().pointSize(), 12);
-        QVERIFY(QFontInfo(grid.font()).family().contains("CJK") ||
-                QFontInfo(grid.font()).family().contains("WenQuanYi"));
+        grid.set_format_string(QStringLiteral("列名称|数据类型|字节长度"));
+        grid.set_col_width(0, 1800);
+        grid.set_col_width(2, 300);
+        const QFontMetrics metrics(grid.horizontalHeader()->font());
+        QVERIFY(grid.columnWidth(2) > metrics.horizontalAdvance(QStringLiteral("字节长度")));
+        QCOMPARE(grid.columnWidth(0), 120);
+        grid.set_cols(4);
+        grid.set_col_width(3, 150);
+        grid.set_text_matrix(0, 3, QStringLiteral("输入自定义内容"));
+        QVERIFY(grid.columnWidth(3) > metrics.horizontalAdvance(QStringLiteral("输入自定义内容")));
+    }
+
+    // One click opens a drop-down's list, below its row; also after another list was closed
+    // without a pick, and after a pick.
+    void one_click_opens_a_list_below_its_row() {
+        FlexGrid grid;
+        grid.set_cols(2);
+        grid.set_rows(4);
+        grid.set_col_combo_list(0, QStringLiteral("或者|并且"));
+        grid.set_col_combo_list(1, QStringLiteral("|>|<|=|我要自己输入条件"));
+        grid.resize(400, 160);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const auto open_by_click = [&](int row, int col) -> QComboBox* {
+            const QModelIndex index = grid.model()->index(row, col);
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(index).center());
+            QComboBox* combo = nullptr;
+            const bool shown = QTest::qWaitFor([&] {
+                combo = qobject_cast<QComboBox*>(grid.indexWidget(index));
+                return combo && combo->view()->isVisible();
+            });
+            if (!shown) return nullptr;
+            const int row_bottom = grid.viewport()->mapToGlobal(grid.visualRect(index).bottomLeft()).y();
+            const int list_top = combo->view()->mapToGlobal(QPoint(0, 0)).y();
+            if (list_top < row_bottom) qWarning("list top %d above the row's bottom %d", list_top, row_bottom);
+            return list_top >= row_bottom ? combo : nullptr;
+        };
+        QComboBox* link = open_by_click(1, 0);
+        QVERIFY(link);
+        QTest::keyClick(link->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!link->view()->isVisible());
+        QComboBox* op = open_by_click(2, 1);
+        QVERIFY(op);
+        op->view()->setCurrentIndex(op->model()->index(2, 0));
+        QTest::keyClick(op->view(), Qt::Key_Return);
+        QTRY_COMPARE(grid.text_matrix(3, 1), QStringLiteral("="));
+        QVERIFY(open_by_click(1, 0));
     }
 
     // A single click on a cell starts its edit once the double-click time has passed; a double

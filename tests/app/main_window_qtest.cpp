@@ -126,6 +126,34 @@ private slots:
         QCOMPARE(existing_work_files(run_dir_->path()), QStringList());
     }
 
+    // Beside the close cross in the caption strip, drawn as a tile of its own size: a click
+    // sends the window to the task bar, which keeps it, its pages and its designed size.
+    void minimise_button_beside_the_close_cross() {
+        tabulon::app::MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PictureButton* close = button(window, "图形按钮1");
+        PictureButton* minimise = button(window, "最小化按钮");
+        QCOMPARE(minimise->size(), close->size());
+        QCOMPARE(minimise->geometry().right() + 1, close->geometry().left());
+        QCOMPARE(minimise->geometry().top(), close->geometry().top());
+        QCOMPARE(minimise->toolTip(), QStringLiteral("最小化"));
+        const QImage tile = minimise->grab().toImage();
+        QVERIFY(tile.pixelColor(2, 2) != close->grab().toImage().pixelColor(2, 2));
+        // A white bar low in the tile, nothing white above the middle: not a second cross.
+        const auto white_in_rows = [&](int from, int to) {
+            int white = 0;
+            for (int y = from; y < to; ++y) white += tile.pixelColor(tile.width() / 2, y) == QColor(Qt::white);
+            return white;
+        };
+        QVERIFY(white_in_rows(tile.height() / 2, tile.height()) > 0);
+        QCOMPARE(white_in_rows(0, tile.height() / 2), 0);
+        QTest::mouseClick(minimise, Qt::LeftButton);
+        QTRY_VERIFY(window.windowState() & Qt::WindowMinimized);
+        QCOMPARE(window.size(), QSize(784, 597));
+        QVERIFY(window.findChild<PictureButton*>("图形按钮1"));
+    }
+
     void navigation_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("page");
@@ -200,7 +228,8 @@ private slots:
         QCOMPARE(window.pos(), before + QPoint(40, 20));
     }
 
-    void links_open_the_web_address() {
+    // Both links open the user guide's first page (user_guide_qtest checks where it is found).
+    void links_open_the_user_guide() {
         tabulon::ui::ScriptedPlatform platform;
         tabulon::ui::ScriptedPlatform::Installed installed(platform);
         tabulon::app::MainWindow window;
@@ -211,7 +240,8 @@ private slots:
         QTest::mouseClick(window.findChild<QWidget*>("超级链接框2"), Qt::LeftButton);
         QCOMPARE(platform.web_addresses().size(), 2);
         QCOMPARE(platform.web_addresses()[0], platform.web_addresses()[1]);
-        QVERIFY(platform.web_addresses()[0].startsWith("https://"));
+        QVERIFY(platform.web_addresses()[0].startsWith("file:///"));
+        QVERIFY(platform.web_addresses()[0].endsWith("/guide/index.html"));
     }
 
 private:

@@ -4,6 +4,8 @@
 // directory goes.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -69,6 +71,45 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, saved);
         QCOMPARE(with_filter_extension(typed, FileFilter{QStringLiteral("x"), pattern}), saved);
+    }
+
+    // A filter picked in the save dialog puts its extension on the name proposed.
+    void proposed_name_takes_the_chosen_filter_extension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("switched");
+        QTest::newRow("another kind") << "表一表二共有数.xlsx" << "*.dbf" << "表一表二共有数.dbf";
+        QTest::newRow("the same kind") << "表一表二共有数.csv" << "*.csv" << "表一表二共有数.csv";
+        QTest::newRow("dots in the name") << "v2.1 结果.xls" << "*.mdb" << "v2.1 结果.mdb";
+        QTest::newRow("no extension to switch") << "结果" << "*.txt" << "结果";
+        QTest::newRow("filter without extension") << "结果.xls" << "*.*" << "结果.xls";
+        QTest::newRow("a hidden name") << ".xls" << "*.csv" << ".xls";
+    }
+
+    void proposed_name_takes_the_chosen_filter_extension() {
+        QFETCH(QString, name);
+        QFETCH(QString, pattern);
+        QFETCH(QString, switched);
+        QCOMPARE(switched_extension(name, FileFilter{QStringLiteral("x"), pattern}), switched);
+    }
+
+    // The scripted save dialog answers under the entry named, or the first whose pattern fits the
+    // path; the dialog component keeps the entry and reports where the dialog started.
+    void scripted_save_reports_the_chosen_entry() {
+        ScriptedPlatform platform;
+        ScriptedPlatform::Installed installed(platform);
+        CommonDialog dialog;
+        dialog.set_filter(QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+                                         "CSV文档(UTF-8)(*.csv)|*.csv"));
+        dialog.set_file_name(QStringLiteral("/data/表一表二共有数.xlsx"));
+        platform.answer_save(QStringLiteral("/data/结果.CSV"));
+        platform.answer_save(QStringLiteral("/data/结果.csv"), QStringLiteral("CSV文档(UTF-8)(*.csv)"));
+        QVERIFY(dialog.show_save());
+        QCOMPARE(dialog.chosen_filter(), QStringLiteral("CSV文档(逗号分隔符)(*.csv)"));
+        QVERIFY(dialog.show_save());
+        QCOMPARE(dialog.chosen_filter(), QStringLiteral("CSV文档(UTF-8)(*.csv)"));
+        QCOMPARE(platform.save_starts(),
+                 (QStringList{QStringLiteral("/data/表一表二共有数.xlsx"), QStringLiteral("/data/结果.CSV")}));
     }
 
     void scripted_dialogs_and_messages() {
@@ -156,7 +197,7 @@ private slots:
             if (dialogs < 2 || questions.isEmpty()) QTimer::singleShot(20, answer);
         };
         QTimer::singleShot(20, answer);
-        QString chosen;
+        SaveChoice chosen;
         const bool saved = platform_services().save_file(
             QStringLiteral("Excel2007(*.xlsx)|*.xlsx|Excel2003及以下(*.xls)|*.xls|"),
             QDir(folder.path()).filePath(QStringLiteral("x.xlsx")), chosen);
@@ -164,7 +205,39 @@ private slots:
         QCOMPARE(dialogs, 2);
         QCOMPARE(questions.size(), 1);
         QVERIFY(questions[0].contains(QStringLiteral("结果.xls")));
-        QCOMPARE(chosen, QDir(folder.path()).filePath(QStringLiteral("新结果.xls")));
+        QCOMPARE(chosen.path, QDir(folder.path()).filePath(QStringLiteral("新结果.xls")));
+        QCOMPARE(chosen.filter, QStringLiteral("Excel2003及以下(*.xls)"));
+    }
+
+    // The proposed name follows the kind the user picks from the dialog's list, and the entry
+    // picked comes back with the path: two csv entries differ only in how the file is written.
+    void desktop_save_dialog_name_follows_the_chosen_kind() {
+        if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+            QSKIP("the desktop file dialog needs a display (run under xvfb-run)");
+        QTemporaryDir folder;
+        int dialogs = 0;
+        QString shown_after_switch;
+        std::function<void()> answer = [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return QTimer::singleShot(20, answer);
+            ++dialogs;
+            auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(kinds);
+            kinds->setFocus();
+            QTest::keyClick(kinds, Qt::Key_Down);  // as a user steps to the next kind
+            QTest::keyClick(kinds, Qt::Key_Down);
+            shown_after_switch = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            static_cast<QDialog*>(dialog)->accept();
+        };
+        QTimer::singleShot(20, answer);
+        SaveChoice chosen;
+        QVERIFY(platform_services().save_file(
+            QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档(逗号分隔符)(*.csv)|*.csv|CSV文档(UTF-8)(*.csv)|*.csv"),
+            QDir(folder.path()).filePath(QStringLiteral("表一表二共有数.xlsx")), chosen));
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(shown_after_switch, QStringLiteral("表一表二共有数.csv"));
+        QCOMPARE(chosen.path, QDir(folder.path()).filePath(QStringLiteral("表一表二共有数.csv")));
+        QCOMPARE(chosen.filter, QStringLiteral("CSV文档(UTF-8)(*.csv)"));
     }
 
     // The message box says its text; the engine's English words wait behind the details button.

@@ -1,5 +1,6 @@
 // Where compare and dedupe may write: never onto a source (the same file under any name that
-// reaches it), onto an existing file only with --replace, and only a file of the target's kind.
+// reaches it), onto an existing file only with --replace, in any of the six kinds, and text in the
+// encoding asked for.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "cli/support/run_cli.h"
 #include "common/scratch_folder.h"
 #include "exchange/source_listing.h"
+#include "formats/encoding.h"
 
 namespace tabulon::cli {
 namespace {
@@ -113,21 +115,85 @@ TEST_F(Targets, AnExistingFileIsReplacedOnlyWhenAsked) {
     }
 }
 
-// The workbook engine writes workbooks only: any other name would get a zip package under it.
-TEST_F(Targets, AWorkbookSourceIsDedupedOnlyIntoAWorkbook) {
-    for (const char* name : {"k.csv", "k.mdb", "k.dbf", "k.xls", "k"}) {
+// A workbook source is de-duplicated into any of the six kinds, as any other source is; a name
+// of none of them is refused before anything is read.
+TEST_F(Targets, AWorkbookSourceIsDedupedIntoEveryKind) {
+    for (const char* name : {"k", "k.doc"}) {
         SCOPED_TRACE(name);
         const CliRun r = run_cli({"dedupe", "--full", at("k.xlsx"), at(name)});
         EXPECT_EQ(r.code, 1);
-        EXPECT_NE(r.err.find(".xlsx"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(".xlsx, .xls, .csv, .txt, .mdb or .dbf"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(at(name)));
     }
-    const CliRun r = run_cli({"dedupe", "--full", "--sheet", "数据", at("k.xlsx"), at("去重.xlsx")});
-    EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(r.out, "records read: 4\nrepeated records removed: 1\n");
+    const struct {
+        const char* name;
+        std::string starts_with;
+    } kinds[] = {
+        {"去重.xlsx", "PK\x03\x04"}, {"去重.xls", "\xD0\xCF\x11\xE0"}, {"去重.csv", "\"F1\",\"F2\"\r\n"},
+        {"去重.txt", "\"F1\",\"F2\"\r\n"}, {"去重.dbf", "\x03"}, {"去重.mdb", std::string("\0\x01\0\0Standard Jet DB", 19)},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const CliRun r = run_cli({"dedupe", "--full", "--sheet", "数据", at("k.xlsx"), at(kind.name)});
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(r.out, "records read: 4\nrepeated records removed: 1\n");
+        EXPECT_EQ(bytes_of(dir_ / kind.name).substr(0, kind.starts_with.size()), kind.starts_with);
+    }
     std::vector<std::string> sheets;
     ASSERT_TRUE(exchange::list_excel_sheets(at("去重.xlsx"), sheets).is_ok());
-    EXPECT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets, (std::vector<std::string>{"结果见表二", "去完全重复"}));
+    ASSERT_TRUE(exchange::list_access_tables(at("去重.mdb"), sheets).is_ok());
+    EXPECT_EQ(sheets, (std::vector<std::string>{"去完全重复"}));
+}
+
+// Every command that writes a csv or txt file writes GB18030 unless --encoding utf-8 asks for
+// UTF-8 after a byte-order mark; any other encoding is wrong usage.
+TEST_F(Targets, TextTargetsInTheAskedEncoding) {
+    std::ofstream(dir_ / "甲.csv", std::ios::binary) << "1,苹果\r\n2,香蕉\r\n";
+    std::ofstream(dir_ / "乙.csv", std::ios::binary) << "1,梨子\r\n2,香蕉\r\n";
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::vector<std::string> command;  // the target follows
+        const char* text;                  // a text the target holds
+    } commands[] = {
+        {{"compare", "--common", "--key1", "F1", "--key2", "F1", at("甲.csv"), at("乙.csv")}, "梨子"},
+        {{"dedupe", "--full", at("甲.csv")}, "苹果"},
+        {{"diff", "--key", "F1", at("甲.csv"), at("乙.csv")}, "梨子"},
+    };
+    const struct {
+        std::vector<std::string> options;
+        const char* extension;
+        bool utf8;
+    } encodings[] = {
+        {{}, "csv", false},
+        {{"--encoding", "GB18030"}, "txt", false},
+        {{"--encoding", "utf-8"}, "csv", true},
+        {{"--encoding", "UTF-8"}, "txt", true},
+    };
+    int n = 0;
+    for (const auto& c : commands) {
+        for (const auto& e : encodings) {
+            if (c.command[0] == "diff" && std::string(e.extension) == "txt") continue;  // csv reports only
+            const std::string target = at("结果" + std::to_string(++n) + "." + e.extension);
+            SCOPED_TRACE(target);
+            std::vector<std::string> args = c.command;
+            args.insert(args.begin() + 1, e.options.begin(), e.options.end());
+            args.push_back(target);
+            const CliRun r = run_cli(args);
+            ASSERT_EQ(r.code, 0) << r.out;
+            const std::string bytes = bytes_of(target);
+            EXPECT_EQ(bytes.rfind(bom, 0) == 0, e.utf8);
+            const std::string text = e.utf8 ? c.text : encode_for_writing(c.text);
+            EXPECT_NE(bytes.find(text), std::string::npos) << bytes;
+        }
+        std::vector<std::string> wrong = c.command;
+        wrong.insert(wrong.begin() + 1, {"--encoding", "latin1"});
+        wrong.push_back(at("错.csv"));
+        const CliRun r = run_cli(wrong);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("--encoding is utf-8 or gb18030, not \"latin1\""), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(at("错.csv")));
+    }
 }
 
 }  // namespace

@@ -205,6 +205,7 @@ private:
                            ? QGuiApplication::primaryScreen()->grabWindow(0)
                            : window_->grab();
         QVERIFY2(shot.save(path), qPrintable(path));
+        QVERIFY(save_guide_picture(*window_, what));
     }
 
     PageSession session_;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -104,6 +105,44 @@ private slots:
         QCOMPARE(read_back(target, ""), (Cells{{"F1"}, {"1"}}));
     }
 
+    // Every kind is offered, the text page's own first; the dialog starts on the result's name
+    // beside table one (not beside table two, opened last). A csv result is GB18030 unless its
+    // UTF-8 entry is chosen, and a workbook is written from text sources too.
+    void results_in_every_kind_and_the_chosen_encoding() {
+        QVERIFY(QDir().mkpath(source("一")) && QDir().mkpath(source("二")));
+        const QString one = source("一/客户.csv"), two = source("二/订单.csv");
+        write_bytes(one, "1,张三\r\n2,李四\r\n");
+        write_bytes(two, "2\r\n");
+        import_file(one, "_t_编辑框1", "2", "_t_读入表一");
+        import_file(two, "_t_编辑框2", "1", "_t_读入表二");
+        click(page(), "_t_按钮6");
+        pick_key(page(), "_t_组合框7", "F1");
+        pick_key(page(), "_t_组合框6", "F1");
+        const QByteArray rows = "\"F1\",\"F2\"\r\n\"1\",\"张三\"\r\n";
+        const struct {
+            const char* name;
+            QString entry;  // the dialog entry chosen; empty: the first that fits the name
+            QByteArray bytes;
+        } saves[] = {
+            {"默认.csv", {}, QByteArray::fromStdString(tabulon::encode_for_writing(rows.toStdString()))},
+            {"统一码.csv", QStringLiteral("CSV文档(UTF-8)(*.csv)"), "\xEF\xBB\xBF" + rows},
+        };
+        for (const auto& save : saves) {
+            t_->session.platform.answer_save(source(save.name), save.entry);
+            click(page(), "_t_取表一不含表二");
+            QCOMPARE(file_bytes(source(save.name)), save.bytes);
+        }
+        t_->session.platform.answer_save(source("工作簿.xlsx"));
+        click(page(), "_t_取表一不含表二");
+        QCOMPARE(t_->session.platform.messages(), QStringList(3, QStringLiteral("对比完毕，保存完毕！")));
+        QCOMPARE(read_back(source("工作簿.xlsx"), "表一中不含表二数"), (Cells{{"F1", "F2"}, {"1", "张三"}}));
+        QCOMPARE(t_->session.platform.save_filters().last(),
+                 QStringLiteral("dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+                                "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|"
+                                "Excel2007(*.xlsx)|*.xlsx|CSV文档(UTF-8)(*.csv)|*.csv"));
+        QCOMPARE(t_->session.platform.save_starts().first(), source("一/表一中不含表二数.dbf"));
+    }
+
     void multi_column_txt_needs_a_delimiter() {
         const QString one = source("c.txt");
         write_bytes(one, "1,2\r\n");
@@ -149,6 +188,50 @@ private slots:
         QCOMPARE(status(), before);
     }
 
+    // Opening a file fills its count box with the widest line's field count and reads that
+    // many columns; the file is named beside the box, its full path as the tool tip.
+    void column_count_follows_the_file() {
+        const QString one = source("宽.csv");
+        write_bytes(one, "a,b\r\nc,d,e\r\nf\r\n");
+        t_->session.platform.answer_open(one);
+        click(page(), "_t_读入表一");
+        QCOMPARE(control<QLineEdit>(page(), "_t_编辑框1")->text(), QStringLiteral("3"));
+        QCOMPARE(entries(page(), "_t_列表框5"), (QStringList{"F1", "F2", "F3"}));
+        QCOMPARE(t_->session.platform.questions(), QStringList());
+        QCOMPARE(t_->session.platform.messages(), QStringList());
+        QCOMPARE(label_text(page(), "_t_表一文件"), QStringLiteral("宽.csv"));
+        QCOMPARE(control<QLabel>(page(), "_t_表一文件")->toolTip(), one);
+        QCOMPARE(label_text(page(), "_t_表二文件"), QString());
+    }
+
+    // A count the user typed below the widest line: asked before reading, with both counts;
+    // 继续 reads the first columns, 取消 reads nothing. The typed count stays.
+    void a_typed_count_below_the_widest_line_asks_first_data() {
+        QTest::addColumn<bool>("go_on");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("继续") << true << QStringList{"F1", "F2"};
+        QTest::newRow("取消") << false << QStringList{};
+    }
+    void a_typed_count_below_the_widest_line_asks_first() {
+        QFETCH(bool, go_on);
+        QFETCH(QStringList, columns);
+        const QString two = source("三列.txt");
+        write_bytes(two, "1|2|3\r\n4|5\r\n");
+        control<QLineEdit>(page(), "分隔符编辑框")->setText("|");
+        auto* count = control<QLineEdit>(page(), "_t_编辑框2");
+        count->selectAll();
+        QTest::keyClicks(count, QStringLiteral("2"));
+        t_->session.platform.answer_question(go_on);
+        t_->session.platform.answer_open(two);
+        click(page(), "_t_读入表二");
+        QCOMPARE(t_->session.platform.questions(),
+                 QStringList{"文件中有的行有 3 列，只读入前 2 列，其余的列将被舍去。"});
+        QCOMPARE(entries(page(), "_t_列表框7"), columns);
+        QCOMPARE(count->text(), QStringLiteral("2"));
+        QCOMPARE(label_text(page(), "_t_表二文件").isEmpty(), !go_on);
+        QCOMPARE(t_->session.platform.messages(), QStringList());
+    }
+
     void cancelled_dialogs() {
         t_->session.platform.answer_open(std::nullopt);
         click(page(), "_t_读入表一");
@@ -167,6 +250,7 @@ private slots:
             click(page(), "_t_清空全部");
             for (const char* list : {"_t_列表框5", "_t_列表框6", "_t_列表框7"}) QCOMPARE(entries(page(), list), QStringList());
             for (const char* combo : {"_t_组合框7", "_t_组合框6"}) QCOMPARE(items(page(), combo), QStringList());
+            for (const char* file : {"_t_表一文件", "_t_表二文件"}) QCOMPARE(label_text(page(), file), QString());
             QVERIFY(!QFile::exists(t_->session.run_file("结果表.mdb")));
             QCOMPARE(status(), before);
         }

@@ -8,6 +8,7 @@
 
 #include "compare/ui/dbf_page.h"
 #include "exchange/ui/work_files.h"
+#include "common/offered_kinds.h"
 #include "support/page_fixture.h"
 
 using namespace tabulon::testing;
@@ -39,6 +40,10 @@ private slots:
         QCOMPARE(entries(page(), "列表框5"), (QStringList{"ID", "NAME"}));
         QCOMPARE(entries(page(), "列表框7"), (QStringList{"CODE", "CITY"}));
         QCOMPARE(t_->session.platform.open_filters().first(), QStringLiteral("Dbf文档(*.dbf)|*.dbf|"));
+        // Each file read is named over its column list, the full path as the tool tip.
+        QCOMPARE(label_text(page(), "表一文件1"), QStringLiteral("one.dbf"));
+        QCOMPARE(label_text(page(), "表二文件1"), QStringLiteral("two.dbf"));
+        QCOMPARE(control<QLabel>(page(), "表二文件1")->toolTip(), source("two.dbf"));
 
         control<QListWidget>(page(), "列表框7")->setCurrentRow(1);
         click(page(), "按钮10");
@@ -54,6 +59,17 @@ private slots:
         QCOMPARE(sheets, std::vector<std::string>{"表二中不含表一数"});
         QCOMPARE(read_back(target, "表二中不含表一数"), (Cells{{"CITY"}, {"上海"}, {"广州"}}));
         QCOMPARE(file_bytes(source("one.dbf")), one_bytes);
+        QCOMPARE(offered_kinds(t_->session.platform.save_filters().last()), kJetPageKinds);
+        // Table one's folder and the result's name, though table two was opened first.
+        QCOMPARE(t_->session.platform.save_starts().last(), source("表二中不含表一数.dbf"));
+
+        // The same result as an Excel 2007 workbook, which opens on the result sheet.
+        t_->session.platform.answer_save(source("缺.xlsx"));
+        click(page(), "取表二不含表一1");
+        sheets.clear();
+        QVERIFY(tabulon::sheet::list_workbook_sheets(source("缺.xlsx").toStdString(), sheets).is_ok());
+        QCOMPARE(sheets, (std::vector<std::string>{"结果见表二", "表二中不含表一数"}));
+        QCOMPARE(read_back(source("缺.xlsx"), "表二中不含表一数"), (Cells{{"CITY"}, {"上海"}, {"广州"}}));
     }
 
     // 》 and 《 need a chosen entry; 》》 twice adds every column twice; a double-click on the
@@ -116,6 +132,7 @@ private slots:
             click(page(), "清空全部1");
             for (const char* list : {"列表框5", "列表框6", "列表框7"}) QCOMPARE(entries(page(), list), QStringList());
             for (const char* combo : {"组合框6", "组合框7"}) QCOMPARE(items(page(), combo), QStringList());
+            QCOMPARE(label_text(page(), "表一文件1"), QString());
             QVERIFY(!QFile::exists(t_->session.run_file("结果表.mdb")));
             QCOMPARE(status(), before);
         }

@@ -3,9 +3,11 @@
 // the guard messages, cancelled dialogs, failures reported with their reason (never as
 // success), and the reset with its two reports.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
+#include <utility>
 
 #include "common/untouched_sources.h"
 #include "compare/ui/excel_mdb_page.h"
@@ -19,8 +21,8 @@ namespace {
 
 const char* const kLoadingButtons[] = {"打开表一", "读入表一", "打开表二", "读入表二"};
 const QString kSavedMessage = QStringLiteral("对比完毕，保存完毕！");
-const QString kResetDone = QStringLiteral("清除成功！友情提醒，将对比后到结果表及时保存到其它目录，否则下次结果将无法保存");
-const QString kResetNothing = QStringLiteral("无清除数据！友情提醒，将对比后到结果表及时保存到其它目录，否则下次结果将无法保存");
+const QString kResetDone = QStringLiteral("清除成功！友情提醒，将对比后的结果表及时保存到其它目录，否则下次结果将无法保存");
+const QString kResetNothing = QStringLiteral("无清除数据！友情提醒，将对比后的结果表及时保存到其它目录，否则下次结果将无法保存");
 
 }  // namespace
 
@@ -72,7 +74,10 @@ private slots:
         QCOMPARE(t_->session.platform.messages(), QStringList{kSavedMessage});
         QCOMPARE(t_->session.platform.save_filters().last(),
                  QStringLiteral("dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
-                                "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|"));
+                                "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|"
+                                "Excel2007(*.xlsx)|*.xlsx|CSV文档(UTF-8)(*.csv)|*.csv"));
+        // The dialog proposed the result table's name, as the first entry's kind, beside table one.
+        QCOMPARE(t_->session.platform.save_starts().last(), source("表一表二共有数.dbf"));
         QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("对比完毕，保存完毕"));
         const Cells saved = read_back(target, "");
         QCOMPARE(int(saved.size()), 1 + 2 * 3);  // the column names, then k1 and K1 each with three
@@ -83,7 +88,8 @@ private slots:
 
     // An xlsx source: table two's dialog offers only xlsx, the header box is honoured (a title
     // with a blank becomes a column name like any other), the work database is the ACE one and the result is an Excel 2007 workbook with the sheet
-    // "结果见表二" before the result sheet.
+    // "结果见表二" before the result sheet; the workbook leads the save dialog's kinds, and the
+    // same result saved as dBASE reads back the same.
     void xlsx_with_header_row_saved_as_workbook() {
         const QString one = source("one.xlsx"), two = source("two.xlsx");
         write_workbook(one, "Sheet1", {"客户 姓名", "电话"}, {{"张三", "1"}, {"李四", "2"}});
@@ -111,11 +117,21 @@ private slots:
         t_->session.platform.answer_save(target);
         click(page(), "取表一不含表二");
         QCOMPARE(t_->session.platform.messages(), QStringList{kSavedMessage});
-        QCOMPARE(t_->session.platform.save_filters().last(), QStringLiteral("Excel2007(*.xlsx)|*.xlsx|"));
+        QCOMPARE(t_->session.platform.save_filters().last(),
+                 QStringLiteral("Excel2007(*.xlsx)|*.xlsx|dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|"
+                                "CSV文档(逗号分隔符)(*.csv)|*.csv|文本文档(逗号分隔符)(*.txt)|*.txt|"
+                                "access文件(*.mdb)|*.mdb|CSV文档(UTF-8)(*.csv)|*.csv"));
+        QCOMPARE(t_->session.platform.save_starts().last(), source("表一中不含表二数.xlsx"));
         std::vector<std::string> sheets;
         QVERIFY(tabulon::sheet::list_workbook_sheets(target.toStdString(), sheets).is_ok());
         QCOMPARE(sheets, (std::vector<std::string>{"结果见表二", "表一中不含表二数"}));
         QCOMPARE(read_back(target, "表一中不含表二数"), (Cells{{"客户 姓名", "电话"}, {"张三", "1"}}));
+
+        const QString dbase = source("结果.dbf");
+        t_->session.platform.answer_save(dbase);
+        click(page(), "取表一不含表二");
+        QCOMPARE(t_->session.platform.messages(), (QStringList{kSavedMessage, kSavedMessage}));
+        QCOMPARE(read_back(dbase, ""), (Cells{{"客户 姓名", "电话"}, {"张三", "1"}}));
     }
 
     // An Access source lists its tables, leaves the header box hidden, and table two's dialog
@@ -148,15 +164,90 @@ private slots:
         QCOMPARE(read_back(target, ""), (Cells{{"客户", "金额"}, {"3", "20"}, {"", "30"}}));
     }
 
-    void import_needs_a_chosen_sheet() {
-        const QString one = source("a.xls");
-        write_workbook(one, "Sheet1", {"a"}, {{"1"}});
-        t_->session.platform.answer_open(one);
+    // Opening chooses the first listed sheet, as the status text promises ("如果没有改动，默认为
+    // “sheet1”"): 读入表一 reads it at once. The combo keeps its designed width; its list is wide
+    // enough for a long sheet name. A source that lists nothing still asks for a choice.
+    void opening_chooses_the_first_listed_sheet() {
+        const QString book = source("季度.xlsx");
+        write_workbook(book, "2024年第一季度销售", {"a", "b"}, {{"1", "2"}});
+        write_workbook(book, "其它", {"c"}, {{"3"}});
+        t_->session.platform.answer_open(book);
         click(page(), "打开表一");
-        QCOMPARE(control<QComboBox>(page(), "组合框1")->currentIndex(), -1);
+        auto* sheets = control<tabulon::ui::DropDownCombo>(page(), "组合框1");
+        QCOMPARE(items(page(), "组合框1"), (QStringList{"2024年第一季度销售", "其它"}));
+        QCOMPARE(sheets->currentText(), QStringLiteral("2024年第一季度销售"));
+        QCOMPARE(sheets->width(), 80);
+        sheets->showPopup();
+        QTRY_VERIFY(sheets->view()->isVisible());
+        QVERIFY(sheets->view()->width() >
+                sheets->view()->fontMetrics().horizontalAdvance(QStringLiteral("2024年第一季度销售")));
+        sheets->hidePopup();
+        QCOMPARE(sheets->width(), 80);
         click(page(), "读入表一");
+        QCOMPARE(t_->session.platform.messages(), QStringList());
+        QCOMPARE(entries(page(), "列表框1"), (QStringList{"F1", "F2"}));
+
+        const QString empty = source("空.mdb");
+        write_bytes(empty, QByteArray::fromStdString(tabulon::mdb::blank_database(tabulon::mdb::kBlankCreationDate)));
+        t_->session.platform.answer_open(empty);
+        click(page(), "打开表二");
+        QCOMPARE(items(page(), "组合框2"), QStringList());
+        QCOMPARE(control<QComboBox>(page(), "组合框2")->currentIndex(), -1);
+        click(page(), "读入表二");
         QCOMPARE(t_->session.platform.messages(), QStringList{"还没有在下拉菜单中选择表名"});
-        QCOMPARE(enabled_loading_buttons(), (QStringList{"打开表一", "读入表一"}));
+        QCOMPARE(enabled_loading_buttons(), (QStringList{"打开表二", "读入表二"}));
+    }
+
+    // 第一行作表头 clicked after both sheets were read: both import buttons are enabled again, and
+    // reading table one again replaces it (its first row now names the columns); its result
+    // entries and key go, table two's stay, and the comparison runs on the new table.
+    void header_box_lets_a_read_sheet_be_read_again() {
+        const QString one = source("名单.xls"), two = source("号码.xls");
+        write_workbook(one, "Sheet1", {"编号", "名称"}, {{"1", "甲"}, {"2", "乙"}});
+        write_workbook(two, "Sheet1", {"1", "x"}, {{"3", "y"}});
+        load_both(one, "Sheet1", two, "Sheet1");
+        QCOMPARE(enabled_loading_buttons(), QStringList());
+        click(page(), "按钮3");
+        double_click(page(), "列表框2", "F2");
+        pick_key(page(), "组合框3", "F1");
+
+        control<QCheckBox>(page(), "选择框1")->click();
+        QCOMPARE(enabled_loading_buttons(), (QStringList{"读入表一", "读入表二"}));
+        click(page(), "读入表一");
+        QCOMPARE(t_->session.platform.messages(), QStringList());
+        QCOMPARE(entries(page(), "列表框1"), (QStringList{"编号", "名称"}));
+        QCOMPARE(entries(page(), "列表框2"), (QStringList{"F1", "F2"}));
+        QCOMPARE(entries(page(), "列表框3"), QStringList{"表二.F2"});
+        QCOMPARE(control<QComboBox>(page(), "组合框3")->currentIndex(), -1);
+        QCOMPARE(enabled_loading_buttons(), QStringList{"读入表二"});
+        QCOMPARE(label_text(page(), "表一文件"), QStringLiteral("名单.xls"));
+
+        double_click(page(), "列表框1", "名称");
+        pick_key(page(), "组合框3", "编号");
+        pick_key(page(), "组合框4", "F1");
+        const QString target = source("共有.csv");
+        t_->session.platform.answer_save(target);
+        click(page(), "取交集");
+        QCOMPARE(t_->session.platform.messages(), QStringList{kSavedMessage});
+        const Cells saved = read_back(target, "");
+        QCOMPARE(int(saved.size()), 2);  // the column names, then the one common row
+        QCOMPARE(saved[1], (std::vector<std::string>{"x", "甲"}));
+    }
+
+    // Each file read is named over its column list, its full path as the tool tip; the reset
+    // takes the names away.
+    void read_files_are_named_over_their_columns() {
+        QCOMPARE(label_text(page(), "表一文件"), QString());
+        load_small_tables();
+        for (const auto& [label, file] : {std::pair{"表一文件", "s1.xls"}, std::pair{"表二文件", "s2.xls"}}) {
+            QCOMPARE(label_text(page(), label), QString::fromUtf8(file));
+            QCOMPARE(control<QLabel>(page(), label)->toolTip(), source(QString::fromUtf8(file)));
+        }
+        click(page(), "清空全部");
+        for (const char* label : {"表一文件", "表二文件"}) {
+            QCOMPARE(label_text(page(), label), QString());
+            QCOMPARE(control<QLabel>(page(), label)->toolTip(), QString());
+        }
     }
 
     // A workbook that cannot be read: the reason is shown instead of "打开完毕！" over an empty
@@ -245,6 +336,8 @@ private slots:
         click(page(), "取交集");
         QCOMPARE(t_->session.platform.messages(), QStringList{"保存失败"});
         QVERIFY(!QFile::exists(doc));
+        // Nothing runs any more: the label says what it said before the click.
+        QCOMPARE(label_text(page(), "状态标签"), QStringLiteral("当前状态：添加成功！"));
 
         tabulon::ui::clean_work_files();
         click(page(), "取交集");

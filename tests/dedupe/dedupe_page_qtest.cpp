@@ -41,7 +41,11 @@ const QString kStart =
     "这是工作状态反映条，操作结果都会在这里反映。本软件任何操作不会对原文件有任何影响。";
 const QString kJetFilter =
     "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
-    "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|";
+    "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|Excel2007(*.xlsx)|*.xlsx|"
+    "CSV文档(UTF-8)(*.csv)|*.csv";
+const QString kWorkbookFilter =
+    "Excel2007(*.xlsx)|*.xlsx|dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
+    "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|CSV文档(UTF-8)(*.csv)|*.csv";
 
 QStringList items(const QListWidget* list) {
     QStringList out;
@@ -59,6 +63,11 @@ T* control(const QWidget* page, const char* name) {
     T* found = page->findChild<T*>(QString::fromUtf8(name));
     if (!found) qFatal("no control %s", name);
     return found;
+}
+
+QByteArray read_all(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void select_entry(QListWidget* list, const QString& text) {
@@ -102,13 +111,14 @@ private slots:
         QCOMPARE(field_list()->count(), 0);
     }
 
-    void opening_a_workbook_lists_its_sheets_none_chosen() {
+    // The first listed sheet is chosen, as the status text promises.
+    void opening_a_workbook_lists_its_sheets_the_first_chosen() {
         open("来源.xls");
         QCOMPARE(platform_.open_filters(),
                  QStringList{"Excel2003及以下(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb"});
         QCOMPARE(table_combo()->count(), 1);
         QCOMPARE(table_combo()->itemText(0), QString("数据"));
-        QCOMPARE(table_combo()->currentIndex(), -1);
+        QCOMPARE(table_combo()->currentIndex(), 0);
         QVERIFY(button("读入重复表")->isEnabled());
         QVERIFY(header_box()->isVisible());
         QCOMPARE(status_label()->text(),
@@ -157,16 +167,32 @@ private slots:
         QVERIFY(!button("读入重复表")->isEnabled());
     }
 
+    // Before anything is opened each button says what is missing; once a workbook is open,
+    // 显示字段 reads its first sheet without a choice being made.
     void buttons_without_a_choice_say_what_is_missing() {
         QTest::mouseClick(button("去完全重复"), Qt::LeftButton);
         QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
         open("来源.xls");
         QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
-        QCOMPARE(platform_.messages(), (QStringList{"还没有在下拉菜单中选择表名", "还没有在列表框里选中要操作的列",
-                                                    "还没有在下拉菜单中选择表名"}));
-        QVERIFY(button("读入重复表")->isEnabled());
+        QCOMPARE(platform_.messages(), (QStringList{"还没有在下拉菜单中选择表名", "还没有在列表框里选中要操作的列"}));
+        QCOMPARE(items(field_list()), (QStringList{"F1", "F2"}));
         QCOMPARE(status_label()->text(),
                  QString("打开完毕！请点击下拉菜单选择需要的表格名再操作，如果没有改动，默认为“sheet1”"));
+    }
+
+    // 第一行作表头 clicked after the fields were shown: 显示字段 is enabled again and reads the
+    // same sheet the other way. An Access table has no header box to change.
+    void header_box_lets_the_fields_be_read_again() {
+        open("来源.xls");
+        QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
+        QCOMPARE(items(field_list()), (QStringList{"F1", "F2"}));
+        QVERIFY(!button("读入重复表")->isEnabled());
+        header_box()->click();
+        QVERIFY(button("读入重复表")->isEnabled());
+        QTest::mouseClick(button("读入重复表"), Qt::LeftButton);
+        QCOMPARE(items(field_list()), (QStringList{"rec", "val"}));
+        QVERIFY(!button("读入重复表")->isEnabled());
+        QVERIFY(platform_.messages().isEmpty());
     }
 
     void show_fields_lists_them_once() {
@@ -217,6 +243,7 @@ private slots:
         platform_.answer_save(path("结果.csv"));
         QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
         QCOMPARE(platform_.save_filters(), QStringList{kJetFilter});
+        QCOMPARE(platform_.save_starts(), QStringList{path("去所选重复结果.dbf")});
         QCOMPARE(status_label()->text(), QString("操作成功！"));
         QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。"});
         QVERIFY(QFile::exists(path("结果.csv")));
@@ -239,7 +266,7 @@ private slots:
         select_entry(field_list(), "val");
         platform_.answer_save(std::nullopt);
         QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
-        QCOMPARE(platform_.save_filters(), QStringList{"Excel2007(*.xlsx)|*.xlsx|"});
+        QCOMPARE(platform_.save_filters(), QStringList{kWorkbookFilter});
         QCOMPARE(status_label()->text(), QString("当前状态：用户已取消！"));
         QVERIFY(platform_.messages().isEmpty());
         QVERIFY(dedupe_database_exists(EngineKind::ace));
@@ -253,6 +280,28 @@ private slots:
         QCOMPARE(status_label()->text(), QString("操作成功！"));
         QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 0 条。"});
         QVERIFY(QFile::exists(path("完全.xls")));
+    }
+
+    // A workbook source saved as a dBASE file and as UTF-8 csv: the kind follows the name, the
+    // character set the entry chosen.
+    void a_workbook_source_saved_as_any_kind() {
+        open("来源.xlsx");
+        choose_sheet();
+        header_box()->setChecked(true);
+        platform_.answer_save(path("完全.dbf"));
+        QTest::mouseClick(button("去完全重复"), Qt::LeftButton);
+        QCOMPARE(platform_.save_starts().last(), path("去完全重复.xlsx"));
+        show_fields_of("来源.xlsx");
+        select_entry(field_list(), "val");
+        platform_.answer_save(path("字段.csv"), "CSV文档(UTF-8)(*.csv)");
+        QTest::mouseClick(button("去除所选重复"), Qt::LeftButton);
+        QCOMPARE(platform_.messages(), (QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 0 条。",
+                                                    "删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。"}));
+        QCOMPARE(platform_.save_filters(), (QStringList{kWorkbookFilter, kWorkbookFilter}));
+        const QByteArray dbase = read_all(path("完全.dbf"));
+        QVERIFY(dbase.startsWith('\x03'));
+        QCOMPARE(read_all(path("字段.csv")),
+                 QByteArray("\xEF\xBB\xBF\"rec\",\"val\"\r\n\"r1\",\"1\"\r\n\"r2\",\"2\"\r\n\"r4\",\"3\"\r\n"));
     }
 
     void full_removal_to_a_kind_not_offered_writes_nothing_and_says_so() {
@@ -356,7 +405,9 @@ private slots:
             QTest::mouseClick(control<QPushButton>(dbf_page_, "_t_去所选重复1"), Qt::LeftButton);
             QCOMPARE(platform_.save_filters(),
                      QStringList{"dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
-                                 "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb"});
+                                 "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb|"
+                                 "Excel2007(*.xlsx)|*.xlsx|CSV文档(UTF-8)(*.csv)|*.csv"});
+            QCOMPARE(platform_.save_starts(), QStringList{path("去所选重复结果.dbf")});
             QCOMPARE(platform_.messages(), QStringList{"删除完毕，保存成功！\n共读入 5 条记录，去除重复记录 2 条。"});
             QVERIFY(QFile::exists(path(name)));
         }

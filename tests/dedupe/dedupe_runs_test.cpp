@@ -92,9 +92,8 @@ TEST(DedupeRuns, BothOperationsFromEverySourceKindIntoEveryTargetKind) {
         const bool text = source_kind == "csv";
         const std::vector<std::string> header = text ? std::vector<std::string>{"F1", "F2"} : kHeader;
         const Rows extra = text ? Rows{kHeader} : Rows{};
-        const std::vector<std::string> targets =
-            source_kind == "xlsx" ? std::vector<std::string>{"xlsx"}
-                                  : std::vector<std::string>{"xls", "mdb", "csv", "txt", "dbf"};
+        // Every kind from every source: the workbook engine of an .xlsx source writes them all.
+        const std::vector<std::string> targets = {"xls", "xlsx", "mdb", "csv", "txt", "dbf"};
         for (const Operation op : {Operation::full, Operation::field}) {
             for (const std::string& target_kind : targets) {
                 const std::string tag = source_kind + (op == Operation::full ? "-full." : "-field.");

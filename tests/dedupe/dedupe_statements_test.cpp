@@ -50,23 +50,25 @@ TEST(DedupeExports, StatementsByFamilyEngineAndKind) {
         std::string statement;
     } cases[] = {
         {full, EngineKind::ace, "xlsx", "select distinct * into [Excel 12.0;DATABASE=/d/out/结果.xlsx].[去完全重复] from 去完全重复"},
-        {full, EngineKind::ace, "csv", "select distinct * into [Excel 12.0;DATABASE=/d/out/结果.csv].[去完全重复] from 去完全重复"},
+        {full, EngineKind::ace, "csv", "select distinct * into [Text;DATABASE=/d/out/].结果.csv FROM  去完全重复"},
+        {full, EngineKind::ace, "doc", "select distinct * into [Excel 12.0;DATABASE=/d/out/结果.doc].[去完全重复] from 去完全重复"},
         {full, EngineKind::jet, "xls", "select distinct * into [Excel 8.0;DATABASE=/d/out/结果.xls].[去完全重复] from 去完全重复"},
         {full, EngineKind::jet, "mdb", "select distinct * into [;DATABASE=/d/out/结果.mdb].去完全重复 FROM 去完全重复"},
         {full, EngineKind::jet, "csv", "select distinct * into [Text;DATABASE=/d/out/].结果.csv FROM  去完全重复"},
         {full, EngineKind::jet, "txt", "select distinct * into [Text;DATABASE=/d/out/].结果.txt FROM  去完全重复"},
         {full, EngineKind::jet, "dbf", "select distinct * into [Dbase III;DATABASE=/d/out].结果.dbf FROM  去完全重复"},
         {full, EngineKind::jet, "doc", ""},
-        {full, EngineKind::jet, "xlsx", ""},
+        {full, EngineKind::jet, "xlsx", "select distinct * into [Excel 12.0;DATABASE=/d/out/结果.xlsx].[去完全重复] from 去完全重复"},
         {field, EngineKind::ace, "xlsx", "SELECT * INTO   [Excel 12.0;DATABASE=/d/out/结果.xlsx].[去所选重复结果] FROM 去所选重复结果"},
-        {field, EngineKind::ace, "mdb", "SELECT * INTO   [Excel 12.0;DATABASE=/d/out/结果.mdb].[去所选重复结果] FROM 去所选重复结果"},
+        {field, EngineKind::ace, "mdb", "SELECT * INTO   [;DATABASE=/d/out/结果.mdb].去所选重复结果 FROM 去所选重复结果"},
+        {field, EngineKind::ace, "dbf", "SELECT * INTO [Dbase III;DATABASE=/d/out].结果.dbf FROM  去所选重复结果"},
         {field, EngineKind::jet, "xls", "SELECT * INTO   [Excel 8.0;DATABASE=/d/out/结果.xls].[去所选重复结果] FROM 去所选重复结果"},
         {field, EngineKind::jet, "mdb", "SELECT * INTO   [;DATABASE=/d/out/结果.mdb].去所选重复结果 FROM 去所选重复结果"},
         {field, EngineKind::jet, "csv", "SELECT * INTO [Text;DATABASE=/d/out/].结果.csv FROM  去所选重复结果"},
         {field, EngineKind::jet, "txt", "SELECT * INTO [Text;DATABASE=/d/out/].结果.txt FROM  去所选重复结果"},
         {field, EngineKind::jet, "dbf", "SELECT * INTO [Dbase III;DATABASE=/d/out].结果.dbf FROM  去所选重复结果"},
         {field, EngineKind::jet, "doc", ""},
-        {field, EngineKind::jet, "xlsx", ""},
+        {field, EngineKind::jet, "xlsx", "SELECT * INTO   [Excel 12.0;DATABASE=/d/out/结果.xlsx].[去所选重复结果] FROM 去所选重复结果"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.family(c.mode, c.kind, "/d/out/结果." + c.kind), c.statement)

@@ -9,6 +9,7 @@
 #include "exchange/export_result.h"
 #include "exchange/source_listing.h"
 #include "exchange/support/work_folder.h"
+#include "formats/encoding.h"
 #include "workdb/work_files.h"
 
 namespace tabulon::exchange {
@@ -31,8 +32,8 @@ protected:
         WorkFolderTest::TearDown();
     }
     ExportResult save(const std::string& table, const std::string& target, EngineKind mode = EngineKind::jet,
-                      const Progress& progress = nullptr) {
-        return export_result(c_, mode, table, target, StatementSet::C, progress);
+                      const Progress& progress = nullptr, const ExportOptions& options = {}) {
+        return export_result(c_, mode, table, target, StatementSet::C, progress, options);
     }
 
     engine::Connection c_;
@@ -144,6 +145,74 @@ TEST_F(SaveStep, AReplacedFileKeepsItsPermissionsAndOwner) {
             EXPECT_EQ(info.st_gid, 8765u);
         }
     }
+    EXPECT_EQ(stages_left(root_), 0);
+}
+
+// The kind written is the one the target's extension names, whichever engine the work database
+// runs on: a workbook from a Jet work database, a dBASE or text file from an ACE one.
+TEST_F(SaveStep, EveryKindFromEitherEngine) {
+    const struct {
+        const char* extension;
+        std::string starts_with;
+    } kinds[] = {
+        {"dbf", "\x03"},
+        {"xls", "\xD0\xCF\x11\xE0"},
+        {"xlsx", "PK\x03\x04"},
+        {"csv", "\"F1\",\"F2\"\r\n\"r0\",0\r\n"},
+        {"txt", "\"F1\",\"F2\"\r\n\"r0\",0\r\n"},
+        {"mdb", std::string("\0\x01\0\0Standard Jet DB", 19)},
+    };
+    for (const EngineKind mode : {EngineKind::jet, EngineKind::ace}) {
+        for (const auto& kind : kinds) {
+            const std::string target =
+                path(std::string(mode == EngineKind::ace ? "ace" : "jet") + "结果." + kind.extension);
+            SCOPED_TRACE(target);
+            EXPECT_TRUE(export_handles(mode, target));
+            const ExportResult r = save("R", target, mode);
+            ASSERT_TRUE(r.handled);
+            ASSERT_TRUE(r.status.is_ok()) << r.status.to_string();
+            EXPECT_EQ(get(target).substr(0, kind.starts_with.size()), kind.starts_with);
+        }
+        std::vector<std::string> sheets;
+        ASSERT_TRUE(list_excel_sheets(path(std::string(mode == EngineKind::ace ? "ace" : "jet") + "结果.xlsx"),
+                                      sheets).is_ok());
+        EXPECT_EQ(sheets, (std::vector<std::string>{"结果见表二", "R"}));
+    }
+    EXPECT_EQ(stages_left(root_), 0);
+}
+
+// A csv or txt target is GB18030 unless UTF-8 is chosen, which comes after a byte-order mark.
+// The choice holds for that save alone and keeps the rest of the folder's schema.ini section for
+// the name (here its delimiter), without changing the file.
+TEST_F(SaveStep, TextTargetsInTheChosenCharacterSet) {
+    ASSERT_TRUE(c_.execute("create table 水果 (名称 varchar(10), 价 double)").is_ok());
+    ASSERT_TRUE(c_.execute("insert into 水果 values ('苹果€', 2)").is_ok());
+    ExportOptions utf8;
+    utf8.text_encoding = TextEncoding::utf8_with_bom;
+    const std::string gb_bytes = encode_for_writing("\"名称\",\"价\"\r\n\"苹果€\",2\r\n");
+    const std::string utf8_bytes = "\xEF\xBB\xBF\"名称\",\"价\"\r\n\"苹果€\",2\r\n";
+    const struct {
+        const char* file;
+        EngineKind mode;
+        const ExportOptions options;
+        std::string bytes;
+    } cases[] = {
+        {"默认.csv", EngineKind::jet, {}, gb_bytes},
+        {"统一码.csv", EngineKind::jet, utf8, utf8_bytes},
+        {"统一码.txt", EngineKind::ace, utf8, utf8_bytes},
+        {"再默认.csv", EngineKind::jet, {}, gb_bytes},  // the UTF-8 choice did not stay behind
+    };
+    for (const auto& c : cases) {
+        const ExportResult r = save("水果", path(c.file), c.mode, nullptr, c.options);
+        ASSERT_TRUE(r.status.is_ok()) << c.file << ": " << r.status.to_string();
+        EXPECT_EQ(get(path(c.file)), c.bytes) << c.file;
+    }
+
+    const std::string ini = encode_for_writing("[分号.csv]\r\nFormat=Delimited(;)\r\nCharacterSet=936\r\n");
+    put(path("schema.ini"), ini);
+    ASSERT_TRUE(save("水果", path("分号.csv"), EngineKind::jet, nullptr, utf8).status.is_ok());
+    EXPECT_EQ(get(path("分号.csv")), "\xEF\xBB\xBF\"名称\";\"价\"\r\n\"苹果€\";2\r\n");
+    EXPECT_EQ(get(path("schema.ini")), ini);
     EXPECT_EQ(stages_left(root_), 0);
 }
 

@@ -92,6 +92,13 @@ TEST(ExportStatements, FiveFormsInFourSets) {
         {jet, StatementSet::C, "/o/x.dbf", "SELECT * INTO [DBASE III;DATABASE=/o].x.dbf FROM  R"},
         {jet, StatementSet::D, "/o/x.dbf", "SELECT * INTO [DBASE III;DATABASE=/o].x.dbf FROM R"},
         {jet, StatementSet::A, "/o/x.doc", ""},
+        // The extension picks the kind whichever engine the work database runs on.
+        {jet, StatementSet::A, "/o/x.XLSX", "SELECT * INTO   [Excel 12.0;DATABASE=/o/x.XLSX].[R] FROM R"},
+        {jet, StatementSet::D, "/o/x.xlsx", "SELECT * INTO [Excel 12.0;DATABASE=/o/x.xlsx].[R] FROM R"},
+        {ace, StatementSet::A, "/o/x.csv", "SELECT * INTO [Text;DATABASE=/o/].x.csv FROM  R"},
+        {ace, StatementSet::B, "/o/x.dbf", "SELECT * INTO [Dbase III;DATABASE=/o].x.dbf FROM  R"},
+        {ace, StatementSet::C, "/o/x.xls", "SELECT * INTO [Excel 8.0;DATABASE=/o/x.xls].[R] FROM R"},
+        {ace, StatementSet::D, "/o/x.mdb", "SELECT * INTO [;DATABASE=/o/x.mdb].R FROM R"},
         // Names that need it are bracketed, "]" doubled.
         {jet, StatementSet::A, "/o]/a;b.csv", "SELECT * INTO [Text;DATABASE=/o]]/].[a;b.csv] FROM  R"},
         {jet, StatementSet::B, "/o/[x].dbf", "SELECT * INTO [Dbase III;DATABASE=/o].[[x]].dbf] FROM  R"},

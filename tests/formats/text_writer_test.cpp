@@ -45,6 +45,36 @@ TEST(TextWriter, HonoursHeaderAndDelimiterOptions) {
     EXPECT_EQ(written(t, {false, "，"}), gb("\"甲\"，1\r\n"));
 }
 
+// GB18030 unless UTF-8 is asked for; UTF-8 starts with a byte-order mark and carries the
+// delimiter as typed. Either reads back by detection alone, with no layout naming it.
+TEST(TextWriter, WritesGb18030OrUtf8AfterAMark) {
+    const std::vector<Field> fields = {{"名称", FieldType::Text}, {"n", FieldType::Long}};
+    const std::vector<Row> rows = {{Value::text("𠀀苹果€"), Value::integer(3)}};
+    const struct {
+        TextEncoding encoding;
+        std::string bytes;
+    } cases[] = {
+        {TextEncoding::gb18030, gb("\"名称\"，\"n\"\r\n\"𠀀苹果€\"，3\r\n")},
+        {TextEncoding::utf8_with_bom, "\xEF\xBB\xBF\"名称\"，\"n\"\r\n\"𠀀苹果€\"，3\r\n"},
+    };
+    for (const auto& c : cases) {
+        TextWriteOptions options;
+        options.delimiter = "，";
+        options.encoding = c.encoding;
+        const std::string bytes = written(MemoryTable(fields, rows), options);
+        EXPECT_EQ(bytes, c.bytes);
+        TextLayout layout;
+        layout.delimiter = "，";
+        std::unique_ptr<TableReader> reader;
+        ASSERT_TRUE(open_delimited_text(memory_source(bytes, "r.csv"), layout, reader).is_ok());
+        EXPECT_EQ(reader->fields()[0].name, "名称");
+        const auto back = textdbf_testing::all_rows(*reader);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0][0].as_text(), "𠀀苹果€");
+    }
+    EXPECT_NE(cases[0].bytes, cases[1].bytes.substr(3));  // the text really differs in GB18030
+}
+
 TEST(TextWriter, RoundTripsThroughTheReader) {
     std::vector<Row> rows;
     for (int i = 0; i < 50; ++i)

@@ -129,5 +129,37 @@ TEST_F(XlsxWriteReaders, LibreOfficeConvertsEverySheet) {
     EXPECT_EQ(blank[1].name, "表一中不含表二数");
 }
 
+// A workbook opens on the sheet added last: the result, not the blank workbook's note before it,
+// and in a workbook made elsewhere the new sheet, with the sheet active before no longer
+// selected (two selected tabs would open as a group).
+TEST_F(XlsxWriteReaders, OpenpyxlOpensOnTheAddedSheet) {
+    if (!have_python_module("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+    write_all(true);
+    const char* const script =
+        "import sys, openpyxl\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "print(wb.active.title, [bool(ws.sheet_view.tabSelected) for ws in wb.worksheets])\n";
+    const struct {
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        {"blank.xlsx", "表一中不含表二数 [False, True]\n"},
+        {"foreign.xlsx", "新表 [False, True]\n"},
+        {"new.xlsx", "结果 [True]\n"},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        ASSERT_EQ(run_python(script, {file(c.file)}, output), 0) << output;
+        EXPECT_EQ(output, c.expected) << c.file;
+    }
+    // A third sheet takes over from the second.
+    const SampleTable third = mixed_sample();
+    MemoryTable more = third.reader();
+    ASSERT_TRUE(add_sheet(file("blank.xlsx"), "再一张", more));
+    std::string output;
+    ASSERT_EQ(run_python(script, {file("blank.xlsx")}, output), 0) << output;
+    EXPECT_EQ(output, "再一张 [False, False, True]\n");
+}
+
 }  // namespace
 }  // namespace tabulon::xlsx

@@ -240,10 +240,19 @@ TEST(XlsxAddSheet, IntoTheBlankWorkbookKeepsItsPartsAndComesSecond) {
     MemoryTable t({{"日期", FieldType::DateTime}}, {{Value::real(45000)}});
     ASSERT_TRUE(add_sheet(path, "表一表二共有数", t));
     auto after = entries(path);
-    for (const char* same : {"xl/worksheets/sheet1.xml", "xl/theme/theme1.xml", "docProps/core.xml",
-                             "_rels/.rels"})
+    for (const char* same : {"xl/theme/theme1.xml", "docProps/core.xml", "_rels/.rels"})
         EXPECT_EQ(after[same], before[same]) << same;
+    // The note sheet stays as it was but for its tab, no longer selected: the workbook opens on
+    // the result.
+    std::string note = before["xl/worksheets/sheet1.xml"];
+    const size_t selected = note.find("<sheetView tabSelected=\"1\"");
+    ASSERT_NE(selected, std::string::npos) << note;
+    note.replace(selected, 26, "<sheetView tabSelected=\"0\"");
+    EXPECT_EQ(after["xl/worksheets/sheet1.xml"], note);
+    EXPECT_NE(after["xl/worksheets/sheet2.xml"].find("<sheetView tabSelected=\"1\" workbookViewId=\"0\"/>"),
+              std::string::npos);
     const std::string& wb = after["xl/workbook.xml"];
+    EXPECT_NE(wb.find("windowHeight=\"9660\" activeTab=\"1\"/>"), std::string::npos) << wb;
     size_t first = wb.find("name=\"结果见表二\""), second = wb.find("name=\"表一表二共有数\" sheetId=\"2\"");
     ASSERT_NE(second, std::string::npos) << wb;
     EXPECT_LT(first, second);

@@ -59,6 +59,8 @@ const Row kRows[] = {
      start_hidden, Holder::step_one},
     {K::check_box, {"选择框3", "选择框5", "选择框7"}, cap::kHeaderRow, 4, 82, 60, 52, start_hidden,
      Holder::step_one},
+    {K::check_box, {"cx表头1", "cx表头3", "cx表头5"}, cap::kHeaderRow, 20, 130, 124, 17, start_hidden,
+     Holder::step_one},
     {K::label, {"高级查询_已打开的文件", "高级更新_已打开的文件", "高级删除_已打开的文件"}, "已打开的文件", 167,
      17, 80, 20, no_wrap, Holder::step_one},
     {K::list, {"列表框8", "列表框12", "列表框13"}, "", 154, 41, 104, 138, 0, Holder::step_one},
@@ -198,6 +200,7 @@ AdvancedPage::AdvancedPage(AdvancedKind kind, QTabWidget* host) : kind_(kind) {
     bind_role(this, delimiter_label_, "cx自定义分隔符1", page);
     bind_role(this, delimiter_box_, "cx自定义分隔符2", page);
     bind_role(this, header_check_box_, "选择框3", page);
+    bind_role(this, text_header_check_box_, "cx表头1", page);
     bind_role(this, opened_files_, "列表框8", page);
     bind_role(this, structure_grid_, "超级表格1", page);
     bind_role(this, change_types_button_, "按钮15", page);
@@ -237,6 +240,7 @@ void AdvancedPage::share_dialogs_of(const AdvancedPage& query) {
 void AdvancedPage::connect_controls() {
     connect(open_button_, &QPushButton::clicked, this, &AdvancedPage::open_file);
     connect(read_button_, &QPushButton::clicked, this, &AdvancedPage::read_file);
+    connect(header_check_box_, &QCheckBox::clicked, this, &AdvancedPage::header_box_clicked);
     for (QListWidget* list : {opened_files_, status_opened_files_, temporary_names_}) {
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { show_loaded_table(list); });
     }

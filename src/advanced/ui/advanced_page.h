@@ -49,6 +49,10 @@ private:
     // Step one: opening and reading files, the views of what is loaded (page_loading.cpp).
     void open_file();
     void read_file();
+    // 第一行作表头 ticked or unticked: the workbook this page opened last may be read again the
+    // other way (its table replaced under the same position).
+    void header_box_clicked();
+    bool last_opened_file_read() const;
     void show_file_kind_controls(FileKind kind);
     void show_loaded_table(QListWidget* clicked);
     void list_structure(const QString& table);
@@ -72,6 +76,8 @@ private:
     // the save dialog asks for one.
     void export_last_result();
     void clear_page();
+    // The table the operation exports: 高级查询, or the table named in the update or delete grid.
+    QString result_table_name() const;
 
     AdvancedKind kind_;
 
@@ -87,6 +93,7 @@ private:
     QLabel* delimiter_label_ = nullptr;             // cx自定义分隔符1 / 3 / 5
     QLineEdit* delimiter_box_ = nullptr;            // cx自定义分隔符2 / 4 / 6
     QCheckBox* header_check_box_ = nullptr;         // 选择框3 / 5 / 7
+    QCheckBox* text_header_check_box_ = nullptr;    // cx表头1 / 3 / 5, under the column count
     QListWidget* opened_files_ = nullptr;           // 列表框8 / 12 / 13
     ui::FlexGrid* structure_grid_ = nullptr;        // 超级表格1 / 3 / 6
     QPushButton* change_types_button_ = nullptr;    // 按钮15 / 17 / 21
@@ -114,6 +121,8 @@ private:
     // of a page standing alone.
     ui::CommonDialog* file_dialog_ = nullptr;
     ui::CommonDialog* export_dialog_ = nullptr;
+    // The first file opened since the page was last cleared: the save dialog starts in its folder.
+    QString first_source_;
 };
 
 }  // namespace tabulon::advanced

@@ -13,6 +13,7 @@
 #include "exchange/ui/flex_grid.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/saved_message.h"
+#include "exchange/ui/save_choices.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/tables_gone.h"
 #include "exchange/ui/work_files.h"
@@ -127,23 +128,29 @@ void AdvancedPage::export_last_result() {
     if (refusal) return tell(outcome_message(*refusal, {}));
 
     const bool ace = file_kind(file_dialog_->file_name().toStdString()) == FileKind::xlsx;
-    export_dialog_->set_filter(QString::fromUtf8(ace ? kSaveFilterAce : kSaveFilterJet));
+    export_dialog_->set_filter(ace ? ui::all_kinds_filter(kSaveFilterAce, kSaveFilterJet)
+                                   : ui::all_kinds_filter(kSaveFilterJet, kSaveFilterAce));
+    ui::propose_target(*export_dialog_, first_source_, result_table_name());
     if (!export_dialog_->show_save()) return;
     const std::string target = export_dialog_->file_name().toStdString();
+    const exchange::ExportOptions export_options = ui::chosen_export_options(*export_dialog_);
     OperationResult result;
     {
         ui::BusyScope busy;
         switch (kind_) {
             case AdvancedKind::query:
                 query.target = target;
+                query.export_options = export_options;
                 result = advanced_query(query, busy.progress());
                 break;
             case AdvancedKind::update:
                 update.target = target;
+                update.export_options = export_options;
                 result = advanced_update(update, busy.progress());
                 break;
             case AdvancedKind::remove:
                 remove.target = target;
+                remove.export_options = export_options;
                 result = advanced_delete(remove, busy.progress());
                 break;
         }
@@ -154,8 +161,18 @@ void AdvancedPage::export_last_result() {
     tell(outcome_message(result, target));
 }
 
+QString AdvancedPage::result_table_name() const {
+    switch (kind_) {
+        case AdvancedKind::query: return QString::fromUtf8(kQueryTable);
+        case AdvancedKind::update: return update_grid_->text_matrix(1, 0);
+        case AdvancedKind::remove: return delete_grid_->text_matrix(1, 0);
+    }
+    return QString();
+}
+
 void AdvancedPage::clear_page() {
     ui::clean_work_files();
+    first_source_.clear();
     table_name_combo_->clear();
     opened_files_->clear();
     structure_grid_->clear_cells();

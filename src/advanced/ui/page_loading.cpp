@@ -12,6 +12,7 @@
 #include "advanced/table_names.h"
 #include "advanced/type_names.h"
 #include "advanced/ui/advanced_page.h"
+#include "exchange/import_table.h"
 #include "exchange/path_parts.h"
 #include "exchange/source_listing.h"
 #include "exchange/table_columns.h"
@@ -54,6 +55,7 @@ void AdvancedPage::open_file() {
     const QString name = qt(exchange::file_name(path));
     const bool workbook = is_workbook(kind);
     if (kind == FileKind::other) return;
+    if (opened_files_->count() == 0) first_source_ = file_dialog_->file_name();
     show_file_kind_controls(workbook ? FileKind::xls : kind);
     add_and_select(opened_files_, name);
     add_and_select(status_opened_files_, name);
@@ -66,8 +68,7 @@ void AdvancedPage::open_file() {
         listed = workbook ? exchange::list_excel_sheets(path, tables) : exchange::list_access_tables(path, tables);
         if (!listed) tables.clear();
     }
-    for (const std::string& table : tables) table_name_combo_->addItem(qt(table));
-    table_name_combo_->setCurrentIndex(-1);
+    ui::show_sheets(table_name_combo_, tables);
     // The file stays listed as opened (reading then asks for a table), but the user hears why
     // the combo is empty.
     if (!listed) ui::show_open_failure(listed);
@@ -80,10 +81,24 @@ void AdvancedPage::show_file_kind_controls(FileKind kind) {
     table_name_label_->setVisible(sheet);
     table_name_combo_->setVisible(sheet);
     header_check_box_->setVisible(kind == FileKind::xls);
+    text_header_check_box_->setVisible(count);
     column_count_label_->setVisible(count);
     column_count_box_->setVisible(count);
     delimiter_label_->setVisible(delimiter);
     delimiter_box_->setVisible(delimiter);
+}
+
+bool AdvancedPage::last_opened_file_read() const {
+    return opened_files_->count() > 0 && temporary_names_->count() == opened_files_->count();
+}
+
+void AdvancedPage::header_box_clicked() {
+    // The shared open dialog names the file last opened on any advanced page: only when that is
+    // this page's own last file can its button read it again.
+    const QListWidgetItem* last = opened_files_->item(opened_files_->count() - 1);
+    const std::string path = utf8(file_dialog_->file_name());
+    if (last && is_workbook(file_kind(path)) && last->text() == qt(exchange::file_name(path)))
+        read_button_->setEnabled(true);
 }
 
 void AdvancedPage::read_file() {
@@ -95,16 +110,24 @@ void AdvancedPage::read_file() {
         ui::platform_services().message(QString::fromUtf8(ui::caption::kNoTableChosen));
         return;
     }
-    const int file_index = opened_files_->currentRow();
+    // Read again (the header box changed): the last file keeps its position and the lists stay
+    // paired, its earlier table replaced.
+    const bool again = last_opened_file_read();
+    const int file_index = again ? opened_files_->count() - 1 : opened_files_->currentRow();
     const std::optional<std::string> name =
         temporary_table_name(kind, file_index, table_name_combo_->currentIndex());
     if (!name) return;
+    if (again) {
+        for (const QString& earlier : {temporary_name_at(file_index), qt(*name)})
+            (void)exchange::drop_imported_table(kAdvancedEngine, workdb::kWorkBase, utf8(earlier));
+    }
 
     LoadRequest request;
     request.path = path;
     request.table = *name;
     request.sheet = utf8(table_name_combo_->currentText());
-    request.first_row_is_header = header_check_box_->isChecked();
+    request.first_row_is_header =
+        is_text(kind) ? text_header_check_box_->isChecked() : header_check_box_->isChecked();
     request.column_count = utf8(column_count_box_->text());
     request.delimiter = utf8(delimiter_box_->text());
     LoadResult loaded;
@@ -125,7 +148,13 @@ void AdvancedPage::read_file() {
     if (loaded.import && loaded.stopped == LoadResult::Stop::none && !listed) ui::show_import_failure(listed);
     column_names_->clear();
     for (const std::string& column : columns) column_names_->addItem(qt(column));
-    temporary_names_->addItem(qt(*name));
+    if (again) {
+        temporary_names_->item(file_index)->setText(qt(*name));
+        opened_files_->setCurrentRow(file_index);
+        status_opened_files_->setCurrentRow(file_index);
+    } else {
+        temporary_names_->addItem(qt(*name));
+    }
     temporary_names_->setCurrentRow(file_index);
     list_structure(temporary_name_at(file_index));
 }

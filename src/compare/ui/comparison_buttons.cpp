@@ -12,6 +12,7 @@
 #include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/saved_message.h"
+#include "exchange/ui/save_choices.h"
 #include "exchange/ui/status_label.h"
 #include "exchange/ui/tables_gone.h"
 
@@ -45,8 +46,9 @@ void report_save_failure(const Status& reason) {
 }  // namespace
 
 QString comparison_save_filter(workdb::EngineKind engine) {
-    return QString::fromUtf8(engine == workdb::EngineKind::ace ? ui::caption::kWorkbookTargetFilter
-                                                               : ui::caption::kTargetFilter);
+    using namespace ui::caption;
+    return engine == workdb::EngineKind::ace ? ui::all_kinds_filter(kWorkbookTargetFilter, kTargetFilter)
+                                             : ui::all_kinds_filter(kTargetFilter, kWorkbookTargetFilter);
 }
 
 ComparisonButtons::ComparisonButtons(const ComparisonControls& controls, QObject* parent)
@@ -59,7 +61,7 @@ ComparisonButtons::ComparisonButtons(const ComparisonControls& controls, QObject
 void ComparisonButtons::run(Comparison comparison) {
     const Selection chosen = controls_.panel->selection();
     if (chosen.result_columns.empty()) return message("结果表不能为空！");
-    if (chosen.key_one_index < 0 || chosen.key_two_index < 0) return message("还没有选择需要对比的数据列");
+    if (chosen.keys.empty()) return message("还没有选择需要对比的数据列");
 
     const auto engine = workdb::engine_for_file(controls_.source->file_name().toStdString());
     if (tables_gone(engine)) {
@@ -71,8 +73,10 @@ void ComparisonButtons::run(Comparison comparison) {
     if (const std::optional<std::string> refusal = walk_guard(comparison, chosen.result_columns))
         return ui::platform_services().message(from_std(*refusal));
 
+    const QString idle_status = ui::status_text();
     ui::show_status(QString::fromUtf8(ui::caption::kWaitingForTarget));
     controls_.save->set_filter(comparison_save_filter(engine));
+    ui::propose_target(*controls_.save, controls_.table_one_source(), from_std(result_table_name(comparison)));
     if (!controls_.save->show_save()) return ui::show_status(QString::fromUtf8(ui::caption::kCancelled));
     ui::show_status(QStringLiteral("当前状态：对比处理中，请稍候……"));
 
@@ -82,13 +86,16 @@ void ComparisonButtons::run(Comparison comparison) {
     Status counted = Status::not_found("no counts");
     {
         ui::BusyScope busy;
-        result = run_comparison(engine, comparison, chosen.result_columns, chosen.key_one, chosen.key_two,
-                                controls_.save->file_name().toStdString(), busy.progress());
+        result = run_comparison(engine, comparison, chosen.result_columns, chosen.keys, chosen.cleanup,
+                                controls_.save->file_name().toStdString(), busy.progress(),
+                                ui::chosen_export_options(*controls_.save));
         if (controls_.counts && result.status.is_ok())
-            counted = count_comparison(engine, chosen.key_one, chosen.key_two, busy.progress(), counts);
+            counted = count_comparison(engine, chosen.keys, chosen.cleanup, busy.progress(), counts);
     }
     if (counted.is_ok()) controls_.counts->setText(counts_words(counts));
-    report(result, controls_.save->file_name().toStdString());
+    // A failed run leaves no "处理中" behind: on the shared label it would pass for a comparison
+    // still running, also on a page that has not been used yet.
+    if (!report(result, controls_.save->file_name().toStdString())) ui::show_status(idle_status);
 }
 
 // The one-sided comparisons walk the result list entry by entry, as the user sees it: the
@@ -108,13 +115,19 @@ std::optional<std::string> ComparisonButtons::walk_guard(Comparison comparison,
     return std::nullopt;
 }
 
-void ComparisonButtons::report(const ComparisonResult& result, const std::string& target) {
-    if (!result.status.is_ok() && ui::tell_if_stopped()) return;
-    if (!result.status.is_ok()) return report_save_failure(result.status);
-    if (!result.exported.handled) return report_save_failure(Status::ok());
-    if (!result.exported.status.is_ok()) return report_save_failure(result.exported.status);
+bool ComparisonButtons::report(const ComparisonResult& result, const std::string& target) {
+    if (!result.status.is_ok() && ui::tell_if_stopped()) return false;
+    std::optional<Status> failure;
+    if (!result.status.is_ok()) failure = result.status;
+    else if (!result.exported.handled) failure = Status::ok();
+    else if (!result.exported.status.is_ok()) failure = result.exported.status;
+    if (failure) {
+        report_save_failure(*failure);
+        return false;
+    }
     ui::show_status(QStringLiteral("对比完毕，保存完毕"));
     ui::report_saved(QStringLiteral("对比完毕，保存完毕！"), target, result.exported.rows);
+    return true;
 }
 
 }  // namespace tabulon::compare

@@ -1,5 +1,6 @@
 #include "compare/ui/custom_text_page.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -33,8 +34,12 @@ const ControlRow kControls[] = {
     {K::label, "_t_标签25", "首先，应输入待读入表的列数，默认是1列，然后再点读入表", 66, 54, 539, 27, 0,
      kStepOne},
     {K::label, "_t_标签1", "列数", 16, 95, 24, 24, no_wrap, kStepOne},
+    // The files read as table one and two, beside their column counts.
+    {K::label, "_t_表一文件", "", 46, 93, 190, 18, no_wrap, kStepOne},
+    {K::label, "_t_表二文件", "", 484, 93, 220, 18, no_wrap, kStepOne},
     {K::line_edit, "_t_编辑框1", "1", 14, 123, 30, 20, 0, kStepOne},
     {K::button, "_t_读入表一", "读入表一", 56, 113, 64, 32, 0, kStepOne},
+    {K::check_box, "_t_选择框1", cap::kHeaderRow, 126, 98, 92, 44, 0, kStepOne},
     {K::list, "_t_列表框5", "", 11, 155, 100, 153, 0, kStepOne},
     {K::button, "_t_去所选重复", cap::kDedupeTableOne, 126, 154, 88, 32, 0, kStepOne},
     {K::button, "_t_按钮6", "》》", 131, 202, 80, 32, 0, kStepOne},
@@ -47,14 +52,13 @@ const ControlRow kControls[] = {
     {K::line_edit, "_t_编辑框2", "1", 452, 123, 30, 20, 0, kStepOne},
     {K::button, "_t_读入表二", "读入表二", 493, 113, 64, 32, 0, kStepOne},
     {K::list, "_t_列表框7", "", 448, 155, 100, 153, 0, kStepOne},
-    {K::label, "标签20",
-     "    如果您对系统默认编码格式有所改动，那么，请注意：\r\n\r\n"
-     "    支持的格式为常见的ANSI编码，对于UNICODE编码，请先手动保存为ANSI格式。",
-     582, 154, 128, 152, 0, kStepOne},
     {K::label, "_t_标签22", cap::kKeyColumnOne, 144, 319, 160, 24, 0, kStepOne},
     {K::combo, "_t_组合框7", "", 144, 358, 160, 20, 0, kStepOne},
     {K::label, "_t_标签21", cap::kKeyColumnTwo, 378, 319, 160, 24, 0, kStepOne},
     {K::combo, "_t_组合框6", "", 378, 358, 160, 20, 0, kStepOne},
+    {K::button, "_t_增加对比列", cap::kAddKeyPair, 546, 354, 84, 28, 0, kStepOne},
+    {K::check_box, "_t_忽略空格框", cap::kIgnoreBlanks, 636, 314, 92, 30, 0, kStepOne},
+    {K::check_box, "_t_全半角框", cap::kSameWidth, 636, 348, 92, 36, 0, kStepOne},
     // Step two: the comparisons, their pictures and the reset.
     {K::button, "_t_取交集", cap::kCommonRows, 24, 24, 107, 32, 0, kStepTwo},
     {K::button, "_t_取表一不含表二", cap::kOneWithoutTwo, 176, 24, 123, 32, 0, kStepTwo},
@@ -63,7 +67,9 @@ const ControlRow kControls[] = {
     {K::venn_a_only, "标签28", "", 214, 66, 52, 30, 0, kStepTwo},
     {K::venn_b_only, "标签29", "", 378, 66, 52, 30, 0, kStepTwo},
     {K::button, "_t_清空全部", cap::kClearAll, 516, 41, 176, 48, 0, kStepTwo},
-    {K::label, "_t_统计标签", "", 24, 120, 672, 48, 0, kStepTwo},
+    {K::label, "_t_对比列标签", cap::kKeyPairs, 24, 116, 300, 20, no_wrap, kStepTwo},
+    {K::list, "_t_对比列表", "", 24, 140, 472, 120, 0, kStepTwo},
+    {K::label, "_t_统计标签", "", 24, 272, 672, 48, 0, kStepTwo},
     // Components without a window.
     {K::dialog, "_t_通用对话框1", cap::kTextFilter, 0, 0, 0, 0},
     {K::dialog, "_t_通用对话框2", "", 0, 0, 0, 0},
@@ -81,6 +87,8 @@ CustomTextPage::CustomTextPage(QTabWidget* host) {
     bind_control(this, column_count_two_box_, "_t_编辑框2");
     bind_control(this, import_one_button_, "_t_读入表一");
     bind_control(this, import_two_button_, "_t_读入表二");
+    bind_control(this, table_one_file_, "_t_表一文件");
+    bind_control(this, table_two_file_, "_t_表二文件");
     bind_control(this, table_one_columns_, "_t_列表框5");
     bind_control(this, result_columns_, "_t_列表框6");
     bind_control(this, table_two_columns_, "_t_列表框7");
@@ -90,6 +98,11 @@ CustomTextPage::CustomTextPage(QTabWidget* host) {
     bind_control(this, clear_result_button_, "_t_清空结果");
     bind_control(this, key_one_combo_, "_t_组合框7");
     bind_control(this, key_two_combo_, "_t_组合框6");
+    bind_control(this, header_check_box_, "_t_选择框1");
+    bind_control(this, add_key_pair_button_, "_t_增加对比列");
+    bind_control(this, key_pairs_, "_t_对比列表");
+    bind_control(this, ignore_blanks_box_, "_t_忽略空格框");
+    bind_control(this, same_width_box_, "_t_全半角框");
     bind_control(this, common_rows_button_, "_t_取交集");
     bind_control(this, one_without_two_button_, "_t_取表一不含表二");
     bind_control(this, two_without_one_button_, "_t_取表二不含表一");

@@ -1,7 +1,9 @@
 #include "compare/ui/dbf_actions.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <string_view>
 
 #include "compare/ui/comparison_buttons.h"
 #include "compare/ui/dbf_page.h"
@@ -28,7 +30,11 @@ void DbfActions::connect_controls() {
                                       .add_selected_two = page_.add_selected_two_button_,
                                       .clear_result = page_.clear_result_button_,
                                       .key_one = page_.key_one_combo_,
-                                      .key_two = page_.key_two_combo_},
+                                      .key_two = page_.key_two_combo_,
+                                      .add_key_pair = page_.add_key_pair_button_,
+                                      .key_pairs = page_.key_pairs_,
+                                      .ignore_blanks = page_.ignore_blanks_box_,
+                                      .same_width = page_.same_width_box_},
                                      this);
     new ComparisonButtons({.common_rows = page_.common_rows_button_,
                            .one_without_two = page_.one_without_two_button_,
@@ -36,18 +42,20 @@ void DbfActions::connect_controls() {
                            .panel = panel,
                            .source = page_.open_dialog_,
                            .save = page_.save_dialog_,
-                           .tables_gone = [this] { reset(); }},
+                           .tables_gone = [this] { reset(); },
+                           .table_one_source = [this] { return table_one_source_; }},
                           this);
     connect(page_.import_one_button_, &QPushButton::clicked, this,
-            [this] { import_dbf("表一", page_.table_one_columns_); });
+            [this] { import_dbf("表一", page_.table_one_columns_, page_.table_one_file_); });
     connect(page_.import_two_button_, &QPushButton::clicked, this,
-            [this] { import_dbf("表二", page_.table_two_columns_); });
+            [this] { import_dbf("表二", page_.table_two_columns_, page_.table_two_file_); });
     connect(page_.clear_all_button_, &QPushButton::clicked, this, &DbfActions::reset);
 }
 
-void DbfActions::import_dbf(const char* table, QListWidget* columns) {
+void DbfActions::import_dbf(const char* table, QListWidget* columns, QLabel* file) {
     if (!page_.open_dialog_->show_open()) return;
     const std::string path = page_.open_dialog_->file_name().toStdString();
+    if (std::string_view(table) == "表一") table_one_source_ = page_.open_dialog_->file_name();
     Status imported;
     Status listed;
     std::vector<std::string> names;
@@ -59,11 +67,14 @@ void DbfActions::import_dbf(const char* table, QListWidget* columns) {
     const Status loaded = imported.is_ok() ? listed : imported;
     if (!loaded.is_ok()) ui::show_import_failure(loaded);
     ui::show_names(columns, names);
+    ui::show_source_file(file, loaded.is_ok() ? page_.open_dialog_->file_name() : QString());
 }
 
 void DbfActions::reset() {
-    reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_},
+    table_one_source_.clear();
+    reset_page({page_.table_one_columns_, page_.result_columns_, page_.table_two_columns_, page_.key_pairs_},
                {page_.key_two_combo_, page_.key_one_combo_});
+    for (QLabel* file : {page_.table_one_file_, page_.table_two_file_}) ui::show_source_file(file, {});
 }
 
 }  // namespace tabulon::compare

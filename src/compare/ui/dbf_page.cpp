@@ -1,5 +1,6 @@
 #include "compare/ui/dbf_page.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -26,9 +27,11 @@ const ControlRow kControls[] = {
      "\r\n    DBF格式支持说明：\r\n\r\n"
      "    1.支持Dbase/foxbase的dbf文件\r\n\r\n"
      "    2.对于 foxpro/VFP 的dbf文件，可以用VFP打开，使用“文件-导出”功能，导出为dBASE IV 或 dBASE III "
-     "类型即可。\r\n\r\n"
-     "    3.打开文件名不能为数字和字母的混合",
+     "类型即可。",
      11, 94, 168, 203},
+    // The files read as table one and two, over their column lists.
+    {K::label, "表一文件1", "", 195, 78, 110, 18, no_wrap},
+    {K::label, "表二文件1", "", 632, 78, 110, 18, no_wrap},
     {K::label, "标签7", "表一", 216, 96, 80, 24},
     {K::list, "列表框5", "", 195, 121, 100, 153},
     {K::button, "按钮8", "》", 316, 124, 80, 32},
@@ -45,6 +48,11 @@ const ControlRow kControls[] = {
     {K::combo, "组合框7", "", 224, 319, 160, 20},
     {K::label, "标签24", cap::kKeyColumnTwo, 464, 284, 160, 24},
     {K::combo, "组合框6", "", 464, 319, 160, 20},
+    {K::check_box, "忽略空格框1", cap::kIgnoreBlanks, 632, 278, 112, 30},
+    {K::button, "增加对比列1", cap::kAddKeyPair, 634, 314, 84, 28},
+    {K::check_box, "全半角框1", cap::kSameWidth, 632, 348, 112, 34},
+    {K::label, "对比列标签1", cap::kKeyPairs, 14, 300, 200, 18, no_wrap},
+    {K::list, "对比列表1", "", 11, 320, 204, 36},
     {K::button, "取交集1", cap::kCommonRows, 36, 359, 107, 32},
     {K::button, "取表一不含表二1", cap::kOneWithoutTwo, 188, 359, 123, 32},
     {K::button, "取表二不含表一1", cap::kTwoWithoutOne, 352, 359, 123, 32},
@@ -65,6 +73,8 @@ DbfPage::DbfPage(QTabWidget* host) {
     bind_control(this, import_one_button_, "按钮6");
     bind_control(this, import_two_button_, "按钮7");
     bind_control(this, dedupe_one_button_, "_t_去所选重复1");
+    bind_control(this, table_one_file_, "表一文件1");
+    bind_control(this, table_two_file_, "表二文件1");
     bind_control(this, table_one_columns_, "列表框5");
     bind_control(this, result_columns_, "列表框6");
     bind_control(this, table_two_columns_, "列表框7");
@@ -75,6 +85,10 @@ DbfPage::DbfPage(QTabWidget* host) {
     bind_control(this, clear_result_button_, "按钮12");
     bind_control(this, key_one_combo_, "组合框7");
     bind_control(this, key_two_combo_, "组合框6");
+    bind_control(this, add_key_pair_button_, "增加对比列1");
+    bind_control(this, key_pairs_, "对比列表1");
+    bind_control(this, ignore_blanks_box_, "忽略空格框1");
+    bind_control(this, same_width_box_, "全半角框1");
     bind_control(this, common_rows_button_, "取交集1");
     bind_control(this, one_without_two_button_, "取表一不含表二1");
     bind_control(this, two_without_one_button_, "取表二不含表一1");

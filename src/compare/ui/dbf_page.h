@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QTabWidget;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -30,6 +32,8 @@ private:
     QPushButton* import_one_button_ = nullptr;        // 按钮6 "导入dbf表一"
     QPushButton* import_two_button_ = nullptr;        // 按钮7 "导入dbf表二"
     QPushButton* dedupe_one_button_ = nullptr;        // _t_去所选重复1
+    QLabel* table_one_file_ = nullptr;                // 表一文件1
+    QLabel* table_two_file_ = nullptr;                // 表二文件1
     QListWidget* table_one_columns_ = nullptr;        // 列表框5
     QListWidget* result_columns_ = nullptr;           // 列表框6
     QListWidget* table_two_columns_ = nullptr;        // 列表框7
@@ -40,6 +44,10 @@ private:
     QPushButton* clear_result_button_ = nullptr;      // 按钮12
     ui::DropDownCombo* key_one_combo_ = nullptr;      // 组合框7
     ui::DropDownCombo* key_two_combo_ = nullptr;      // 组合框6
+    QPushButton* add_key_pair_button_ = nullptr;      // 增加对比列1
+    QListWidget* key_pairs_ = nullptr;                // 对比列表1
+    QCheckBox* ignore_blanks_box_ = nullptr;          // 忽略空格框1 "忽略首尾空格"
+    QCheckBox* same_width_box_ = nullptr;             // 全半角框1 "全角半角视为相同"
     QPushButton* common_rows_button_ = nullptr;       // 取交集1
     QPushButton* one_without_two_button_ = nullptr;   // 取表一不含表二1
     QPushButton* two_without_one_button_ = nullptr;   // 取表二不含表一1

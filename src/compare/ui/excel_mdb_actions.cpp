@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <utility>
 
 #include "compare/ui/comparison_buttons.h"
 #include "compare/ui/excel_mdb_page.h"
@@ -28,15 +29,9 @@ namespace {
 using ui::show_status;
 
 const char* const kResetReports[] = {
-    "无清除数据！友情提醒，将对比后到结果表及时保存到其它目录，否则下次结果将无法保存",
-    "清除成功！友情提醒，将对比后到结果表及时保存到其它目录，否则下次结果将无法保存",
+    "无清除数据！友情提醒，将对比后的结果表及时保存到其它目录，否则下次结果将无法保存",
+    "清除成功！友情提醒，将对比后的结果表及时保存到其它目录，否则下次结果将无法保存",
 };
-
-void fill_sheets(ui::DropDownCombo* combo, const std::vector<std::string>& names) {
-    combo->clear();
-    for (const std::string& name : names) combo->addItem(QString::fromStdString(name));
-    combo->setCurrentIndex(-1);  // the user picks: an import without a choice is refused
-}
 
 }  // namespace
 
@@ -44,14 +39,14 @@ ExcelMdbActions::ExcelMdbActions(ExcelMdbPage& page) : QObject(&page), page_(pag
     connect_controls();
 }
 
-ExcelMdbActions::TableSide ExcelMdbActions::side_one() const {
+ExcelMdbActions::TableSide ExcelMdbActions::side_one() {
     return {page_.open_one_button_, page_.import_one_button_, page_.sheet_one_combo_, page_.table_one_columns_,
-            "表一"};
+            page_.table_one_file_, "表一", &table_one_path_, &table_one_read_};
 }
 
-ExcelMdbActions::TableSide ExcelMdbActions::side_two() const {
+ExcelMdbActions::TableSide ExcelMdbActions::side_two() {
     return {page_.open_two_button_, page_.import_two_button_, page_.sheet_two_combo_, page_.table_two_columns_,
-            "表二"};
+            page_.table_two_file_, "表二", &table_two_path_, &table_two_read_};
 }
 
 void ExcelMdbActions::connect_controls() {
@@ -64,7 +59,11 @@ void ExcelMdbActions::connect_controls() {
                                  .add_selected_two = nullptr,
                                  .clear_result = page_.clear_result_button_,
                                  .key_one = page_.key_one_combo_,
-                                 .key_two = page_.key_two_combo_},
+                                 .key_two = page_.key_two_combo_,
+                                 .add_key_pair = page_.add_key_pair_button_,
+                                 .key_pairs = page_.key_pairs_,
+                                 .ignore_blanks = page_.ignore_blanks_box_,
+                                 .same_width = page_.same_width_box_},
                                 this);
     new ComparisonButtons({.common_rows = page_.common_rows_button_,
                            .one_without_two = page_.one_without_two_button_,
@@ -73,6 +72,7 @@ void ExcelMdbActions::connect_controls() {
                            .source = page_.open_dialog_,
                            .save = page_.save_dialog_,
                            .tables_gone = [this] { reset(); },
+                           .table_one_source = [this] { return table_one_source_; },
                            .counts = page_.counts_label_},
                           this);
     connect(page_.open_one_button_, &QPushButton::clicked, this,
@@ -85,6 +85,7 @@ void ExcelMdbActions::connect_controls() {
     });
     connect(page_.import_one_button_, &QPushButton::clicked, this, [this] { import_source(side_one()); });
     connect(page_.import_two_button_, &QPushButton::clicked, this, [this] { import_source(side_two()); });
+    connect(page_.header_check_box_, &QCheckBox::clicked, this, &ExcelMdbActions::header_box_clicked);
     connect(page_.clear_all_button_, &QPushButton::clicked, this, &ExcelMdbActions::reset);
 }
 
@@ -94,7 +95,9 @@ void ExcelMdbActions::open_source(const TableSide& side, const QString& filter) 
     page_.open_dialog_->set_filter(filter);
     if (!page_.open_dialog_->show_open()) return show_status(QString::fromUtf8(ui::caption::kCancelled));
     const std::string path = page_.open_dialog_->file_name().toStdString();
+    *side.path = page_.open_dialog_->file_name();
     const FileKind kind = file_kind(path);
+    if (side.open == page_.open_one_button_) table_one_source_ = page_.open_dialog_->file_name();
     if (!is_workbook(kind) && kind != FileKind::mdb) return;  // a name typed by hand: nothing to list
     list_sheets(side, path, kind);
     side.import->setEnabled(true);
@@ -110,7 +113,7 @@ void ExcelMdbActions::list_sheets(const TableSide& side, const std::string& path
     } else {
         listed = exchange::list_access_tables(path, names);
     }
-    fill_sheets(side.sheets, names);
+    ui::show_sheets(side.sheets, names);
     if (!listed.is_ok()) {
         // The file cannot be read: say why rather than "打开完毕！" over an empty list.
         show_status(QString::fromUtf8(ui::caption::kOpenFailed));
@@ -127,18 +130,26 @@ void ExcelMdbActions::import_source(const TableSide& side) {
         return ui::platform_services().message(QString::fromUtf8(ui::caption::kNoTableChosen));
     side.import->setEnabled(false);
     side.open->setEnabled(false);
-    if (side.open == page_.open_one_button_) page_.open_two_button_->setEnabled(true);
+    // Table one read again once table two is in: table two stays as it is.
+    if (side.open == page_.open_one_button_ && !table_two_read_) page_.open_two_button_->setEnabled(true);
 
-    const std::string path = page_.open_dialog_->file_name().toStdString();
+    const std::string path = side.path->toStdString();
     const FileKind kind = file_kind(path);
     if (!is_workbook(kind) && kind != FileKind::mdb) return;
+    const bool again = std::exchange(*side.read, true);
+    if (again) panel_->forget_table(QString::fromUtf8(side.table));
     Status imported;
     Status listed;
     std::vector<std::string> columns;
     {
         ui::BusyScope busy;
-        imported = exchange::import_table(side.table, extension_of(kind), path, side.sheets->currentText().toStdString(),
-                                          ui::first_row_is_header(), busy.progress());
+        if (again)
+            imported = exchange::drop_imported_table(exchange::import_engine(extension_of(kind)), workdb::kWorkBase,
+                                                     side.table);
+        if (imported.is_ok())
+            imported = exchange::import_table(side.table, extension_of(kind), path,
+                                              side.sheets->currentText().toStdString(), ui::first_row_is_header(),
+                                              busy.progress());
         listed = exchange::list_columns(workdb::engine_for_file(path), side.table, columns);
     }
     // A table whose columns cannot be listed is of no use to the comparisons: not loaded either.
@@ -149,11 +160,18 @@ void ExcelMdbActions::import_source(const TableSide& side) {
                         : QStringLiteral("当前状态：读入失败！"));
     if (!loaded.is_ok()) ui::show_import_failure(loaded);
     ui::show_names(side.columns, columns);
+    ui::show_source_file(side.file, loaded.is_ok() ? *side.path : QString());
+}
+
+void ExcelMdbActions::header_box_clicked() {
+    for (const TableSide& side : {side_one(), side_two()})
+        if (*side.read && is_workbook(file_kind(side.path->toStdString()))) side.import->setEnabled(true);
 }
 
 void ExcelMdbActions::reset() {
+    table_one_source_.clear();
     const bool cleared =
-        reset_page({page_.table_one_columns_, page_.table_two_columns_, page_.result_columns_},
+        reset_page({page_.table_one_columns_, page_.table_two_columns_, page_.result_columns_, page_.key_pairs_},
                    {page_.sheet_one_combo_, page_.sheet_two_combo_, page_.key_one_combo_, page_.key_two_combo_});
     show_status(QString::fromUtf8(kResetReports[cleared ? 1 : 0]));
     page_.counts_label_->clear();
@@ -162,6 +180,10 @@ void ExcelMdbActions::reset() {
     page_.open_two_button_->setEnabled(false);
     page_.import_two_button_->setEnabled(false);
     page_.header_check_box_->setVisible(false);
+    for (QLabel* file : {page_.table_one_file_, page_.table_two_file_}) ui::show_source_file(file, {});
+    table_one_read_ = table_two_read_ = false;
+    table_one_path_.clear();
+    table_two_path_.clear();
 }
 
 }  // namespace tabulon::compare

@@ -37,6 +37,9 @@ const ControlRow kControls[] = {
     {K::check_box, "选择框1", cap::kHeaderRow, 532, 60, 60, 52, start_hidden, kStepOne},
     {K::button, "读入表一", "读入表一", 600, 52, 80, 32, start_disabled, kStepOne},
     {K::button, "读入表二", "读入表二", 600, 90, 80, 32, start_disabled, kStepOne},
+    // The files read as table one and two, over their column lists.
+    {K::label, "表一文件", "", 83, 122, 140, 18, no_wrap, kStepOne},
+    {K::label, "表二文件", "", 520, 122, 180, 18, no_wrap, kStepOne},
     {K::label, "标签1", "表一", 104, 141, 80, 24, 0, kStepOne},
     {K::list, "列表框1", "", 83, 166, 100, 153, 0, kStepOne},
     {K::button, "按钮3", "》》", 203, 213, 80, 32, 0, kStepOne},
@@ -51,6 +54,9 @@ const ControlRow kControls[] = {
     {K::combo, "组合框3", "", 112, 364, 160, 20, 0, kStepOne},
     {K::label, "标签15", cap::kKeyColumnTwo, 352, 329, 160, 24, 0, kStepOne},
     {K::combo, "组合框4", "", 352, 364, 160, 20, 0, kStepOne},
+    {K::button, "增加对比列", cap::kAddKeyPair, 522, 358, 84, 28, 0, kStepOne},
+    {K::check_box, "忽略空格框", cap::kIgnoreBlanks, 612, 326, 92, 28, 0, kStepOne},
+    {K::check_box, "全半角框", cap::kSameWidth, 612, 354, 92, 34, 0, kStepOne},
     // Step two: the comparisons, their pictures and the reset.
     {K::button, "取交集", cap::kCommonRows, 16, 24, 123, 32, 0, kStepTwo},
     {K::button, "取表一不含表二", cap::kOneWithoutTwo, 168, 24, 123, 32, 0, kStepTwo},
@@ -59,7 +65,9 @@ const ControlRow kControls[] = {
     {K::venn_a_only, "标签31", "", 216, 70, 52, 30, 0, kStepTwo},
     {K::venn_b_only, "标签32", "", 376, 70, 52, 30, 0, kStepTwo},
     {K::button, "清空全部", cap::kClearAll, 512, 29, 176, 48, 0, kStepTwo},
-    {K::label, "统计标签", "", 16, 120, 672, 48, 0, kStepTwo},
+    {K::label, "对比列标签", cap::kKeyPairs, 16, 116, 300, 20, no_wrap, kStepTwo},
+    {K::list, "对比列表", "", 16, 140, 472, 120, 0, kStepTwo},
+    {K::label, "统计标签", "", 16, 272, 672, 48, 0, kStepTwo},
     // Components without a window.
     {K::dialog, "通用对话框1", cap::kSourceFilter, 0, 0, 0, 0},
     {K::dialog, "通用对话框2", "", 0, 0, 0, 0},
@@ -79,6 +87,8 @@ ExcelMdbPage::ExcelMdbPage(QTabWidget* host) {
     bind_control(this, header_check_box_, "选择框1");
     bind_control(this, import_one_button_, "读入表一");
     bind_control(this, import_two_button_, "读入表二");
+    bind_control(this, table_one_file_, "表一文件");
+    bind_control(this, table_two_file_, "表二文件");
     bind_control(this, table_one_columns_, "列表框1");
     bind_control(this, table_two_columns_, "列表框2");
     bind_control(this, result_columns_, "列表框3");
@@ -87,6 +97,10 @@ ExcelMdbPage::ExcelMdbPage(QTabWidget* host) {
     bind_control(this, clear_result_button_, "按钮5");
     bind_control(this, key_one_combo_, "组合框3");
     bind_control(this, key_two_combo_, "组合框4");
+    bind_control(this, add_key_pair_button_, "增加对比列");
+    bind_control(this, key_pairs_, "对比列表");
+    bind_control(this, ignore_blanks_box_, "忽略空格框");
+    bind_control(this, same_width_box_, "全半角框");
     bind_control(this, common_rows_button_, "取交集");
     bind_control(this, one_without_two_button_, "取表一不含表二");
     bind_control(this, two_without_one_button_, "取表二不含表一");

@@ -39,6 +39,8 @@ private:
     QCheckBox* header_check_box_ = nullptr;          // 选择框1
     QPushButton* import_one_button_ = nullptr;       // 读入表一
     QPushButton* import_two_button_ = nullptr;       // 读入表二
+    QLabel* table_one_file_ = nullptr;               // 表一文件
+    QLabel* table_two_file_ = nullptr;               // 表二文件
     QListWidget* table_one_columns_ = nullptr;       // 列表框1
     QListWidget* table_two_columns_ = nullptr;       // 列表框2
     QListWidget* result_columns_ = nullptr;          // 列表框3
@@ -47,6 +49,10 @@ private:
     QPushButton* clear_result_button_ = nullptr;     // 按钮5
     ui::DropDownCombo* key_one_combo_ = nullptr;     // 组合框3
     ui::DropDownCombo* key_two_combo_ = nullptr;     // 组合框4
+    QPushButton* add_key_pair_button_ = nullptr;     // 增加对比列
+    QListWidget* key_pairs_ = nullptr;               // 对比列表, on step two
+    QCheckBox* ignore_blanks_box_ = nullptr;         // 忽略空格框 "忽略首尾空格"
+    QCheckBox* same_width_box_ = nullptr;            // 全半角框 "全角半角视为相同"
     QPushButton* common_rows_button_ = nullptr;      // 取交集
     QPushButton* one_without_two_button_ = nullptr;  // 取表一不含表二
     QPushButton* two_without_one_button_ = nullptr;  // 取表二不含表一

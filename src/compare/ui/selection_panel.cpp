@@ -1,8 +1,10 @@
 #include "compare/ui/selection_panel.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 
+#include "compare/ui/key_pair_list.h"
 #include "exchange/ui/platform_services.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/status_label.h"
@@ -18,7 +20,9 @@ std::string text_of(const QString& text) { return text.toStdString(); }
 }  // namespace
 
 SelectionPanel::SelectionPanel(const SelectionControls& controls, QObject* parent)
-    : QObject(parent), controls_(controls) {
+    : QObject(parent), controls_(controls),
+      key_pairs_(new KeyPairList({controls.add_key_pair, controls.key_pairs, controls.key_one, controls.key_two},
+                                 this)) {
     connect_controls();
 }
 
@@ -73,6 +77,14 @@ void SelectionPanel::refill(ui::DropDownCombo* combo, const QListWidget* columns
 
 void SelectionPanel::select_result_entry(int index) { controls_.result->setCurrentRow(index); }
 
+void SelectionPanel::forget_table(const QString& table_word) {
+    const QString prefix = table_word + QLatin1Char('.');
+    for (int row = controls_.result->count() - 1; row >= 0; --row)
+        if (controls_.result->item(row)->text().startsWith(prefix)) delete controls_.result->takeItem(row);
+    ui::DropDownCombo* key = table_word == kTableOne ? controls_.key_one : controls_.key_two;
+    key->clear();
+}
+
 Selection SelectionPanel::selection() const {
     Selection s;
     for (int row = 0; row < controls_.result->count(); ++row)
@@ -81,6 +93,8 @@ Selection SelectionPanel::selection() const {
     s.key_two_index = controls_.key_two->currentIndex();
     if (s.key_one_index >= 0) s.key_one = text_of(controls_.key_one->currentText());
     if (s.key_two_index >= 0) s.key_two = text_of(controls_.key_two->currentText());
+    s.keys = matched_pairs(key_pairs_->listed(), s.key_one, s.key_two);
+    s.cleanup = {controls_.ignore_blanks->isChecked(), controls_.same_width->isChecked()};
     return s;
 }
 

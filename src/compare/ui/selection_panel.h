@@ -9,6 +9,7 @@
 //   》》 / 《《                       add every entry of table one's / table two's list
 //   》 / 《 (dbf page only)          add the selected entry, or say "您还没有选择任何一个字段"
 //   清空结果表                        empty the result list
+//   增加对比列                        add the key combos' pair to the pair list (key_pair_list.h)
 //
 // Every add reports "当前状态：添加成功！" in the shared status label.
 
@@ -16,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "compare/comparison.h"
+
+class QCheckBox;
 class QListWidget;
 class QPushButton;
 
@@ -36,6 +40,10 @@ struct SelectionControls {
     QPushButton* clear_result;
     ui::DropDownCombo* key_one;
     ui::DropDownCombo* key_two;
+    QPushButton* add_key_pair;      // 增加对比列
+    QListWidget* key_pairs;
+    QCheckBox* ignore_blanks;       // 忽略首尾空格
+    QCheckBox* same_width;          // 全角半角视为相同
 };
 
 // What a comparison reads from the panel.
@@ -45,7 +53,11 @@ struct Selection {
     int key_two_index = -1;
     std::string key_one;
     std::string key_two;
+    std::vector<KeyPair> keys;  // every pair to match on: the listed ones and the combos' own
+    TextCleanup cleanup;        // the two clean-up boxes
 };
+
+class KeyPairList;
 
 class SelectionPanel : public QObject {
 public:
@@ -55,6 +67,9 @@ public:
     Selection selection() const;
     // Makes entry index the result list's current one (the one-sided comparisons' guard walk).
     void select_result_entry(int index);
+    // A table read again ("表一" or "表二") may have other columns: its result entries and its
+    // key choice go, the other table's stay.
+    void forget_table(const QString& table_word);
 
 private:
     void connect_controls();
@@ -65,6 +80,7 @@ private:
     static void refill(ui::DropDownCombo* combo, const QListWidget* columns);
 
     SelectionControls controls_;
+    KeyPairList* key_pairs_;
 };
 
 }  // namespace tabulon::compare

@@ -25,6 +25,8 @@ const ControlRow kControls[] = {
     {K::check_box, "选择框2", cap::kHeaderRow, 282, 88, 60, 52, start_hidden},
     {K::button, "去完全重复", "去除完全重复记录", 350, 93, 120, 32},
     {K::list, "列表框4", "", 76, 153, 248, 216},
+    {K::check_box, "忽略空格框2", cap::kIgnoreBlanks, 332, 250, 100, 30},
+    {K::check_box, "全半角框2", cap::kSameWidth, 332, 290, 100, 40},
     {K::label, "标签18",
      "\r\n    去除完全重复记录：所有列均重复的记录，才将被删除，只保留一条记录\r\n\r\n"
      "    去除完全重复记录可以不选择字段列，但需选择操作表名（下拉菜单）\r\n\r\n"
@@ -50,6 +52,10 @@ DedupePage::DedupePage(QTabWidget* host) {
     bind_control(this, header_check_box_, "选择框2");
     bind_control(this, remove_full_button_, "去完全重复");
     bind_control(this, field_list_, "列表框4");
+    // Records repeated in several fields together: Ctrl and Shift pick more than one.
+    field_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    bind_control(this, ignore_blanks_box_, "忽略空格框2");
+    bind_control(this, same_width_box_, "全半角框2");
     bind_control(this, show_fields_button_, "读入重复表");
     bind_control(this, remove_field_button_, "去除所选重复");
     bind_control(this, clear_all_button_, "清空全部2");

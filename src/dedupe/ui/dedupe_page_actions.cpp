@@ -19,6 +19,7 @@
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
+#include "exchange/ui/save_choices.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
 #include "exchange/ui/work_files.h"
@@ -57,6 +58,10 @@ void DedupePageActions::connect_controls() {
     connect(page_.remove_full_button_, &QPushButton::clicked, this, &DedupePageActions::remove_full_records);
     connect(page_.remove_field_button_, &QPushButton::clicked, this, &DedupePageActions::remove_field_repeats);
     connect(page_.clear_all_button_, &QPushButton::clicked, this, &DedupePageActions::reset_page);
+    // The fields shown were read the other way: the same sheet may be read again.
+    connect(page_.header_check_box_, &QCheckBox::clicked, this, [this] {
+        if (is_workbook(file_kind(source_path()))) page_.show_fields_button_->setEnabled(true);
+    });
 }
 
 std::string DedupePageActions::source_path() const {
@@ -80,9 +85,8 @@ void DedupePageActions::open_source() {
     if (!workbook && kind != FileKind::mdb) return;
     std::vector<std::string> names;
     const Status listed = list_source(path, workbook, names);
-    page_.table_combo_->addItems(to_qt(names));
-    page_.table_combo_->setCurrentIndex(-1);
-    // The buttons change as after any opening: the next step then asks for a table to be chosen.
+    ui::show_sheets(page_.table_combo_, names);
+    // The buttons change as after any opening: with nothing listed the next step asks for a table.
     page_.show_fields_button_->setEnabled(true);
     if (workbook) page_.header_check_box_->setVisible(true);
     if (!listed) {
@@ -132,11 +136,13 @@ bool DedupePageActions::copy_source(const DedupeSource& source) {
     return copied.is_ok();
 }
 
-bool DedupePageActions::choose_target(std::string& target) {
-    set_status(ui::caption::kWaitingForTarget);
+bool DedupePageActions::choose_target(const char* result_table, std::string& target) {
+    using namespace ui::caption;
+    set_status(kWaitingForTarget);
     const bool workbook = file_kind(source_path()) == FileKind::xlsx;
-    page_.save_dialog_->set_filter(
-        QString::fromUtf8(workbook ? ui::caption::kWorkbookTargetFilter : ui::caption::kTargetFilter));
+    page_.save_dialog_->set_filter(workbook ? ui::all_kinds_filter(kWorkbookTargetFilter, kTargetFilter)
+                                            : ui::all_kinds_filter(kTargetFilter, kWorkbookTargetFilter));
+    ui::propose_target(*page_.save_dialog_, QString::fromStdString(source_path()), QString::fromUtf8(result_table));
     if (!page_.save_dialog_->show_save()) {
         set_status(ui::caption::kCancelled);
         return false;
@@ -151,30 +157,35 @@ void DedupePageActions::remove_full_records() {
         return;
     }
     std::string target;
-    if (!choose_target(target)) return;
+    if (!choose_target(kFullCopy, target)) return;
     const DedupeSource source{source_path(), page_.table_combo_->currentText().toStdString(),
                               page_.header_check_box_->isChecked()};
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;
-        outcome = remove_full_duplicates(source, target, busy.progress());
+        outcome = remove_full_duplicates(source, target, busy.progress(), cleanup(),
+                                         ui::chosen_export_options(*page_.save_dialog_));
     }
     report_outcome(outcome, target, page_.status_label_);
 }
 
+TextCleanup DedupePageActions::cleanup() const {
+    return {page_.ignore_blanks_box_->isChecked(), page_.same_width_box_->isChecked()};
+}
+
 void DedupePageActions::remove_field_repeats() {
-    const QString field = current_entry(*page_.field_list_);
-    if (field.isEmpty()) {
+    const std::vector<std::string> fields = selected_entries(*page_.field_list_);
+    if (fields.empty()) {
         show_message(text::kNoFieldChosen);
         return;
     }
     std::string target;
-    if (!choose_target(target)) return;
+    if (!choose_target(kFieldResult, target)) return;
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;
-        outcome = remove_field_duplicates(dedupe_engine(source_path()), field.toStdString(), target,
-                                          busy.progress());
+        outcome = remove_field_duplicates(dedupe_engine(source_path()), fields, cleanup(), target,
+                                          busy.progress(), ui::chosen_export_options(*page_.save_dialog_));
     }
     report_outcome(outcome, target, page_.status_label_);
 }

@@ -14,7 +14,7 @@ inline constexpr const char* kCopyFailed = "保存为临时数据库时发生错
 inline constexpr const char* kDoneSaved = "删除完毕，保存成功！";
 inline constexpr const char* kSaveFailed = "保存失败";
 
-// The comparison pages' shared save dialog keeps the filter it was designed with.
+// The comparison pages' shared save dialog keeps the entries it was designed with, first.
 inline constexpr const char* kTableOneTargetFilter =
     "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"
     "文本文档(逗号分隔符)(*.txt)|*.txt|access文件(*.mdb)|*.mdb";

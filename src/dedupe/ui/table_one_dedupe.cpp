@@ -5,12 +5,15 @@
 #include <QPushButton>
 
 #include "dedupe/dedupe_runs.h"
+#include "dedupe/dedupe_tables.h"
 #include "dedupe/ui/dedupe_texts.h"
 #include "dedupe/ui/list_entry.h"
 #include "dedupe/ui/outcome_report.h"
 #include "exchange/ui/busy_scope.h"
 #include "exchange/ui/common_dialog.h"
+#include "exchange/ui/captions.h"
 #include "exchange/ui/platform_services.h"
+#include "exchange/ui/save_choices.h"
 
 namespace tabulon::dedupe {
 namespace {
@@ -37,13 +40,15 @@ void dedupe_table_one_clicked(QPushButton* button, ui::CommonDialog* source_dial
         return;
     }
     ui::CommonDialog* save = shared_save_dialog(button);
-    save->set_filter(QString::fromUtf8(text::kTableOneTargetFilter));
+    save->set_filter(ui::all_kinds_filter(text::kTableOneTargetFilter, ui::caption::kWorkbookTargetFilter));
+    ui::propose_target(*save, source_dialog->file_name(), QString::fromUtf8(kFieldResult));
     if (!save->show_save()) return;
     const std::string target = save->file_name().toStdString();
     DedupeOutcome outcome;
     {
         ui::BusyScope busy;
-        outcome = dedupe_table_one(field.toStdString(), target, busy.progress());
+        outcome = dedupe_table_one({field.toStdString()}, {}, target, busy.progress(),
+                                   ui::chosen_export_options(*save));
     }
     report_outcome(outcome, target, nullptr);
 }

@@ -17,6 +17,8 @@
 #include "exchange/ui/common_dialog.h"
 #include "exchange/ui/failure_message.h"
 #include "exchange/ui/platform_services.h"
+#include "exchange/ui/save_choices.h"
+#include "exchange/ui/saved_message.h"
 #include "exchange/ui/small_widgets.h"
 #include "exchange/ui/table_loading.h"
 #include "exchange/ui/tables_gone.h"
@@ -31,7 +33,8 @@ namespace cap = tabulon::ui::caption;
 const QString kSourceFilter =
     QString::fromUtf8(cap::kSourceFilter) + QLatin1Char('|') + QString::fromUtf8(cap::kDbfFilter) +
     QString::fromUtf8(cap::kTextFilter);
-const QString kReportFilter = QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档(逗号分隔符)(*.csv)|*.csv|");
+const QString kReportFilter = QStringLiteral("Excel2007(*.xlsx)|*.xlsx|CSV文档(逗号分隔符)(*.csv)|*.csv|") +
+                              QString::fromUtf8(ui::kUtf8CsvFilter);
 
 QString from_std(const std::string& text) { return QString::fromStdString(text); }
 
@@ -212,6 +215,7 @@ void DiffPageActions::save() {
         return message(QStringLiteral("变化报告不能保存在旧版本或新版本的文件上，请重新选择保存位置"));
     }
     job->target = target;
+    job->text_encoding = ui::chosen_export_options(*page_.save_dialog_).text_encoding;
     run(*job);
 }
 
@@ -227,13 +231,16 @@ void DiffPageActions::run(const LoadedDiffJob& job) {
     }
     if (!done.is_ok()) {
         page_.counts_box_->clear();
+        if (ui::tell_if_stopped()) return show_status(QString::fromUtf8(cap::kCancelled));
         show_status(target.empty() ? QStringLiteral("当前状态：对比失败！") : QStringLiteral("当前状态：保存失败！"));
         return ui::show_failure(target.empty() ? QStringLiteral("对比失败") : QStringLiteral("保存失败"), done);
     }
     page_.counts_box_->setPlainText(counts_text(counts, plan));
     if (target.empty()) return show_status(QStringLiteral("当前状态：对比完毕！结果见第二步的“对比结果”"));
     show_status(QStringLiteral("对比完毕，保存完毕"));
-    message(QStringLiteral("对比完毕，保存完毕！"));
+    // The report's lines are not records of either version (a changed record may take several),
+    // so the message names the file without a count.
+    ui::report_saved(QStringLiteral("对比完毕，保存完毕！"), target, -1);
 }
 
 void DiffPageActions::reset() {

@@ -3,6 +3,7 @@
 #include "engine/statement_pulse.h"
 #include "engine/stop_request.h"
 #include "formats/byte_source.h"
+#include "formats/encoding.h"
 #include "formats/read_ahead.h"
 
 #include "engine/drivers/folder_path.h"
@@ -59,6 +60,9 @@ public:
         TextWriteOptions options;
         options.header = layout.header;
         options.delimiter = layout.delimiter;
+        // A section asking for UTF-8 (CharacterSet=65001) gets it, with a byte-order mark so it
+        // reads back as UTF-8 everywhere; every other character set is written as GB18030.
+        if (layout.encoding == kUtf8) options.encoding = TextEncoding::utf8_with_bom;
         const std::string path = folder_file(db.database(), table);
         // The rows are read here, where the statement runs, and formatted and written on a
         // second thread.

@@ -16,6 +16,11 @@ inline constexpr const char* kOneWithoutTwo = "取表一中不含表二数";
 inline constexpr const char* kTwoWithoutOne = "取表二中不含表一数";
 inline constexpr const char* kDedupeTableOne = "去除表一中所选字段重复项";
 inline constexpr const char* kClearResult = "清空结果表";
+// More key columns than the one pair of the key combos, and keys matched after a clean-up.
+inline constexpr const char* kAddKeyPair = "增加对比列";
+inline constexpr const char* kKeyPairs = "已增加的对比列（双击移除）";
+inline constexpr const char* kIgnoreBlanks = "忽略首尾空格";
+inline constexpr const char* kSameWidth = "全角半角视为相同";
 inline constexpr const char* kSourceFilter =
     "Excel2003及以下(*.xls)|*.xls|Excel2007(*.xlsx)|*.xlsx|access文件(*.mdb)|*.mdb";
 inline constexpr const char* kTextFilter =
@@ -27,8 +32,8 @@ inline constexpr const char* kWaitingForTarget = "当前状态：等待用户选
 inline constexpr const char* kOpenedAccess = "打开完毕！请点击下拉菜单选择需要的表格名再读入";
 inline constexpr const char* kNoTableChosen = "还没有在下拉菜单中选择表名";
 inline constexpr const char* kOpenFailed = "当前状态：打开失败！";
-// The save dialogs of the comparison and de-duplication pages: a workbook for an .xlsx source,
-// any of the other kinds otherwise.
+// The save dialogs' entries of the comparison and de-duplication pages: the workbook entry
+// leads for an .xlsx source, the other kinds' entries otherwise (save_choices.h puts them together).
 inline constexpr const char* kWorkbookTargetFilter = "Excel2007(*.xlsx)|*.xlsx|";
 inline constexpr const char* kTargetFilter =
     "dBASE III (*.dbf)|*.dbf|Excel文档(*.xls)|*.xls|CSV文档(逗号分隔符)(*.csv)|*.csv|"

@@ -40,9 +40,10 @@ bool CommonDialog::show_open() {
 }
 
 bool CommonDialog::show_save() {
-    QString chosen;
+    SaveChoice chosen;
     if (!platform_services().save_file(filter_, file_name_, chosen)) return false;
-    file_name_ = chosen;
+    file_name_ = chosen.path;
+    chosen_filter_ = chosen.filter;
     return true;
 }
 

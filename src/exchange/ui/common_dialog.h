@@ -28,10 +28,13 @@ public:
     // filter would not have offered is refused like a cancel.
     void answer_next_open(const QString& path) { next_open_ = path; }
     bool show_save();
+    // The description of the filter entry the last save was chosen under (empty until then).
+    const QString& chosen_filter() const { return chosen_filter_; }
 
 private:
     QString filter_;
     QString file_name_;
+    QString chosen_filter_;
     QString next_open_;
 };
 

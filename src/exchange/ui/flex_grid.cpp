@@ -1,11 +1,15 @@
 #include "exchange/ui/flex_grid.h"
 
+#include "exchange/ui/small_widgets.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <utility>
@@ -14,6 +18,39 @@ namespace tabulon::ui {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+
+// The drop-down lists of the grid open below their cell, as a list box would: a list laid over
+// the row would hide the row being edited and take the release of the click that opened it for
+// a pick.
+class ListBelowStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QStyle* list_below_style() {
+    static QPointer<ListBelowStyle> style;
+    if (!style) {
+        style = new ListBelowStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// A drop-down cell editor from a combo list ("|a|b" editable, "a|b" pick-only).
+QComboBox* make_combo_editor(FlexGrid* grid, QWidget* parent, const QString& list) {
+    auto* combo = new QComboBox(parent);
+    combo->setStyle(list_below_style());
+    const bool editable = list.startsWith('|');
+    combo->setEditable(editable);
+    combo->addItems((editable ? list.mid(1) : list).split('|'));
+    combo->setFont(grid->font());
+    fit_list_width(combo);
+    return combo;
+}
 
 // Cell editors by the column's combo list: a plain line edit, an editable drop-down or a
 // pick-only drop-down.
@@ -25,11 +62,7 @@ public:
                           const QModelIndex& index) const override {
         const QString list = grid_->col_combo_list(index.column());
         if (list.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* combo = new QComboBox(parent);
-        const bool editable = list.startsWith('|');
-        combo->setEditable(editable);
-        combo->addItems((editable ? list.mid(1) : list).split('|'));
-        combo->setFont(grid_->font());
+        QComboBox* combo = make_combo_editor(grid_, parent, list);
         // An entry picked from the list is the cell's new text at once, as Enter would make it.
         connect(combo, &QComboBox::activated, this, [this, combo] {
             auto* self = const_cast<ComboListDelegate*>(this);
@@ -64,26 +97,12 @@ private:
 
 }  // namespace
 
-QFont grid_font() {
-    // 宋体 is not installed on Linux desktops; the CJK fonts Debian carries stand in for it.
-    static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("宋体"),
-                                   {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("AR PL UMing CN")});
-        return true;
-    }();
-    (void)substituted;
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(12);
-    return font;
-}
-
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
-    setFont(grid_font());
+    // The window's face at its size, as every other control of the page.
     verticalHeader()->hide();
-    // Rows as high as the grid control's own (about 1.2 times the character size): the CJK fonts'
-    // own line height would leave room for one row fewer than the pages were drawn for.
-    const int pitch = qRound(QFontInfo(font()).pixelSize() * 1.2);
+    // Rows about 1.2 times the character size, as the pages were drawn for, yet never lower than
+    // the face's line: a drop-down in a cell needs the room.
+    const int pitch = qMax(qRound(QFontInfo(font()).pixelSize() * 1.2), fontMetrics().height() + 2);
     verticalHeader()->setMinimumSectionSize(pitch);
     verticalHeader()->setDefaultSectionSize(pitch);
     horizontalHeader()->setFixedHeight(pitch);
@@ -125,6 +144,7 @@ void FlexGrid::set_text_matrix(int row, int col, const QString& text) {
     if (col < 0 || col >= columnCount() || row < 0 || row > rowCount()) return;
     if (row == 0) {
         setHorizontalHeaderItem(col, new QTableWidgetItem(text));
+        widen_to_caption(col);
         return;
     }
     if (QTableWidgetItem* cell = item(row - 1, col)) cell->setText(text);
@@ -152,6 +172,14 @@ int FlexGrid::col_width(int col) const { return columnWidth(col) * kTwipsPerPixe
 
 void FlexGrid::set_col_width(int col, int twips) {
     setColumnWidth(col, (twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+    widen_to_caption(col);
+}
+
+void FlexGrid::widen_to_caption(int col) {
+    const QTableWidgetItem* caption = horizontalHeaderItem(col);
+    if (!caption || caption->text().isEmpty()) return;
+    const int needed = horizontalHeader()->sectionSizeHint(col);
+    if (columnWidth(col) < needed) setColumnWidth(col, needed);
 }
 
 void FlexGrid::set_format_string(const QString& captions) {

@@ -7,25 +7,24 @@
 //  - the current cell (row(), col()), a data cell;
 //  - a per-column drop-down list, col_combo_list: "a|b|c" lets the user pick an entry only,
 //    "|a|b|c" (a leading bar) also lets the user type other text, "" means a plain text cell;
-//  - column widths in twips, 15 twips to the pixel;
+//  - column widths in twips, 15 twips to the pixel, a column never narrower than its header
+//    caption;
 //  - clear(): every data cell emptied, the header captions, rows and columns kept;
 //  - before_edit(row, col, cancel): emitted just before a cell enters edit mode (a double click,
 //    a click on the current cell, a key typed into it); a handler that sets cancel refuses it.
 // Typed text is committed when the user presses Enter or leaves the cell.
 //
 // For mouse and keyboard alike: a single click on a cell starts its edit (once the time for a
-// double click has passed, so a double click is still one edit), a drop-down opens its list at
-// once when the edit starts by mouse, picking an entry commits it, and the current cell keeps its
-// highlight while another control has the focus (the column-name lists write into it).
+// double click has passed, so a double click is still one edit), a drop-down opens its list
+// below the cell at once when the edit starts by mouse, picking an entry commits it, and the
+// current cell keeps its highlight while another control has the focus (the column-name lists
+// write into it). Cells and captions are drawn in the window's face.
 
 #include <QBasicTimer>
 #include <QPersistentModelIndex>
 #include <QTableWidget>
 
 namespace tabulon::ui {
-
-// The grids' font: 宋体 at 12 points, or the installed CJK font that stands in for it.
-QFont grid_font();
 
 class FlexGrid : public QTableWidget {
     Q_OBJECT
@@ -74,6 +73,7 @@ private:
     bool by_click_ = false;        // the edit being started comes from a click
 
     void edit_by_click(const QModelIndex& index);
+    void widen_to_caption(int col);
 };
 
 }  // namespace tabulon::ui

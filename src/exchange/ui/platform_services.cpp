@@ -43,7 +43,7 @@ public:
         return true;
     }
 
-    bool save_file(const QString& filter, const QString& current, QString& chosen) override {
+    bool save_file(const QString& filter, const QString& current, SaveChoice& chosen) override {
         close_busy_window();
         const QList<FileFilter> filters = parse_file_filter(filter);
         const QStringList texts = qt_filter_texts(filters);
@@ -55,6 +55,15 @@ public:
             dialog.setFileMode(QFileDialog::AnyFile);
             // The overwrite question is asked below, about the name with its extension added.
             dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+            // The name in the box follows the kind: another filter puts its extension on it.
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& text) {
+                const qsizetype picked = texts.indexOf(text);
+                const QStringList typed = dialog.selectedFiles();
+                if (picked < 0 || typed.size() != 1) return;
+                const QFileInfo info(typed.constFirst());
+                if (info.fileName().isEmpty() || info.isDir()) return;
+                dialog.selectFile(switched_extension(info.fileName(), filters[picked]));
+            });
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
             const qsizetype index = texts.indexOf(dialog.selectedNameFilter());
             QString path = dialog.selectedFiles().constFirst();
@@ -64,7 +73,8 @@ public:
                 start = path;
                 continue;
             }
-            chosen = path;
+            chosen.path = path;
+            chosen.filter = index >= 0 ? filters[index].description : QString();
             return true;
         }
     }
@@ -89,6 +99,16 @@ public:
         if (box.clickedButton() == file) return SavedChoice::open_file;
         if (box.clickedButton() == folder) return SavedChoice::open_folder;
         return SavedChoice::ok;
+    }
+
+    bool ask_to_go_on(const QString& text) override {
+        close_busy_window();
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tabulon"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                        QApplication::activeWindow());
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("继续"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
     }
 
     void open_web_address(const QString& address) override {
@@ -149,6 +169,13 @@ QString with_filter_extension(const QString& path, const FileFilter& filter) {
     const QString name = QFileInfo(QDir::fromNativeSeparators(path)).fileName();
     if (name.contains('.')) return path;
     return path + ext;
+}
+
+QString switched_extension(const QString& name, const FileFilter& filter) {
+    const QString ext = filter_extension(filter);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (ext.isEmpty() || dot <= 0) return name;
+    return name.left(dot) + ext;
 }
 
 PlatformServices& platform_services() {

@@ -27,6 +27,17 @@ QString with_filter_extension(const QString& path, const FileFilter& filter);
 
 // The button that closed a message ending a save.
 enum class SavedChoice { ok, open_file, open_folder };
+// The file name (no folder) with its extension replaced by the filter's: "表一表二共有数.xls" under
+// "Excel2007(*.xlsx)" gives "表一表二共有数.xlsx". A name without an extension, or a filter naming
+// none, leaves the name as it is.
+QString switched_extension(const QString& name, const FileFilter& filter);
+
+// What the user chose in a save dialog: the full path, and the filter entry it was chosen under
+// (two entries may share an extension and differ in how the file is written).
+struct SaveChoice {
+    QString path;
+    QString filter;  // the chosen entry's description: "CSV文档(UTF-8)(*.csv)"
+};
 
 class PlatformServices {
 public:
@@ -34,9 +45,10 @@ public:
 
     // Both dialogs start from current (a full path or empty) and return false when the user
     // cancels; otherwise chosen holds the full path. The save dialog appends the chosen filter's
-    // extension to a name typed without one and asks before an existing file is overwritten.
+    // extension to a name typed without one, puts the new filter's extension on the proposed
+    // name when the user picks another filter, and asks before an existing file is overwritten.
     virtual bool open_file(const QString& filter, const QString& current, QString& chosen) = 0;
-    virtual bool save_file(const QString& filter, const QString& current, QString& chosen) = 0;
+    virtual bool save_file(const QString& filter, const QString& current, SaveChoice& chosen) = 0;
 
     // A message box with the text and one OK button; returns when the user has closed it. A
     // detail (the engine's own words, for a bug report) is kept out of sight behind the box's
@@ -47,6 +59,9 @@ public:
     // button), and beside OK the buttons "打开结果文件" and "打开所在文件夹"; returns the button
     // that closed it.
     virtual SavedChoice saved_message(const QString& text, const QString& detail) = 0;
+
+    // A message box with the text and the buttons 继续 and 取消; true when the user goes on.
+    virtual bool ask_to_go_on(const QString& text) = 0;
 
     virtual void open_web_address(const QString& address) = 0;
 

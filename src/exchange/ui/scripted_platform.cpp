@@ -1,5 +1,8 @@
 #include "exchange/ui/scripted_platform.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include "exchange/ui/busy_window.h"
 
 namespace tabulon::ui {
@@ -7,8 +10,10 @@ namespace tabulon::ui {
 void ScriptedPlatform::clear_records() {
     messages_.clear();
     details_.clear();
+    questions_.clear();
     open_filters_.clear();
     save_filters_.clear();
+    save_starts_.clear();
     web_addresses_.clear();
     saved_details_.clear();
     opened_paths_.clear();
@@ -32,9 +37,24 @@ bool ScriptedPlatform::open_file(const QString& filter, const QString&, QString&
     return answer(open_answers_, chosen);
 }
 
-bool ScriptedPlatform::save_file(const QString& filter, const QString&, QString& chosen) {
+bool ScriptedPlatform::save_file(const QString& filter, const QString& current, SaveChoice& chosen) {
     save_filters_.append(filter);
-    return answer(save_answers_, chosen);
+    save_starts_.append(current);
+    const QString described = save_answer_filters_.isEmpty() ? QString() : save_answer_filters_.takeFirst();
+    if (!answer(save_answers_, chosen.path)) return false;
+    chosen.filter = described;
+    if (chosen.filter.isEmpty()) {
+        const QString name = QFileInfo(chosen.path).fileName();
+        for (const FileFilter& entry : parse_file_filter(filter)) {
+            const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(entry.pattern),
+                                              QRegularExpression::CaseInsensitiveOption);
+            if (wildcard.match(name).hasMatch()) {
+                chosen.filter = entry.description;
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 void ScriptedPlatform::message(const QString& text, const QString& detail) {
@@ -48,6 +68,17 @@ SavedChoice ScriptedPlatform::saved_message(const QString& text, const QString& 
     message(text);
     saved_details_.append(detail);
     return saved_answers_.isEmpty() ? SavedChoice::ok : saved_answers_.takeFirst();
+}
+
+bool ScriptedPlatform::ask_to_go_on(const QString& text) {
+    if (busy_window_shown()) message_while_busy_ = true;
+    questions_.append(text);
+    close_busy_window();
+    if (question_answers_.isEmpty()) {
+        ++unexpected_dialogs_;
+        return false;
+    }
+    return question_answers_.takeFirst();
 }
 
 void ScriptedPlatform::open_web_address(const QString& address) { web_addresses_.append(address); }

@@ -16,19 +16,30 @@ class ScriptedPlatform final : public PlatformServices {
 public:
     // The next open (save) dialog returns path; std::nullopt makes it a cancel. A dialog shown
     // with no answer left in the script is cancelled and counted in unexpected_dialogs().
+    // A save answer is chosen under the filter entry described by filter, or, without one, under
+    // the first entry whose pattern matches the path's name (as a user who picks the kind first).
     void answer_open(std::optional<QString> path) { open_answers_.append(std::move(path)); }
-    void answer_save(std::optional<QString> path) { save_answers_.append(std::move(path)); }
+    void answer_save(std::optional<QString> path, QString filter = {}) {
+        save_answers_.append(std::move(path));
+        save_answer_filters_.append(std::move(filter));
+    }
+
+    // The next question is answered with go_on (true: 继续, false: 取消). A question with no
+    // answer left is cancelled and counted in unexpected_dialogs().
+    void answer_question(bool go_on) { question_answers_.append(go_on); }
     // The next message ending a save is closed by this button; without one left, by OK.
     void answer_saved(SavedChoice choice) { saved_answers_.append(choice); }
     // Whether the desktop has a program for what open_local_path() is asked to open.
     void set_desktop_programs(bool registered) { desktop_programs_ = registered; }
 
-
     const QStringList& messages() const { return messages_; }
     // The detail of each message, in the same order (empty for a message without one).
     const QStringList& details() const { return details_; }
+    const QStringList& questions() const { return questions_; }
     const QStringList& open_filters() const { return open_filters_; }
     const QStringList& save_filters() const { return save_filters_; }
+    // Where each save dialog started (the proposed path).
+    const QStringList& save_starts() const { return save_starts_; }
     const QStringList& web_addresses() const { return web_addresses_; }
     // The detail lines of the messages ending a save; their texts are in messages().
     const QStringList& saved_details() const { return saved_details_; }
@@ -39,9 +50,10 @@ public:
     void clear_records();
 
     bool open_file(const QString& filter, const QString& current, QString& chosen) override;
-    bool save_file(const QString& filter, const QString& current, QString& chosen) override;
+    bool save_file(const QString& filter, const QString& current, SaveChoice& chosen) override;
     void message(const QString& text, const QString& detail = QString()) override;
     SavedChoice saved_message(const QString& text, const QString& detail) override;
+    bool ask_to_go_on(const QString& text) override;
     void open_web_address(const QString& address) override;
     bool open_local_path(const QString& path) override;
 
@@ -58,8 +70,12 @@ private:
 
     QList<std::optional<QString>> open_answers_;
     QList<std::optional<QString>> save_answers_;
+    QStringList save_answer_filters_;
+    QStringList save_starts_;
+    QList<bool> question_answers_;
     QStringList messages_;
     QStringList details_;
+    QStringList questions_;
     QStringList open_filters_;
     QStringList save_filters_;
     QStringList web_addresses_;

@@ -1,7 +1,8 @@
 #include "exchange/ui/small_widgets.h"
 
-#include <QMouseEvent>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -128,8 +129,20 @@ QPoint DesignTab::page_offset() const {
     return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).topLeft();
 }
 
+void fit_list_width(QComboBox* combo) {
+    QAbstractItemView* list = combo->view();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i) widest = qMax(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    // Room for the entry's margins, the list's frame and a scroll bar of a long list.
+    const int margins = 4 * metrics.averageCharWidth() + 2 * list->frameWidth() +
+                        combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(widest + margins);
+}
+
 void DropDownCombo::showPopup() {
     emit popup_about_to_show();
+    fit_list_width(this);
     QComboBox::showPopup();
 }
 

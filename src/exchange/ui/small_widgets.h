@@ -32,8 +32,12 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 };
 
+// Makes combo's drop-down list at least as wide as its longest entry, so a long sheet or column
+// name shows whole in a combo kept to its designed width.
+void fit_list_width(QComboBox* combo);
+
 // A combo box that emits popup_about_to_show() just before its list opens, so a handler can
-// refill the list from the current state.
+// refill the list from the current state; the list is then as wide as its longest entry.
 class DropDownCombo : public QComboBox {
     Q_OBJECT
 public:

@@ -11,7 +11,8 @@ namespace tabulon::ui {
 
 void untick_header_boxes() {
     static const char* const header_boxes[] = {"选择框1", "选择框2", "选择框3", "选择框5", "选择框7",
-                                                "选择框9", "选择框10"};
+                                                "选择框9", "选择框10", "_t_选择框1", "cx表头1", "cx表头3",
+                                                "cx表头5"};
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const char* name : header_boxes) {
         const QString object_name = QString::fromUtf8(name);

@@ -60,11 +60,12 @@ Status append_value(std::string& line, const Value& v, FieldType type, Transcode
 }  // namespace
 
 Status write_delimited_text(TableReader& rows, const TextWriteOptions& options, ByteSink& sink) {
+    const bool utf8 = options.encoding == TextEncoding::utf8_with_bom;
     Transcoder to_file;
-    TABULON_RETURN_IF_ERROR(to_file.open(kUtf8, kWriteEncoding));
-    const std::string delimiter = encode_for_writing(options.delimiter);
+    TABULON_RETURN_IF_ERROR(to_file.open(kUtf8, utf8 ? kUtf8 : kWriteEncoding));
+    const std::string delimiter = utf8 ? options.delimiter : encode_for_writing(options.delimiter);
     const auto& fields = rows.fields();
-    std::string out;
+    std::string out = utf8 ? "\xEF\xBB\xBF" : "";
     if (options.header) {
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i) out += delimiter;

@@ -171,6 +171,10 @@ Status PackageEditor::load_workbook() {
     for (const XmlElement& x : e) {
         if (x.local == "sheet" && x.attribute("name")) {
             sheet_names_.push_back(*x.attribute("name"));
+            std::string id;
+            for (const auto& a : x.attributes)
+                if (ends_with(a.first, ":id")) id = a.second;
+            sheet_relationships_.push_back(id);
             max_sheet_id_ = std::max(max_sheet_id_, to_long(x.attribute("sheetId")));
         } else if (x.local == "workbookPr" && x.attribute("date1904")) {
             const std::string& v = *x.attribute("date1904");
@@ -179,6 +183,8 @@ Status PackageEditor::load_workbook() {
     }
     if (find_element(e, "sheets") < 0)
         return Status::corrupt("the workbook part has no sheet list: " + what_);
+    if (const int view = find_element(e, "workbookView"); view >= 0)
+        active_tab_ = to_long(e[size_t(view)].attribute("activeTab"));
     parts_[workbook_] = std::move(xml);
     return Status::ok();
 }
@@ -196,10 +202,13 @@ Status PackageEditor::load_workbook_relationships() {
     TABULON_RETURN_IF_ERROR(scan_xml(xml, e, workbook_rels_ + " in " + what_));
     for (const XmlElement& r : e) {
         if (r.local != "Relationship") continue;
-        if (const std::string* id = r.attribute("Id")) relationship_ids_.push_back(*id);
         const std::string* type = r.attribute("Type");
         const std::string* target = r.attribute("Target");
         const std::string* mode = r.attribute("TargetMode");
+        if (const std::string* id = r.attribute("Id")) {
+            relationship_ids_.push_back(*id);
+            if (target && !mode) relationship_targets_.emplace_back(*id, resolve_target(workbook_, *target));
+        }
         if (type && target && !mode && ends_with(*type, "/styles") && styles_.empty())
             styles_ = resolve_target(workbook_, *target);
     }
@@ -367,6 +376,67 @@ Status PackageEditor::date_styles(SheetStyles& out) {
     append_to_list(xml, e, xfs, e[0], "cellXfs", plan.new_xfs, size_t(plan.xf_count), 0, splices);
     parts_[styles_] = apply_splices(xml, std::move(splices));
     return Status::ok();
+}
+
+namespace {
+
+// Where the start tag of a worksheet's first sheetView lies (offset, length), looked for in the
+// part's head only, before its cells; length 0 when there is none.
+std::pair<size_t, size_t> first_sheet_view(std::string_view xml) {
+    const size_t cells = xml.find("sheetData");
+    const std::string_view head = xml.substr(0, cells);
+    for (size_t at = head.find("sheetView"); at != std::string_view::npos; at = head.find("sheetView", at + 1)) {
+        const size_t after = at + 9;
+        if (after >= head.size() || !std::strchr(" \t\r\n/>", head[after])) continue;  // sheetViews
+        size_t open = at;
+        while (open > 0 && head[open - 1] != '<' && head[open - 1] != '>' && head[open - 1] != ' ') --open;
+        if (open == 0 || head[open - 1] != '<') continue;
+        const size_t close = head.find('>', after);
+        if (close == std::string_view::npos) break;
+        return {open - 1, close + 1 - (open - 1)};
+    }
+    return {0, 0};
+}
+
+}  // namespace
+
+bool PackageEditor::activate_next_sheet() {
+    const size_t next = sheet_names_.size();
+    const size_t active = active_tab_ >= 0 && size_t(active_tab_) < next ? size_t(active_tab_) : 0;
+    std::vector<Splice> active_sheet;
+    std::string active_part, active_xml;
+    if (next > 0) {
+        const std::string& id = sheet_relationships_[active];
+        for (const auto& [rel, part] : relationship_targets_)
+            if (rel == id) active_part = part;
+        bool found = false;
+        if (active_part.empty() || !read_part(active_part, active_xml, found) || !found) return false;
+        const auto [at, length] = first_sheet_view(active_xml);
+        if (length > 0) {
+            const std::string_view tag = std::string_view(active_xml).substr(at, length);
+            if (tag.find("tabSelected") != std::string_view::npos)
+                active_sheet.push_back({at, length, set_tag_attribute(tag, "tabSelected", "0")});
+        }
+    }
+    std::string& xml = parts_[workbook_];
+    std::vector<XmlElement> e;
+    if (!scan_xml(xml, e, workbook_ + " in " + what_)) return false;
+    const int view = find_element(e, "workbookView");
+    const std::string tab = std::to_string(next);
+    if (view >= 0) {
+        const XmlElement& v = e[size_t(view)];
+        xml = apply_splices(xml, {{v.start, v.start_length,
+                                   set_tag_attribute(std::string_view(xml).substr(v.start, v.start_length),
+                                                     "activeTab", tab)}});
+    } else {
+        const XmlElement& sheets = e[size_t(find_element(e, "sheets"))];
+        xml = apply_splices(xml, {{sheets.start, 0,
+                                   "<" + sheets.qualified("bookViews") + "><" + sheets.qualified("workbookView") +
+                                       " activeTab=\"" + tab + "\"/></" + sheets.qualified("bookViews") + ">"}});
+    }
+    active_tab_ = long(next);
+    if (!active_sheet.empty()) parts_[active_part] = apply_splices(active_xml, std::move(active_sheet));
+    return true;
 }
 
 Status PackageEditor::add_sheet(const std::string& name, zip_source_t* body) {

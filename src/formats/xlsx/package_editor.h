@@ -37,6 +37,11 @@ public:
     bool has_sheet(const std::string& name) const;
     // Cell styles for dates and date-times, added to the styles part when it has none.
     Status date_styles(SheetStyles& out);
+    // Makes the sheet registered next the one the workbook opens on, as a sheet added by hand
+    // would be: the workbook view's activeTab points at it and the sheet active until now loses
+    // its tabSelected (its part rewritten). False, with nothing changed, when that part cannot
+    // be edited (unreadable, or too large to hold); the new sheet then goes in unselected.
+    bool activate_next_sheet();
     // Registers the worksheet `name` with `body` as its part (ownership of body passes here).
     Status add_sheet(const std::string& name, zip_source_t* body);
     // Writes the changed and new parts into the archive (zip_close does the rest). When
@@ -68,7 +73,10 @@ private:
     bool strict_ = false;    // ISO 29500 strict relationship namespaces
     bool date1904_ = false;
     std::vector<std::string> sheet_names_;
+    std::vector<std::string> sheet_relationships_;  // each sheet's relationship id, in sheet order
+    long active_tab_ = 0;                            // the first workbook view's activeTab
     std::vector<std::string> relationship_ids_;
+    std::vector<std::pair<std::string, std::string>> relationship_targets_;  // id, part
     long max_sheet_id_ = 0;
     std::string sheet_part_;
     zip_source_t* body_ = nullptr;

@@ -104,12 +104,13 @@ void append_cell(std::string& b, const Field& f, const Value& v, const std::stri
     append_number_cell(b, column, row, x, 0);
 }
 
-void append_head(std::string& b, const std::vector<Field>& fields) {
+void append_head(std::string& b, const std::vector<Field>& fields, bool selected) {
     b += kHead;
     b += "<dimension ref=\"";
     b.append(kDimensionRoom, ' ');
-    b += "\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
-         "<sheetFormatPr defaultRowHeight=\"15\"/>";
+    b += selected ? "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                  : "\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>";
+    b += "<sheetFormatPr defaultRowHeight=\"15\"/>";
     // Date columns wide enough for "yyyy-mm-dd hh:mm:ss", so Excel shows no ####.
     std::string cols;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -158,7 +159,7 @@ Status write_sheet_xml(TableReader& rows, const SheetStyles& styles, std::FILE* 
 
     SheetOutput o(out);
     std::string& b = o.buf();
-    append_head(b, fields);
+    append_head(b, fields, styles.selected);
     long dimension_at = static_cast<long>(b.find("<dimension ref=\"") + 16);
     b += "<row r=\"1\">";
     for (size_t i = 0; i < fields.size(); ++i) append_text_cell(b, columns[i], "1", fields[i].name);

@@ -14,11 +14,13 @@
 
 namespace tabulon::xlsx::writer {
 
-// Styles (cellXfs indices) and date system of the workbook the sheet goes into.
+// Styles (cellXfs indices) and date system of the workbook the sheet goes into, and whether the
+// sheet's tab is the selected one (the workbook opens on it).
 struct SheetStyles {
     int date = 0;       // whole days: yyyy-mm-dd
     int date_time = 0;  // days with a time of day: yyyy-mm-dd hh:mm:ss
     bool date1904 = false;
+    bool selected = false;
 };
 
 constexpr int64_t kMaxSheetRows = 1048576;

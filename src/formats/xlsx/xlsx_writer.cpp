@@ -68,6 +68,9 @@ Status add_sheet(const std::string& path, const std::string& sheet, TableReader&
                                       "\": " + path);
     SheetStyles styles;
     TABULON_RETURN_IF_ERROR(editor.date_styles(styles));
+    // The workbook opens on the sheet just added: an export's result, not the blank workbook's
+    // note that points at it.
+    styles.selected = editor.activate_next_sheet();
 
     UniqueFile body(file_system().temporary_file());
     if (!body) return Status::io_error("cannot create a temporary file for " + path);

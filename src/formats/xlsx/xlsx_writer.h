@@ -10,7 +10,8 @@
 namespace tabulon::xlsx {
 
 // Adds worksheet `sheet` (a header row of field names, then the rows) to the package at `path`,
-// keeping every part already there; creates the package when `path` does not exist. A sheet of
+// keeping every part already there; creates the package when `path` does not exist. The workbook
+// then opens on the new sheet (activeTab and tabSelected). A sheet of
 // that name already in the package is refused (already_exists); more rows or columns than a sheet
 // holds is refused (limit_exceeded). On any refusal the file is left as it was.
 Status add_sheet(const std::string& path, const std::string& sheet, TableReader& rows);

@@ -45,6 +45,7 @@ inline QComboBox* table_name_combo(AdvancedPage* page) { return role<QComboBox>(
 inline QLineEdit* column_count_box(AdvancedPage* page) { return role<QLineEdit>(page, {"cx列数2", "cx列数4", "cx列数6"}); }
 inline QLineEdit* delimiter_box(AdvancedPage* page) { return role<QLineEdit>(page, {"cx自定义分隔符2", "cx自定义分隔符4", "cx自定义分隔符6"}); }
 inline QCheckBox* header_check_box(AdvancedPage* page) { return role<QCheckBox>(page, {"选择框3", "选择框5", "选择框7"}); }
+inline QCheckBox* text_header_check_box(AdvancedPage* page) { return role<QCheckBox>(page, {"cx表头1", "cx表头3", "cx表头5"}); }
 inline QListWidget* opened_files(AdvancedPage* page) { return role<QListWidget>(page, {"列表框8", "列表框12", "列表框13"}); }
 inline ui::FlexGrid* structure_grid(AdvancedPage* page) { return role<ui::FlexGrid>(page, {"超级表格1", "超级表格3", "超级表格6"}); }
 inline QPushButton* change_types_button(AdvancedPage* page) { return role<QPushButton>(page, {"按钮15", "按钮17", "按钮21"}); }
@@ -70,8 +71,9 @@ inline QStringList entries(QListWidget* list) {
     return out;
 }
 
-// "打开文件" with path answered in the open dialog, then the sheet (by position; -1 leaves the
-// combo unchosen), the header box, the column count and delimiter, and "读入数据".
+// "打开文件" with path answered in the open dialog, then the sheet (by position; -1 keeps the
+// one opening chose, the first), the header box (a sheet's or a text file's), the column count
+// and delimiter, and "读入数据".
 inline void open_and_read(AdvancedPage* page, ui::ScriptedPlatform& platform,
                           const QString& path, int sheet = -1, bool header = false,
                           const QString& count = QStringLiteral("1"), const QString& delimiter = QString()) {
@@ -79,6 +81,7 @@ inline void open_and_read(AdvancedPage* page, ui::ScriptedPlatform& platform,
     open_button(page)->click();
     if (sheet >= 0) table_name_combo(page)->setCurrentIndex(sheet);
     header_check_box(page)->setChecked(header);
+    text_header_check_box(page)->setChecked(header);
     column_count_box(page)->setText(count);
     delimiter_box(page)->setText(delimiter);
     read_button(page)->click();
