@@ -175,7 +175,9 @@ private:
         QTRY_VERIFY(view->isVisible());
         const int row = combo->findText(text);
         QVERIFY2(row >= 0, qPrintable(text));
-        take(QStringLiteral("compare-open-%1").arg(QString::fromUtf8(combo_name)));
+        // No guide picture here: a grab of the window cannot show the open list, and grabbing it
+        // under X while the list is up can swallow the click that follows.
+        take(QStringLiteral("compare-open-%1").arg(QString::fromUtf8(combo_name)), false);
         // A release right after the list opened belongs to the opening click.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
@@ -198,14 +200,14 @@ private:
 
     // The screen as the window system draws it (combo lists included) under a real X server;
     // the window's own rendering elsewhere.
-    void take(const QString& what) {
+    void take(const QString& what, bool guide_picture = true) {
         QApplication::processEvents();
         const QString path = QDir(screenshot_folder()).filePath(what + ".png");
         QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
                            ? QGuiApplication::primaryScreen()->grabWindow(0)
                            : window_->grab();
         QVERIFY2(shot.save(path), qPrintable(path));
-        QVERIFY(save_guide_picture(*window_, what));
+        if (guide_picture) QVERIFY(save_guide_picture(*window_, what));
     }
 
     PageSession session_;

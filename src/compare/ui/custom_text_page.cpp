@@ -39,7 +39,7 @@ const ControlRow kControls[] = {
     {K::label, "_t_表二文件", "", 484, 93, 220, 18, no_wrap, kStepOne},
     {K::line_edit, "_t_编辑框1", "1", 14, 123, 30, 20, 0, kStepOne},
     {K::button, "_t_读入表一", "读入表一", 56, 113, 64, 32, 0, kStepOne},
-    {K::check_box, "_t_选择框1", cap::kHeaderRow, 126, 98, 92, 44, 0, kStepOne},
+    {K::check_box, "_t_选择框1", cap::kHeaderRow, 126, 116, 96, 30, 0, kStepOne},
     {K::list, "_t_列表框5", "", 11, 155, 100, 153, 0, kStepOne},
     {K::button, "_t_去所选重复", cap::kDedupeTableOne, 126, 154, 88, 32, 0, kStepOne},
     {K::button, "_t_按钮6", "》》", 131, 202, 80, 32, 0, kStepOne},
