@@ -93,10 +93,12 @@ private slots:
         }
     }
 
-    // The labels that name the files read lie in free space of their page: over no other
-    // control, hidden ones included (they show at times).
+    // The labels that name the files read, and those telling the last comparison's counts, lie
+    // in free space of their page: over no other control, hidden ones included (they show at
+    // times).
     void file_names_lie_in_free_space() {
-        for (const char* name : {"表一文件", "表二文件", "_t_表一文件", "_t_表二文件", "表一文件1", "表二文件1"}) {
+        for (const char* name : {"表一文件", "表二文件", "_t_表一文件", "_t_表二文件", "表一文件1", "表二文件1",
+                                 "统计标签", "_t_统计标签"}) {
             const auto* label = window_->findChild<QLabel*>(QString::fromUtf8(name));
             QVERIFY2(label, name);
             for (const QWidget* other : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
