@@ -3,15 +3,18 @@
 // as a workbook and as csv and read back (its counts those shown), the options and the narrowed
 // column list changing the counts, the refusals (a key the new version lacks, a report kind the
 // program does not write, a report over a source), and the page back at its start when its
-// versions vanished. Sources stay byte for byte as they were.
+// versions vanished, and 停止 pressed while a report is made. Sources stay byte for byte as they
+// were.
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include "compare/support/page_fixture.h"
+#include "compare/support/stop_at_step.h"
 #include "diff/ui/diff_page.h"
 #include "workdb/work_database.h"
 
@@ -267,6 +270,45 @@ private slots:
             QCOMPARE(entries(page(), list), QStringList());
         for (const char* button : {"打开旧版本", "打开新版本"}) QVERIFY(control<QPushButton>(page(), button)->isEnabled());
         for (const char* button : {"读入旧版本", "读入新版本"}) QVERIFY(!control<QPushButton>(page(), button)->isEnabled());
+    }
+
+    // 停止 pressed while the versions are compared for a report: nothing at the target, nothing
+    // new beside it, and the same report saved right after.
+    void stopped_report_saves_nothing_and_the_next_one_saves() {
+        const QString old_path = file("旧.csv"), new_path = file("新.csv");
+        QByteArray old_lines = "工号,值\r\n", new_lines = "工号,值\r\n";
+        for (int i = 0; i < 20000; ++i) {
+            old_lines += "K" + QByteArray::number(i) + "," + QByteArray::number(i % 7) + "\r\n";
+            new_lines += "K" + QByteArray::number(i) + "," + QByteArray::number(i % 5) + "\r\n";
+        }
+        write_bytes(old_path, old_lines);
+        write_bytes(new_path, new_lines);
+        for (const auto& [path, open, header, import] :
+             {std::tuple{old_path, "打开旧版本", "选择框9", "读入旧版本"}, std::tuple{new_path, "打开新版本", "选择框10", "读入新版本"}}) {
+            session_->platform.answer_open(path);
+            click(page(), open);
+            tick(page(), header, true);
+            click(page(), import);
+        }
+        QCOMPARE(session_->platform.messages(), QStringList());
+        select_entries(page(), "变化_关键列", {"工号"});
+        const QStringList before = QDir(file(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString report = file("变化.xlsx");
+        session_->platform.answer_save(report);
+        {
+            StopAtStep stop(QStringLiteral("对比"));
+            click(page(), "保存变化报告");
+            QVERIFY(stop.pressed());
+        }
+        QCOMPARE(session_->platform.messages(), QStringList{QStringLiteral("已停止，没有保存任何文件。")});
+        QCOMPARE(QDir(file(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+        session_->platform.clear_records();
+        session_->platform.answer_save(report);
+        click(page(), "保存变化报告");
+        QCOMPARE(session_->platform.messages(), QStringList{kSaved});
+        // A record is unchanged where i % 7 == i % 5: five of every 35.
+        QCOMPARE(summary_count(read_back(report, "汇总"), "修改"), QStringLiteral("17140"));
     }
 
 private:
