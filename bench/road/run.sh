@@ -72,7 +72,7 @@ row() {
 }
 
 csv_job() {  # job label charset
-  local job=$3.$1 label="$2, $3 data" d=$work/data/$3 ours base duck sql pan mil r
+  local job=$3.$1 label="$2, $3 data" d=$work/data/$3 ours clean base duck sql pan mil r
   local encoding=utf-8
   [[ $3 != gb18030 ]] || encoding=gb18030
   local out=$work/out
@@ -81,6 +81,12 @@ csv_job() {  # job label charset
       one) sample "$job.ours" "$cli" compare --one-only --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
       common) sample "$job.ours" "$cli" compare --common --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/tabulon_$job.csv" ;;
       first) sample "$job.ours" "$cli" dedupe --field F1 "$d/a.csv" "$out/tabulon_$job.csv" ;;
+    esac
+    # The same job with the key clean-up ticked (blanks at both ends, full-width forms).
+    case ${job#*.} in
+      one) sample "$job.clean" "$cli" compare --one-only --trim --width --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/cleaned_$job.csv" ;;
+      common) sample "$job.clean" "$cli" compare --common --trim --width --key1 F1 --key2 F1 "$d/a.csv" "$d/b.csv" "$out/cleaned_$job.csv" ;;
+      first) sample "$job.clean" "$cli" dedupe --trim --width --field F1 "$d/a.csv" "$out/cleaned_$job.csv" ;;
     esac
     if [[ -n ${BASE_CLI:-} ]]; then
       case ${job#*.} in
@@ -103,6 +109,7 @@ csv_job() {  # job label charset
     sample "$job.mil" "$here/miller_road.sh" "$1" "$d" "$out/miller_$job.csv"
   done
   summary ours "$job.ours"
+  summary clean "$job.clean"
   [[ -z ${BASE_CLI:-} ]] || summary base "$job.base"
   summary duck "$job.duck"
   summary sql "$job.sql"
@@ -110,12 +117,13 @@ csv_job() {  # job label charset
   summary mil "$job.mil"
   echo "$label (wall time and processor time, each with its ratio to tabulon-cli's)"
   row "tabulon-cli" "$ours" "$ours"
+  row "  --trim --width" "$clean" "$ours"
   [[ -z ${BASE_CLI:-} ]] || row "tabulon-cli before" "$base" "$ours"
   row "DuckDB" "$duck" "$ours"
   row "sqlite3 shell" "$sql" "$ours"
   row "pandas" "$pan" "$ours"
   row "Miller" "$mil" "$ours"
-  local results=("$out"/{tabulon,duckdb,sqlite3,pandas,miller}_"$job".csv)
+  local results=("$out"/{tabulon,cleaned,duckdb,sqlite3,pandas,miller}_"$job".csv)
   [[ -z ${BASE_CLI:-} ]] || results+=("$out/before_$job.csv")
   "$python" "$here/same_rows.py" "${results[@]}" | sed 's/^/    /'
 }
