@@ -66,7 +66,9 @@ private slots:
         other.kill();  // the crash
         QVERIFY(other.waitForFinished());
         QVERIFY(QFile::exists(lock_file(preferred.path())));
-        QVERIFY(!run_directory_in_use(preferred.path()));
+        // flock's child shares the locked file until it has closed its copy on its way to
+        // running sleep; on a busy machine that can come after the kill.
+        QTRY_VERIFY(!run_directory_in_use(preferred.path()));
         const auto after = claim_run_directory(preferred.path());
         QCOMPARE(after.folder, QDir::cleanPath(preferred.path()));
         QVERIFY(!after.other_copy_running);
