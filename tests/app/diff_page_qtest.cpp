@@ -230,15 +230,13 @@ private slots:
     }
 
     // Only a chosen sheet is read; a txt file is read with the delimiter typed on the page.
-    void needs_a_sheet_and_reads_txt_with_its_delimiter() {
+    void opens_on_the_first_sheet_and_reads_txt_with_its_delimiter() {
         const QString old_path = file("old.xlsx"), new_path = file("new.txt");
         write_old_version(old_path);
         write_bytes(new_path, "工号|姓名|部门\r\nA01|张三|财务\r\n");
         session_->platform.answer_open(old_path);
         click(page(), "打开旧版本");
-        click(page(), "读入旧版本");
-        QCOMPARE(session_->platform.messages(), QStringList{QStringLiteral("还没有在下拉菜单中选择表名")});
-        control<QComboBox>(page(), "变化_组合框1")->setCurrentIndex(0);
+        QCOMPARE(control<QComboBox>(page(), "变化_组合框1")->currentIndex(), 0);
         tick(page(), "选择框9", true);
         click(page(), "读入旧版本");
 
@@ -252,6 +250,7 @@ private slots:
         select_entries(page(), "变化_关键列", {"工号"});
         click(page(), "开始对比");
         QCOMPARE(counts_shown(page()), counts(0, 3, 0, 1, 2, {"姓名：0", "部门：0"}));
+        QVERIFY(session_->platform.messages().isEmpty());
     }
 
     // The page's versions deleted behind its back: the message, no save dialog, the page at its

@@ -109,8 +109,8 @@ void DiffPageActions::open_version(const VersionSide& side) {
     } else {
         listed = exchange::list_access_tables(path, names);
     }
-    for (const std::string& name : names) side.sheets->addItem(from_std(name));
-    side.sheets->setCurrentIndex(-1);  // the user picks: a read without a choice is refused
+    // The first sheet or table is chosen, as on the other pages; an empty source stays unchosen.
+    ui::show_sheets(side.sheets, names);
     if (!listed.is_ok()) {
         show_status(QString::fromUtf8(cap::kOpenFailed));
         return ui::show_open_failure(listed);
