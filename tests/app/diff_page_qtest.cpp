@@ -229,16 +229,24 @@ private slots:
         QCOMPARE(file_bytes(new_path), kNewVersion);
     }
 
-    // Only a chosen sheet is read; a txt file is read with the delimiter typed on the page.
-    void opens_on_the_first_sheet_and_reads_txt_with_its_delimiter() {
+    // Opening a workbook chooses its first sheet, which a click on the header box lets be read
+    // again; a txt file is read with the delimiter typed on the page.
+    void opens_on_the_first_sheet_reads_it_again_and_reads_txt_with_its_delimiter() {
         const QString old_path = file("old.xlsx"), new_path = file("new.txt");
         write_old_version(old_path);
         write_bytes(new_path, "工号|姓名|部门\r\nA01|张三|财务\r\n");
         session_->platform.answer_open(old_path);
         click(page(), "打开旧版本");
         QCOMPARE(control<QComboBox>(page(), "变化_组合框1")->currentIndex(), 0);
-        tick(page(), "选择框9", true);
+        // Read first without the header box, then the box clicked: the sheet is read again with
+        // its first row as the names.
         click(page(), "读入旧版本");
+        QVERIFY(!control<QPushButton>(page(), "读入旧版本")->isEnabled());
+        QCOMPARE(entries(page(), "变化_列表框1").first(), QStringLiteral("F1"));
+        control<QCheckBox>(page(), "选择框9")->click();
+        QVERIFY(control<QPushButton>(page(), "读入旧版本")->isEnabled());
+        click(page(), "读入旧版本");
+        QCOMPARE(entries(page(), "变化_列表框1").first(), QStringLiteral("工号"));
 
         control<QLineEdit>(page(), "变化_分隔符编辑框")->setText("|");
         session_->platform.answer_open(new_path);

@@ -80,6 +80,14 @@ void DiffPageActions::connect_controls() {
     connect(page_.open_new_button_, &QPushButton::clicked, this, [this] { open_version(new_side()); });
     connect(page_.import_old_button_, &QPushButton::clicked, this, [this] { import_version(old_side()); });
     connect(page_.import_new_button_, &QPushButton::clicked, this, [this] { import_version(new_side()); });
+    // A header box ticked or unticked after its version was read: the version can be read again
+    // the other way (the new read replaces it). Only the user's click counts; a page switch that
+    // unticks the boxes enables nothing.
+    for (const VersionSide& side : {old_side(), new_side()})
+        connect(side.header, &QCheckBox::clicked, this, [this, version = side.version] {
+            const VersionSide side = version == Version::old_version ? old_side() : new_side();
+            if (loaded(side)) side.import->setEnabled(true);
+        });
     connect(page_.run_button_, &QPushButton::clicked, this, [this] {
         if (std::optional<LoadedDiffJob> job = job_from_choices()) run(*job);
     });
